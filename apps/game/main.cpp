@@ -1,0 +1,19 @@
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "game/GameScene.h"
+
+int main(int, char**)
+{
+    engine::SdlPlatform platform("Cinestory");
+    if (!platform.IsOpen())
+        return 1;
+
+    engine::Runtime runtime;
+    runtime.SetPlatform(&platform);
+    if (!LoadGameScene(runtime)) {
+        engine::Log::Error("The game's scene could not be loaded");
+        return 1;
+    }
+    return runtime.Run();
+}

@@ -1,0 +1,36 @@
+# Warnings and sanitizers shared by every target of the project.
+#
+# Reads CINESTORY_WERROR (warnings fail the build) and CINESTORY_SANITIZE (AddressSanitizer and
+# UndefinedBehaviorSanitizer); both are set by the presets in CMakePresets.json.
+include_guard(GLOBAL)
+
+function(cinestory_target_options target)
+    if(NOT TARGET ${target})
+        message(FATAL_ERROR "cinestory_target_options: no target named '${target}'")
+    endif()
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        return()
+    endif()
+
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        # Header-only targets compile nothing themselves; their consumers bring their own warnings.
+        set(shared INTERFACE)
+    else()
+        set(shared PUBLIC)
+        target_compile_options(${target} PRIVATE
+            -Wall -Wextra -Wpedantic -Wshadow
+            $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor -Woverloaded-virtual>)
+        if(CINESTORY_WERROR)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+
+    if(CINESTORY_SANITIZE)
+        # Public, so that whatever links an instrumented library is instrumented and linked with the
+        # runtime too; -fno-sanitize-recover makes undefined behaviour fail the test that hit it.
+        set(sanitize -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+        target_compile_options(${target} ${shared} ${sanitize} -fno-omit-frame-pointer)
+        target_link_options(${target} ${shared} ${sanitize})
+    endif()
+endfunction()

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "engine/assets/Json.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+
+// The app's resources by path ("Prefabs/UI/Title/UITitle", "Scripts/STRING_LOCAL"), under one root folder.
+// A path names a file without its extension; ".json" and ".txt" are tried in that order.
+class Resources {
+public:
+    explicit Resources(std::filesystem::path root);
+
+    std::filesystem::path const& Root() const { return m_Roots.front(); }
+    // A further folder searched after the earlier ones (test fixtures next to the game's resources).
+    void AddRoot(std::filesystem::path root) { m_Roots.push_back(std::move(root)); }
+
+    // Resource paths never leave the resource folder: "..", absolute paths, backslashes and NUL are refused.
+    static bool IsSafePath(std::string_view path);
+
+    std::optional<std::filesystem::path> Locate(std::string_view path) const;
+    bool Exists(std::string_view path) const { return Locate(path).has_value(); }
+    std::optional<std::string> LoadText(std::string_view path) const;
+
+    // Parsed once and shared; null when missing or malformed (logged once per load).
+    std::shared_ptr<Json const> LoadJson(std::string_view path);
+
+    // Drops cached assets that nothing holds any more.
+    void UnloadUnusedAssets();
+    std::size_t CachedCount() const { return m_JsonCache.size(); }
+
+    // Instantiates a screen or object template under parent (null: the scene root). Null when the template
+    // is missing or unreadable; problems inside a readable template are logged and skipped.
+    SceneObject* Instantiate(std::string_view templatePath, Transform* parent = nullptr);
+
+private:
+    std::vector<std::filesystem::path> m_Roots;
+    std::unordered_map<std::string, std::shared_ptr<Json const>> m_JsonCache;
+};
+
+}

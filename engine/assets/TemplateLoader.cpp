@@ -1,0 +1,273 @@
+#include "engine/assets/TemplateLoader.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxNesting = 16;
+
+bool IsNodeKey(std::string_view key)
+{
+    for (std::string_view known : { "name", "tag", "layer", "active", "rect", "transform", "components", "children", "template" })
+        if (key == known)
+            return true;
+    return false;
+}
+
+void LogErrors(std::vector<std::string> const& errors)
+{
+    for (auto const& error : errors)
+        Log::Error("Template: ", error);
+}
+
+}
+
+TemplateLoader::TemplateLoader(Runtime& runtime)
+    : m_Runtime(runtime)
+{
+}
+
+void TemplateLoader::ApplyTransform(SceneObject& object, Json const& node, TemplateContext& context)
+{
+    if (auto it = node.find("rect"); it != node.end()) {
+        RectTransform* rect = object.GetRectTransform();
+        if (!it->is_object() || !rect) {
+            context.Error("'rect' must be an object");
+            return;
+        }
+        for (auto const& [key, value] : it->items()) {
+            context.PushLocation(".rect." + key);
+            Vec2 v2;
+            Vec3 v3;
+            float f = 0;
+            if (key == "anchorMin" && FieldCodec<Vec2>::Read(value, v2, context))
+                rect->SetAnchorMin(v2);
+            else if (key == "anchorMax" && FieldCodec<Vec2>::Read(value, v2, context))
+                rect->SetAnchorMax(v2);
+            else if (key == "pivot" && FieldCodec<Vec2>::Read(value, v2, context))
+                rect->SetPivot(v2);
+            else if (key == "anchoredPosition" && FieldCodec<Vec2>::Read(value, v2, context))
+                rect->SetAnchoredPosition(v2);
+            else if (key == "sizeDelta" && FieldCodec<Vec2>::Read(value, v2, context))
+                rect->SetSizeDelta(v2);
+            else if (key == "rotation" && FieldCodec<float>::Read(value, f, context))
+                rect->SetLocalRotation(f);
+            else if (key == "scale" && FieldCodec<Vec3>::Read(value, v3, context))
+                rect->SetLocalScale(v3);
+            else if (key != "anchorMin" && key != "anchorMax" && key != "pivot" && key != "anchoredPosition"
+                && key != "sizeDelta" && key != "rotation" && key != "scale")
+                context.Error("unknown rect property");
+            context.PopLocation();
+        }
+    } else if (auto it2 = node.find("transform"); it2 != node.end()) {
+        Transform& transform = object.GetTransform();
+        if (!it2->is_object()) {
+            context.Error("'transform' must be an object");
+            return;
+        }
+        for (auto const& [key, value] : it2->items()) {
+            context.PushLocation(".transform." + key);
+            Vec3 v3;
+            float f = 0;
+            if (key == "position" && FieldCodec<Vec3>::Read(value, v3, context))
+                transform.SetLocalPosition(v3);
+            else if (key == "rotation" && FieldCodec<float>::Read(value, f, context))
+                transform.SetLocalRotation(f);
+            else if (key == "scale" && FieldCodec<Vec3>::Read(value, v3, context))
+                transform.SetLocalScale(v3);
+            else if (key != "position" && key != "rotation" && key != "scale")
+                context.Error("unknown transform property");
+            context.PopLocation();
+        }
+    }
+}
+
+SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, TemplateContext& context, int depth, bool isTemplateRoot)
+{
+    if (!node.is_object()) {
+        context.Error("an object node must be a JSON object");
+        return nullptr;
+    }
+    Scene& scene = m_Runtime.GetScene();
+    SceneObject* object = nullptr;
+
+    if (auto it = node.find("template"); it != node.end() && !isTemplateRoot) {
+        if (!it->is_string()) {
+            context.Error("'template' must be a resource path");
+            return nullptr;
+        }
+        object = Build(it->get<std::string>(), parent, context, depth + 1);
+        if (!object)
+            return nullptr;
+        // The embedding node may rename, re-tag, move or switch off the embedded template.
+        for (auto const& [key, value] : node.items()) {
+            if (key == "template" || key == "rect" || key == "transform")
+                continue;
+            if (key == "name" && value.is_string())
+                object->SetName(value.get<std::string>());
+            else if (key == "active" && value.is_boolean())
+                object->SetActive(value.get<bool>());
+            else if (key == "tag" && value.is_string())
+                object->SetTag(value.get<std::string>());
+            else if (key == "layer" && value.is_number_integer())
+                object->SetLayer(value.get<int>());
+            else
+                context.Error("an embedded template node may only set name, tag, layer, active, rect or transform, not '" + key + "'");
+        }
+        ApplyTransform(*object, node, context);
+        return object;
+    }
+
+    for (auto const& [key, value] : node.items())
+        if (!IsNodeKey(key))
+            context.Error("unknown node key '" + key + "'");
+
+    std::string name = node.value("name", std::string("Object"));
+    bool const rect = node.contains("rect") || (!node.contains("transform") && parent && parent->GetRectTransform());
+    object = parent ? &scene.CreateDetachedChild(*parent, name, rect) : &scene.CreateDetached(name, rect);
+    context.PushLocation(name);
+
+    if (auto it = node.find("tag"); it != node.end()) {
+        if (it->is_string())
+            object->SetTag(it->get<std::string>());
+        else
+            context.Error("'tag' must be a text");
+    }
+    if (auto it = node.find("layer"); it != node.end()) {
+        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32)
+            object->SetLayer(it->get<int>());
+        else
+            context.Error("'layer' must be a whole number from 0 to 31");
+    }
+    if (auto it = node.find("active"); it != node.end()) {
+        if (it->is_boolean())
+            object->SetActive(it->get<bool>());
+        else
+            context.Error("'active' must be true or false");
+    }
+    ApplyTransform(*object, node, context);
+
+    if (auto it = node.find("components"); it != node.end()) {
+        if (!it->is_array())
+            context.Error("'components' must be an array");
+        else
+            for (auto const& entry : *it) {
+                std::string const typeName = entry.is_object() ? entry.value("type", std::string()) : std::string();
+                ComponentType const* type = m_Runtime.Registry().Find(typeName);
+                if (!type) {
+                    context.Error("unknown component type '" + typeName + "'");
+                    continue;
+                }
+                Component& component = object->AddComponent(type->create());
+                context.PushLocation("." + typeName);
+                type->description.ApplyObject(&component, entry, context, "type");
+                context.PopLocation();
+            }
+    }
+
+    if (auto it = node.find("children"); it != node.end()) {
+        if (!it->is_array())
+            context.Error("'children' must be an array");
+        else
+            for (auto const& child : *it)
+                BuildNode(child, object, context, depth, false);
+    }
+    context.PopLocation();
+    return object;
+}
+
+SceneObject* TemplateLoader::Build(std::string_view templatePath, SceneObject* parent, TemplateContext& outer, int depth)
+{
+    if (depth > kMaxNesting) {
+        outer.Error("templates nest too deeply (a template that contains itself?)");
+        return nullptr;
+    }
+    auto json = m_Runtime.GetResources().LoadJson(templatePath);
+    if (!json) {
+        outer.Error("no template at '" + std::string(templatePath) + "'");
+        return nullptr;
+    }
+    // Paths inside a template are relative to its own root, so each embedded template resolves on its own.
+    TemplateContext context { std::string(templatePath) };
+    SceneObject* root = BuildNode(*json, parent, context, depth, true);
+    context.SetRoot(root);
+    context.ResolveDeferred();
+    for (auto const& error : context.Errors())
+        outer.Error(error);
+    return root;
+}
+
+SceneObject* TemplateLoader::Instantiate(std::string_view templatePath, Transform* parent)
+{
+    TemplateContext context { std::string(templatePath) };
+    if (!m_Runtime.GetResources().Exists(templatePath)) {
+        Log::Error("No template at '", templatePath, "'");
+        return nullptr;
+    }
+    SceneObject* root = Build(templatePath, nullptr, context, 0);
+    LogErrors(context.Errors());
+    if (!root)
+        return nullptr;
+    m_Runtime.GetScene().Attach(*root, parent);
+    return root;
+}
+
+std::vector<std::string> TemplateLoader::Validate(std::string_view templatePath)
+{
+    TemplateContext context { std::string(templatePath) };
+    SceneObject* root = Build(templatePath, nullptr, context, 0);
+    if (root)
+        m_Runtime.GetScene().DiscardDetached(*root);
+    return context.Errors();
+}
+
+bool TemplateLoader::LoadScene(std::string_view scenePath)
+{
+    auto json = m_Runtime.GetResources().LoadJson(scenePath);
+    if (!json || !json->is_object() || !json->contains("roots") || !(*json)["roots"].is_array()) {
+        Log::Error("No readable scene at '", scenePath, "'");
+        return false;
+    }
+    std::vector<SceneObject*> roots;
+    TemplateContext context { std::string(scenePath) };
+    for (auto const& node : (*json)["roots"]) {
+        TemplateContext rootContext { std::string(scenePath) };
+        SceneObject* root = BuildNode(node, nullptr, rootContext, 0, false);
+        rootContext.SetRoot(root);
+        rootContext.ResolveDeferred();
+        for (auto const& error : rootContext.Errors())
+            context.Error(error);
+        if (root)
+            roots.push_back(root);
+    }
+    LogErrors(context.Errors());
+    for (SceneObject* root : roots)
+        m_Runtime.GetScene().Attach(*root, nullptr);
+    return true;
+}
+
+std::vector<std::string> TemplateLoader::ValidateScene(std::string_view scenePath)
+{
+    auto json = m_Runtime.GetResources().LoadJson(scenePath);
+    if (!json || !json->is_object() || !json->contains("roots") || !(*json)["roots"].is_array())
+        return { std::string(scenePath) + ": not a readable scene" };
+    std::vector<std::string> errors;
+    for (auto const& node : (*json)["roots"]) {
+        TemplateContext context { std::string(scenePath) };
+        SceneObject* root = BuildNode(node, nullptr, context, 0, false);
+        context.SetRoot(root);
+        context.ResolveDeferred();
+        errors.insert(errors.end(), context.Errors().begin(), context.Errors().end());
+        if (root)
+            m_Runtime.GetScene().DiscardDetached(*root);
+    }
+    return errors;
+}
+
+}

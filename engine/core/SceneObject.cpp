@@ -1,0 +1,121 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name, bool rect)
+    : m_Scene(&scene)
+    , m_Name(std::move(name))
+    , m_IsRect(rect)
+{
+    if (rect)
+        m_Transform = std::make_unique<RectTransform>();
+    else
+        m_Transform = std::make_unique<Transform>();
+    m_Transform->m_Owner = this;
+}
+
+SceneObject::~SceneObject()
+{
+    // Children first, then components, then the transform: a component's destructor may still look at
+    // its own object, never at a child.
+    m_Children.clear();
+    m_Components.clear();
+    m_Transform.reset();
+}
+
+bool SceneObject::ParentActive() const
+{
+    if (m_Detached)
+        return false;
+    return m_Parent ? m_Parent->m_ActiveInHierarchy : true;
+}
+
+void SceneObject::SetActive(bool active)
+{
+    if (m_ActiveSelf == active)
+        return;
+    m_ActiveSelf = active;
+    RefreshActiveInHierarchy();
+}
+
+void SceneObject::RefreshActiveInHierarchy()
+{
+    bool const now = m_ActiveSelf && ParentActive();
+    if (now == m_ActiveInHierarchy)
+        return;
+    m_ActiveInHierarchy = now;
+    if (now)
+        OnBecameActive();
+    else
+        OnBecameInactive();
+
+    std::vector<Ref<SceneObject>> children;
+    children.reserve(m_Children.size());
+    for (auto const& child : m_Children)
+        children.emplace_back(child.get());
+    for (auto const& child : children)
+        if (SceneObject* c = child.Get(); c && c->m_Parent == this)
+            c->RefreshActiveInHierarchy();
+}
+
+void SceneObject::OnBecameActive()
+{
+    std::vector<Ref<Component>> components;
+    components.reserve(m_Components.size());
+    for (auto const& component : m_Components)
+        components.emplace_back(component.get());
+    for (auto const& ref : components) {
+        Component* c = ref.Get();
+        if (!c || c->m_Destroyed || !m_ActiveInHierarchy)
+            continue;
+        if (!c->m_Awoken) {
+            c->m_Awoken = true;
+            m_Scene->Register(*c);
+            c->Awake();
+        }
+        if (ref.Get() && !c->m_Destroyed && m_ActiveInHierarchy && c->m_Enabled && !c->m_EnableCalled) {
+            c->m_EnableCalled = true;
+            c->OnEnable();
+        }
+    }
+}
+
+void SceneObject::OnBecameInactive()
+{
+    std::vector<Ref<Component>> components;
+    components.reserve(m_Components.size());
+    for (auto const& component : m_Components)
+        components.emplace_back(component.get());
+    for (auto const& ref : components) {
+        Component* c = ref.Get();
+        if (!c)
+            continue;
+        c->StopAllRoutines();
+        if (c->m_EnableCalled) {
+            c->m_EnableCalled = false;
+            c->OnDisable();
+        }
+    }
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component)
+{
+    Component& ref = *component;
+    ref.m_Owner = this;
+    m_Components.push_back(std::move(component));
+    if (m_ActiveInHierarchy) {
+        ref.m_Awoken = true;
+        m_Scene->Register(ref);
+        Ref<Component> alive(&ref);
+        ref.Awake();
+        if (alive && !ref.m_Destroyed && m_ActiveInHierarchy && ref.m_Enabled && !ref.m_EnableCalled) {
+            ref.m_EnableCalled = true;
+            ref.OnEnable();
+        }
+    }
+    return ref;
+}
+
+}

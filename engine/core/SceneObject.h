@@ -1,0 +1,150 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+// A node of the scene: name, layer (0-31), tag, active flag, transform, ordered children and components.
+// Objects own their children and components; the scene owns the root objects.
+class SceneObject final : public Object {
+public:
+    ~SceneObject() override;
+
+    std::string const& Name() const { return m_Name; }
+    void SetName(std::string name) { m_Name = std::move(name); }
+    int Layer() const { return m_Layer; }
+    void SetLayer(int layer) { m_Layer = layer; }
+    std::string const& Tag() const { return m_Tag; }
+    void SetTag(std::string tag) { m_Tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
+
+    bool ActiveSelf() const { return m_ActiveSelf; }
+    bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
+    void SetActive(bool active);
+
+    Transform& GetTransform() const { return *m_Transform; }
+    RectTransform* GetRectTransform() const { return m_IsRect ? static_cast<RectTransform*>(m_Transform.get()) : nullptr; }
+    Scene& GetScene() const { return *m_Scene; }
+
+    SceneObject* Parent() const { return m_Parent; }
+    std::vector<std::unique_ptr<SceneObject>> const& Children() const { return m_Children; }
+
+    // Survives scene loads (the objects of managers created on first use).
+    void MarkPersistent() { m_Persistent = true; }
+    bool IsPersistent() const { return m_Persistent; }
+
+    template<typename T, typename... Args>
+    T& AddComponent(Args&&... args)
+    {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        AddComponent(std::move(component));
+        return ref;
+    }
+    Component& AddComponent(std::unique_ptr<Component> component);
+
+    template<typename T>
+    T* GetComponent() const
+    {
+        if (auto* t = dynamic_cast<T*>(static_cast<Component*>(m_Transform.get())))
+            return t;
+        for (auto const& component : m_Components)
+            if (!component->m_Destroyed)
+                if (auto* t = dynamic_cast<T*>(component.get()))
+                    return t;
+        return nullptr;
+    }
+
+    template<typename T>
+    std::vector<T*> GetComponents() const
+    {
+        std::vector<T*> found;
+        for (auto const& component : m_Components)
+            if (!component->m_Destroyed)
+                if (auto* t = dynamic_cast<T*>(component.get()))
+                    found.push_back(t);
+        return found;
+    }
+
+    // Depth first, this object included; inactive objects only when asked for.
+    template<typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const
+    {
+        if (!includeInactive && !m_ActiveInHierarchy)
+            return nullptr;
+        if (T* own = GetComponent<T>())
+            return own;
+        for (auto const& child : m_Children)
+            if (T* found = child->GetComponentInChildren<T>(includeInactive))
+                return found;
+        return nullptr;
+    }
+
+    template<typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    {
+        std::vector<T*> found;
+        CollectInChildren(found, includeInactive);
+        return found;
+    }
+
+    template<typename T>
+    T* GetComponentInParent() const
+    {
+        for (SceneObject const* o = this; o; o = o->m_Parent)
+            if (T* found = o->GetComponent<T>())
+                return found;
+        return nullptr;
+    }
+
+    std::vector<std::unique_ptr<Component>> const& Components() const { return m_Components; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class Component;
+
+    SceneObject(Scene& scene, std::string name, bool rect);
+
+    template<typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
+    {
+        if (!includeInactive && !m_ActiveInHierarchy)
+            return;
+        for (auto* t : GetComponents<T>())
+            out.push_back(t);
+        for (auto const& child : m_Children)
+            child->CollectInChildren(out, includeInactive);
+    }
+
+    bool ParentActive() const;
+    void RefreshActiveInHierarchy();
+    void OnBecameActive();
+    void OnBecameInactive();
+
+    Scene* m_Scene;
+    std::string m_Name;
+    std::string m_Tag { "Untagged" };
+    int m_Layer { 0 };
+    bool m_ActiveSelf { true };
+    bool m_ActiveInHierarchy { false };
+    bool m_Persistent { false };
+    bool m_IsRect { false };
+    // Set while a template is being built, so that nothing wakes up before the whole tree exists.
+    bool m_Detached { false };
+    SceneObject* m_Parent { nullptr };
+    std::unique_ptr<Transform> m_Transform;
+    std::vector<std::unique_ptr<SceneObject>> m_Children;
+    std::vector<std::unique_ptr<Component>> m_Components;
+};
+
+}

@@ -1,0 +1,321 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+// The bars around the design area stay black; the area itself gets a dark neutral until the UI draws on it,
+// so a wrong viewport shows at a glance.
+constexpr SDL_Color kBAR_COLOR { 0, 0, 0, 255 };
+constexpr SDL_Color kDESIGN_AREA_COLOR { 24, 24, 28, 255 };
+
+// SDL_Delay may oversleep by a scheduler tick; the last stretch before a frame's deadline is spun instead.
+constexpr double kSPIN_MARGIN_SECONDS = 0.002;
+constexpr double kMAX_FRAME_SECONDS = 0.25;
+
+}
+
+SdlPlatform::SdlPlatform(std::string const& title, int windowWidth, int windowHeight)
+{
+    // SDL turns the screen saver off by default; the game decides that itself (during videos, for one).
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::Error("SDL_Init failed: ", SDL_GetError());
+        return;
+    }
+    m_SdlStarted = true;
+
+    m_CounterFrequency = std::max<std::uint64_t>(SDL_GetPerformanceFrequency(), 1);
+    m_StartCounter = SDL_GetPerformanceCounter();
+    m_LastFrameCounter = m_StartCounter;
+    m_PacingMark = m_StartCounter;
+
+    m_Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+        std::max(windowWidth, 1), std::max(windowHeight, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (m_Window == nullptr) {
+        Log::Error("SDL_CreateWindow failed: ", SDL_GetError());
+        return;
+    }
+
+    // No vsync: PaceFrame keeps the frame rate, and vsync on top of it would halve it on a missed beat.
+    m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (m_Renderer == nullptr) {
+        Log::Warning("SDL_CreateRenderer (accelerated) failed: ", SDL_GetError(), "; using the software renderer");
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (m_Renderer == nullptr) {
+            Log::Error("SDL_CreateRenderer (software) failed: ", SDL_GetError());
+            return;
+        }
+    }
+
+    SDL_StartTextInput();
+    UpdateViewport();
+}
+
+SdlPlatform::~SdlPlatform()
+{
+    if (m_SdlStarted)
+        SDL_StopTextInput();
+    if (m_Renderer != nullptr)
+        SDL_DestroyRenderer(m_Renderer);
+    if (m_Window != nullptr)
+        SDL_DestroyWindow(m_Window);
+    if (m_SdlStarted)
+        SDL_Quit();
+}
+
+Vec2 SdlPlatform::ScreenSize() const
+{
+    return { static_cast<float>(m_DrawableWidth), static_cast<float>(m_DrawableHeight) };
+}
+
+double SdlPlatform::Now() const
+{
+    if (!m_SdlStarted)
+        return 0;
+    return static_cast<double>(SDL_GetPerformanceCounter() - m_StartCounter) / static_cast<double>(m_CounterFrequency);
+}
+
+SDL_Rect SdlPlatform::LetterboxFor(int drawableWidth, int drawableHeight)
+{
+    if (drawableWidth <= 0 || drawableHeight <= 0)
+        return { 0, 0, 0, 0 };
+
+    double const scale = std::min(static_cast<double>(drawableWidth) / kDESIGN_WIDTH,
+        static_cast<double>(drawableHeight) / kDESIGN_HEIGHT);
+    // The axis that sets the scale fills the drawable exactly; rounding must not leave a one-pixel bar on it.
+    int const width = std::min(drawableWidth, static_cast<int>(std::lround(kDESIGN_WIDTH * scale)));
+    int const height = std::min(drawableHeight, static_cast<int>(std::lround(kDESIGN_HEIGHT * scale)));
+    return { (drawableWidth - width) / 2, (drawableHeight - height) / 2, width, height };
+}
+
+Vec2 SdlPlatform::DesignPointFromPixel(SDL_Rect const& viewport, float pixelX, float pixelY)
+{
+    if (viewport.w <= 0 || viewport.h <= 0)
+        return {};
+
+    float const x = (pixelX - static_cast<float>(viewport.x)) * kDESIGN_WIDTH / static_cast<float>(viewport.w);
+    float const yDown = (pixelY - static_cast<float>(viewport.y)) * kDESIGN_HEIGHT / static_cast<float>(viewport.h);
+    return { std::clamp(x, 0.f, static_cast<float>(kDESIGN_WIDTH)),
+        std::clamp(kDESIGN_HEIGHT - yDown, 0.f, static_cast<float>(kDESIGN_HEIGHT)) };
+}
+
+void SdlPlatform::UpdateViewport()
+{
+    if (m_Window == nullptr || m_Renderer == nullptr)
+        return;
+
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    if (SDL_GetRendererOutputSize(m_Renderer, &pixelWidth, &pixelHeight) != 0) {
+        Log::Error("SDL_GetRendererOutputSize failed: ", SDL_GetError());
+        return;
+    }
+    int pointWidth = 0;
+    int pointHeight = 0;
+    SDL_GetWindowSize(m_Window, &pointWidth, &pointHeight);
+
+    m_DrawableWidth = pixelWidth;
+    m_DrawableHeight = pixelHeight;
+    m_PixelsPerPointX = pointWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(pointWidth) : 1.f;
+    m_PixelsPerPointY = pointHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(pointHeight) : 1.f;
+    m_DesignViewport = LetterboxFor(pixelWidth, pixelHeight);
+}
+
+Vec2 SdlPlatform::DesignPointFromWindowPoint(float windowX, float windowY) const
+{
+    return DesignPointFromPixel(m_DesignViewport, windowX * m_PixelsPerPointX, windowY * m_PixelsPerPointY);
+}
+
+Vec2 SdlPlatform::DesignPointFromFinger(float normalizedX, float normalizedY) const
+{
+    return DesignPointFromPixel(m_DesignViewport, normalizedX * static_cast<float>(m_DrawableWidth),
+        normalizedY * static_cast<float>(m_DrawableHeight));
+}
+
+void SdlPlatform::HandleWindowEvent(SDL_WindowEvent const& event, PlatformEvents& events)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        events.quitRequested = true;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateViewport();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        // Window managers repeat focus events; only real transitions reach the game's focus handlers.
+        bool const focused = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        if (focused != m_HasFocus) {
+            m_HasFocus = focused;
+            ++events.focusChanges;
+        }
+        // A press that is still down when focus goes would otherwise never be released: its up event
+        // goes to whoever took the focus.
+        if (!focused && m_PointerHeld) {
+            m_PointerHeld = false;
+            m_FingerActive = false;
+            events.pointerUp = true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+PlatformEvents SdlPlatform::PollEvents()
+{
+    PlatformEvents events;
+    if (!m_SdlStarted) {
+        events.quitRequested = true;
+        return events;
+    }
+
+    UpdateViewport();
+
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            events.quitRequested = true;
+            break;
+
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window, events);
+            break;
+
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0
+                && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+                events.backKeyDown = true;
+            break;
+
+        case SDL_TEXTINPUT:
+            events.typedText += event.text.text;
+            break;
+
+        // SDL also reports every touch as a mouse event; those copies are skipped so a tap counts once.
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && !m_FingerActive)
+                m_PointerPosition = DesignPointFromWindowPoint(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+            break;
+
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || m_FingerActive)
+                break;
+            m_PointerPosition = DesignPointFromWindowPoint(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+            bool const down = event.type == SDL_MOUSEBUTTONDOWN;
+            if (down && !m_PointerHeld)
+                events.pointerDown = true;
+            if (!down && m_PointerHeld)
+                events.pointerUp = true;
+            m_PointerHeld = down;
+            break;
+        }
+
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which != SDL_TOUCH_MOUSEID) {
+                float const direction = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+                events.scrollDelta += event.wheel.preciseY * direction;
+            }
+            break;
+
+        // Touches that SDL made up from the mouse are skipped for the same reason.
+        case SDL_FINGERDOWN:
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID || m_FingerActive || m_PointerHeld)
+                break;
+            m_FingerActive = true;
+            m_ActiveFinger = event.tfinger.fingerId;
+            m_PointerPosition = DesignPointFromFinger(event.tfinger.x, event.tfinger.y);
+            m_PointerHeld = true;
+            events.pointerDown = true;
+            break;
+
+        case SDL_FINGERMOTION:
+            if (m_FingerActive && event.tfinger.fingerId == m_ActiveFinger)
+                m_PointerPosition = DesignPointFromFinger(event.tfinger.x, event.tfinger.y);
+            break;
+
+        case SDL_FINGERUP:
+            if (!m_FingerActive || event.tfinger.fingerId != m_ActiveFinger)
+                break;
+            m_FingerActive = false;
+            m_PointerPosition = DesignPointFromFinger(event.tfinger.x, event.tfinger.y);
+            m_PointerHeld = false;
+            events.pointerUp = true;
+            break;
+
+        default:
+            break;
+        }
+    }
+
+    events.pointerHeld = m_PointerHeld;
+    events.pointerPosition = m_PointerPosition;
+    events.hasFocus = m_HasFocus;
+    return events;
+}
+
+void SdlPlatform::Present(Runtime& runtime)
+{
+    (void)runtime;
+    if (m_Renderer == nullptr)
+        return;
+
+    SDL_RenderSetViewport(m_Renderer, nullptr);
+    SDL_SetRenderDrawColor(m_Renderer, kBAR_COLOR.r, kBAR_COLOR.g, kBAR_COLOR.b, kBAR_COLOR.a);
+    SDL_RenderClear(m_Renderer);
+    SDL_SetRenderDrawColor(m_Renderer, kDESIGN_AREA_COLOR.r, kDESIGN_AREA_COLOR.g, kDESIGN_AREA_COLOR.b, kDESIGN_AREA_COLOR.a);
+    SDL_RenderFillRect(m_Renderer, &m_DesignViewport);
+    SDL_RenderPresent(m_Renderer);
+}
+
+double SdlPlatform::PaceFrame(int targetFrameRate)
+{
+    if (!m_SdlStarted)
+        return 0;
+
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (targetFrameRate > 0) {
+        std::uint64_t const period = std::max<std::uint64_t>(m_CounterFrequency / static_cast<std::uint64_t>(targetFrameRate), 1);
+        std::uint64_t const deadline = m_PacingMark + period;
+        if (now < deadline) {
+            double const remaining = static_cast<double>(deadline - now) / static_cast<double>(m_CounterFrequency);
+            if (remaining > kSPIN_MARGIN_SECONDS)
+                SDL_Delay(static_cast<Uint32>((remaining - kSPIN_MARGIN_SECONDS) * 1000.0));
+            while ((now = SDL_GetPerformanceCounter()) < deadline)
+                std::this_thread::yield();
+        }
+        // On time, the next frame counts from this deadline, so small oversleeps do not add up into a slower
+        // rate. After a long frame it counts from now: rushing several frames out to catch up would look worse.
+        m_PacingMark = now - deadline < period ? deadline : now;
+    } else {
+        m_PacingMark = now;
+    }
+
+    double const seconds = static_cast<double>(now - m_LastFrameCounter) / static_cast<double>(m_CounterFrequency);
+    m_LastFrameCounter = now;
+    return std::clamp(seconds, 0.0, kMAX_FRAME_SECONDS);
+}
+
+void SdlPlatform::SetScreenSleepAllowed(bool allowed)
+{
+    if (!m_SdlStarted)
+        return;
+    if (allowed)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+}

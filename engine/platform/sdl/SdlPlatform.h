@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace engine {
+
+// The desktop backend: one resizable SDL2 window with a renderer, the design area letter-boxed inside it,
+// mouse and touch mapped to design pixels, and a frame pacer on the performance counter.
+class SdlPlatform final : public Platform {
+public:
+    static constexpr int kDESIGN_WIDTH = 1920;
+    static constexpr int kDESIGN_HEIGHT = 1080;
+
+    explicit SdlPlatform(std::string const& title, int windowWidth = 1280, int windowHeight = 720);
+    ~SdlPlatform() override;
+
+    SdlPlatform(SdlPlatform const&) = delete;
+    SdlPlatform& operator=(SdlPlatform const&) = delete;
+
+    // False when SDL, the window or every renderer failed to start (the reason is in the log); the
+    // application should then stop rather than run its frame loop.
+    bool IsOpen() const { return m_Window != nullptr && m_Renderer != nullptr; }
+
+    char const* Name() const override { return "sdl"; }
+    bool IsHeadless() const override { return false; }
+
+    // The window's drawable size in pixels (larger than its size in points on high-density screens).
+    Vec2 ScreenSize() const override;
+    double Now() const override;
+    PlatformEvents PollEvents() override;
+    void Present(Runtime& runtime) override;
+    double PaceFrame(int targetFrameRate) override;
+    void SetScreenSleepAllowed(bool allowed) override;
+
+    SDL_Renderer* Renderer() const { return m_Renderer; }
+    SDL_Window* Window() const { return m_Window; }
+
+    // Where the design area lies in the drawable, in pixels with SDL's top-left origin.
+    SDL_Rect DesignViewport() const { return m_DesignViewport; }
+
+    // The largest design-proportioned rectangle centred in a drawable of the given size.
+    static SDL_Rect LetterboxFor(int drawableWidth, int drawableHeight);
+
+    // A drawable pixel (top-left origin, y down) as a design position (bottom-left origin, y up),
+    // clamped to the design area so that a press on the bars lands on its nearest edge.
+    static Vec2 DesignPointFromPixel(SDL_Rect const& viewport, float pixelX, float pixelY);
+
+private:
+    void UpdateViewport();
+    Vec2 DesignPointFromWindowPoint(float windowX, float windowY) const;
+    Vec2 DesignPointFromFinger(float normalizedX, float normalizedY) const;
+    void HandleWindowEvent(SDL_WindowEvent const& event, PlatformEvents& events);
+
+    SDL_Window* m_Window { nullptr };
+    SDL_Renderer* m_Renderer { nullptr };
+    bool m_SdlStarted { false };
+
+    SDL_Rect m_DesignViewport { 0, 0, kDESIGN_WIDTH, kDESIGN_HEIGHT };
+    int m_DrawableWidth { kDESIGN_WIDTH };
+    int m_DrawableHeight { kDESIGN_HEIGHT };
+    // Drawable pixels per window point: mouse events arrive in points, rendering works in pixels.
+    float m_PixelsPerPointX { 1 };
+    float m_PixelsPerPointY { 1 };
+
+    bool m_HasFocus { true };
+    bool m_PointerHeld { false };
+    Vec2 m_PointerPosition {};
+    // The one finger the game follows; others are ignored until it lifts.
+    SDL_FingerID m_ActiveFinger { 0 };
+    bool m_FingerActive { false };
+
+    std::uint64_t m_CounterFrequency { 1 };
+    std::uint64_t m_StartCounter { 0 };
+    std::uint64_t m_LastFrameCounter { 0 };
+    std::uint64_t m_PacingMark { 0 };
+};
+
+}

@@ -1,0 +1,76 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/Platform.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+Vec2 ScreenPixels()
+{
+    if (Platform* platform = Runtime::Current().GetPlatform())
+        return platform->ScreenSize();
+    return { 1920, 1080 };
+}
+
+}
+
+bool Canvas::IsRootCanvas() const
+{
+    SceneObject const* parent = GetSceneObject().Parent();
+    return !parent || !parent->GetComponentInParent<Canvas>();
+}
+
+Canvas* Canvas::RootCanvas()
+{
+    Canvas* root = this;
+    for (SceneObject* o = GetSceneObject().Parent(); o; o = o->Parent())
+        if (auto* canvas = o->GetComponent<Canvas>())
+            root = canvas;
+    return root;
+}
+
+void Canvas::FitToScreen(Vec2 screen)
+{
+    RectTransform* rect = GetRectTransform();
+    if (!rect || !IsRootCanvas())
+        return;
+    auto* scaler = GetSceneObject().GetComponent<CanvasScaler>();
+    m_ScaleFactor = scaler ? scaler->ScaleFactorFor(screen) : 1.f;
+    if (m_ScaleFactor <= 0)
+        m_ScaleFactor = 1;
+    rect->SetAnchorMin({ 0, 0 });
+    rect->SetAnchorMax({ 0, 0 });
+    rect->SetPivot({ 0.5f, 0.5f });
+    rect->SetSizeDelta(screen / m_ScaleFactor);
+    rect->SetLocalScale({ m_ScaleFactor, m_ScaleFactor, 1 });
+    rect->SetLocalPosition(Vec3(screen * 0.5f, 0));
+}
+
+void Canvas::Awake()
+{
+    FitToScreen(ScreenPixels());
+}
+
+void Canvas::LateUpdate()
+{
+    FitToScreen(ScreenPixels());
+}
+
+float CanvasScaler::ScaleFactorFor(Vec2 screen) const
+{
+    if (m_ScaleMode == kSCALE_MODE::ConstantPixelSize)
+        return m_ScaleFactor;
+    if (m_ReferenceResolution.x <= 0 || m_ReferenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+        return 1;
+    // Blend in log space so that matching halfway between width and height is symmetric.
+    float const logWidth = std::log2(screen.x / m_ReferenceResolution.x);
+    float const logHeight = std::log2(screen.y / m_ReferenceResolution.y);
+    return std::pow(2.f, logWidth + (logHeight - logWidth) * m_MatchWidthOrHeight);
+}
+
+}

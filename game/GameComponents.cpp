@@ -1,0 +1,10 @@
+#include "game/GameComponents.h"
+
+#include "game/generic/Initialization.h"
+
+#include "engine/assets/ComponentRegistry.h"
+
+void RegisterGameComponents(engine::ComponentRegistry& registry)
+{
+    registry.Register<Initialization>("Initialization");
+}

@@ -1,0 +1,70 @@
+#include "game/generic/Initialization.h"
+
+#include "framework/manager/GameManager.h"
+#include "framework/ui/CanvasManager.h"
+#include "framework/ui/UIInstanceManager.h"
+#include "framework/ui/UIOrderManager.h"
+
+#include "engine/core/Screen.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array kCanvasTags { kTAG::UICanvas, kTAG::FrontCanvas, kTAG::PopupCanvas, kTAG::ParticleCanvas };
+// The canvases whose top screen receives the back key, in this order.
+std::vector<kTAG> const kEscapeCanvasTags { kTAG::PopupCanvas, kTAG::FrontCanvas, kTAG::UICanvas };
+
+}
+
+void Initialization::Start()
+{
+    StartRoutine(Init());
+}
+
+engine::Routine Initialization::Init()
+{
+    InitDefaultManager();
+    co_await engine::NextFrame {};
+    InitAfterManager();
+    InitBackend();
+}
+
+void Initialization::InitDefaultManager()
+{
+    Varnock::GameManager::Instance().Initialization(1920, 1080, engine::ScreenOrientation::LandscapeLeft);
+    Trace("GameManager");
+    Varnock::CanvasManager::Instance().Initilaization(kCanvasTags);
+    Trace("CanvasManager");
+    UIOrderManager::Instance().Initilaization(kCanvasTags);
+    Trace("UIOrderManager");
+    UIInstanceManager::Instance().Initialization(kTAG::UICanvas, kEscapeCanvasTags);
+    Trace("UIInstanceManager");
+}
+
+void Initialization::InitAfterManager()
+{
+    Trace("AfterManagers");
+}
+
+void Initialization::InitBackend()
+{
+    Trace("Backend");
+    StartGame(false);
+}
+
+void Initialization::StartGame(bool)
+{
+    Trace("StartGame");
+}
+
+void Initialization::ReStart()
+{
+    Trace("ReStart");
+    UIInstanceManager::Instance().DestroyAll([this] {
+        UIOrderManager::Instance().DisposeObject();
+        Trace("UIOrderManager.Dispose");
+        InitAfterManager();
+        StartGame(false);
+    });
+}

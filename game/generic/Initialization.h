@@ -1,0 +1,43 @@
+#pragma once
+
+#include "framework/object/SBehaviour.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/task/Routine.h"
+
+#include <string>
+#include <vector>
+
+// The start-up script of the game's scene: creates and initialises every manager in a fixed order, opens
+// the title and rebuilds the game after a sign-out or an account drop.
+class Initialization : public Varnock::SBehaviour {
+public:
+    // Key buffer of the developer key check (its last two characters).
+    std::string cheatInput;
+
+    void DisposeObject() override { }
+
+    // Sign-out and account drop: every screen goes, the restartable managers are disposed, and the game
+    // starts again from the title with the settings and the save read afresh.
+    void ReStart();
+
+    // What the start-up has done so far, one entry per manager step, for diagnostics and tests.
+    std::vector<std::string> const& StartupTrace() const { return m_Trace; }
+
+    void Start() override;
+
+    template<typename T>
+    static void Describe(engine::TypeBuilder<T>&)
+    {
+    }
+
+private:
+    engine::Routine Init();
+    void InitDefaultManager();
+    void InitAfterManager();
+    void InitBackend();
+    void StartGame(bool isReStart);
+    void Trace(std::string step) { m_Trace.push_back(std::move(step)); }
+
+    std::vector<std::string> m_Trace;
+};

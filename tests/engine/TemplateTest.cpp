@@ -1,0 +1,142 @@
+#include "tests/support/TestRuntime.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TemplateLoader.h"
+#include "engine/ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::TestRuntime;
+
+// A component with one field of every kind templates can set, and a record of when it woke.
+class FieldProbe : public engine::Component {
+public:
+    int m_Count { 0 };
+    float m_Speed { 0 };
+    std::string m_Title;
+    bool m_Visible { true };
+    engine::Vec2 m_Offset {};
+    engine::Color m_Tint {};
+    engine::CanvasScaler::kSCALE_MODE m_Mode { engine::CanvasScaler::kSCALE_MODE::ConstantPixelSize };
+    std::vector<int> m_Orders;
+    engine::Ref<engine::SceneObject> m_Self;
+    engine::Ref<engine::SceneObject> m_Close;
+    engine::Ref<FieldProbe> m_CloseProbe;
+    bool closeResolvedAtAwake { false };
+
+    void Awake() override { closeResolvedAtAwake = m_Close.IsAlive(); }
+
+    template<typename T>
+    static void Describe(engine::TypeBuilder<T>& type)
+    {
+        type.Field("m_Count", &FieldProbe::m_Count);
+        type.Field("m_Speed", &FieldProbe::m_Speed);
+        type.Field("m_Title", &FieldProbe::m_Title);
+        type.Field("m_Visible", &FieldProbe::m_Visible);
+        type.Field("m_Offset", &FieldProbe::m_Offset);
+        type.Field("m_Tint", &FieldProbe::m_Tint);
+        type.Field("m_Mode", &FieldProbe::m_Mode);
+        type.Field("m_Orders", &FieldProbe::m_Orders);
+        type.Field("m_Self", &FieldProbe::m_Self);
+        type.Field("m_Close", &FieldProbe::m_Close);
+        type.Field("m_CloseProbe", &FieldProbe::m_CloseProbe);
+    }
+};
+
+struct TemplateRuntime : TestRuntime {
+    TemplateRuntime() { Runtime().Registry().Register<FieldProbe>("FieldProbe"); }
+};
+
+TEST(Template, InstantiatesTreeFieldsAndReferences)
+{
+    TemplateRuntime t;
+    auto* panel = t.Runtime().GetResources().Instantiate("Fixtures/Panel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(t.Problems().empty()) << t.Problems().front();
+
+    auto* probe = panel->GetComponent<FieldProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->m_Count, 3);
+    EXPECT_FLOAT_EQ(probe->m_Speed, 0.25f);
+    EXPECT_EQ(probe->m_Title, "Hello");
+    EXPECT_FALSE(probe->m_Visible);
+    EXPECT_EQ(probe->m_Offset, (engine::Vec2 { 10, -20 }));
+    EXPECT_NEAR(probe->m_Tint.a, 128.f / 255.f, 1e-6);
+    EXPECT_EQ(probe->m_Mode, engine::CanvasScaler::kSCALE_MODE::ScaleWithScreenSize);
+    EXPECT_EQ(probe->m_Orders, (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ(probe->m_Self.Get(), panel);
+    EXPECT_TRUE(probe->closeResolvedAtAwake) << "references resolve before anything wakes";
+
+    // The embedded template was renamed and switched off by the embedding node, and resolves its own paths.
+    engine::SceneObject* close = probe->m_Close.Get();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->Name(), "Close");
+    EXPECT_FALSE(close->ActiveSelf());
+    auto* buttonProbe = probe->m_CloseProbe.Get();
+    ASSERT_NE(buttonProbe, nullptr);
+    EXPECT_EQ(buttonProbe->m_Title, "button");
+    ASSERT_TRUE(buttonProbe->m_Close);
+    EXPECT_EQ(buttonProbe->m_Close->Name(), "Label");
+    EXPECT_EQ(panel->Layer(), 5);
+    EXPECT_EQ(close->GetRectTransform()->SizeDelta(), (engine::Vec2 { 80, 80 }));
+}
+
+TEST(Template, ReportsEveryProblemInsteadOfSilentlyDroppingIt)
+{
+    TemplateRuntime t;
+    auto const errors = engine::TemplateLoader(t.Runtime()).Validate("Fixtures/Broken");
+    auto mentions = [&](std::string const& text) {
+        return std::any_of(errors.begin(), errors.end(), [&](auto const& e) { return e.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(mentions("unknown node key 'colour'"));
+    EXPECT_TRUE(mentions("unknown component type 'NoSuchComponent'"));
+    EXPECT_TRUE(mentions("m_Count"));
+    EXPECT_TRUE(mentions("has no field 'm_Nope'"));
+    EXPECT_TRUE(mentions("no object at 'Missing/Path'"));
+    EXPECT_TRUE(mentions("'Sideways' is not a member"));
+    EXPECT_TRUE(mentions("nest too deeply"));
+    EXPECT_EQ(t.Scene().ObjectCount(), 0u) << "validation leaves nothing in the scene";
+}
+
+TEST(Template, MissingTemplateGivesNothing)
+{
+    TemplateRuntime t;
+    EXPECT_EQ(t.Runtime().GetResources().Instantiate("Fixtures/DoesNotExist"), nullptr);
+    EXPECT_FALSE(t.Problems().empty());
+}
+
+TEST(Template, ResourcePathsStayInsideTheResourceFolder)
+{
+    for (char const* bad : { "../etc/passwd", "/etc/passwd", "Prefabs/../../secret", "a\\b", "" })
+        EXPECT_FALSE(engine::Resources::IsSafePath(bad)) << bad;
+    for (char const* good : { "Prefabs/UI/Title/UITitle", "Scripts/STRING_LOCAL", "a..b/c" })
+        EXPECT_TRUE(engine::Resources::IsSafePath(good)) << good;
+}
+
+TEST(Template, RootCanvasCoversTheScreenThroughItsScaler)
+{
+    struct Case {
+        engine::Vec2 screen;
+        float match;
+        float expectedScale;
+    };
+    for (Case const c : { Case { { 1920, 1080 }, 1, 1 }, Case { { 1280, 720 }, 1, 2.f / 3.f }, Case { { 2400, 1080 }, 1, 1 }, Case { { 2400, 1080 }, 0, 1.25f } }) {
+        TestRuntime t;
+        t.Platform().SetScreenSize(c.screen);
+        auto& object = t.Scene().CreateObject("Canvas", nullptr, true);
+        auto& scaler = object.AddComponent<engine::CanvasScaler>();
+        scaler.SetMatchWidthOrHeight(c.match);
+        auto& canvas = object.AddComponent<engine::Canvas>();
+        t.Step();
+        EXPECT_NEAR(canvas.ScaleFactor(), c.expectedScale, 1e-4);
+        auto const corners = object.GetRectTransform()->GetWorldCorners();
+        EXPECT_NEAR(corners[0].x, 0, 1e-2);
+        EXPECT_NEAR(corners[2].x, c.screen.x, 1e-2);
+        EXPECT_NEAR(corners[2].y, c.screen.y, 1e-2);
+    }
+}
+
+}

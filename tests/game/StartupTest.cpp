@@ -1,0 +1,67 @@
+#include "tests/support/TestRuntime.h"
+#include "tests/support/TestScreens.h"
+
+#include "framework/manager/GameManager.h"
+#include "framework/ui/UIInstanceManager.h"
+#include "framework/ui/UIOrderManager.h"
+#include "game/generic/Initialization.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace testing_support;
+
+Initialization& StartupOf(GameHarness& game)
+{
+    auto* object = game.Scene().FindWithTag("Initialization");
+    EXPECT_NE(object, nullptr);
+    return *object->GetComponent<Initialization>();
+}
+
+TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
+{
+    GameHarness game;
+    auto& startup = StartupOf(game);
+    game.Step();
+    std::vector<std::string> const defaults { "GameManager", "CanvasManager", "UIOrderManager", "UIInstanceManager" };
+    EXPECT_EQ(startup.StartupTrace(), defaults);
+    game.Step();
+    std::vector<std::string> expected = defaults;
+    for (char const* step : { "AfterManagers", "Backend", "StartGame" })
+        expected.emplace_back(step);
+    EXPECT_EQ(startup.StartupTrace(), expected);
+    game.Step(5);
+    EXPECT_EQ(startup.StartupTrace(), expected) << "the start-up runs once";
+    EXPECT_TRUE(game.Problems().empty()) << game.Problems().front();
+}
+
+TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
+{
+    GameHarness game;
+    RegisterTestScreens(game.Runtime().Registry());
+    game.Step(2);
+    auto& ui = UIInstanceManager::Instance();
+    int disposed = 0;
+    ui.Create<ScreenA>("Prefabs/Test/ScreenA", [&] { ++disposed; });
+    ui.Create<PopupP>("Prefabs/Test/PopupP");
+    auto& startup = StartupOf(game);
+    auto const before = startup.StartupTrace().size();
+
+    startup.ReStart();
+    game.Step();
+    EXPECT_EQ(disposed, 1);
+    EXPECT_EQ(ui.CreatedCount(), 0u);
+    EXPECT_TRUE(UIOrderManager::Instance().GetList(kTAG::UICanvas)->empty());
+    EXPECT_TRUE(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->empty());
+    std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
+    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "AfterManagers", "StartGame" }));
+
+    // The stack keeps working after the restart, with the same back-key order.
+    ui.Create<ScreenA>("Prefabs/Test/ScreenA");
+    game.PressBack();
+    game.Step();
+    EXPECT_EQ(ui.GetObject<ScreenA>()->escapes, 1);
+}
+
+}

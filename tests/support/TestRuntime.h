@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A headless engine for one test: fixed 1/60 s frames, scripted input, the game's resources plus the
+// test fixtures, and a data folder of its own that is removed afterwards.
+class TestRuntime {
+public:
+    TestRuntime();
+    ~TestRuntime();
+
+    engine::Runtime& Runtime() { return *m_Runtime; }
+    engine::Scene& Scene() { return m_Runtime->GetScene(); }
+    engine::HeadlessPlatform& Platform() { return m_Platform; }
+    std::filesystem::path const& DataFolder() const { return m_DataFolder; }
+
+    void Step(int frames = 1);
+    void PressBack() { m_Platform.PressBack(); }
+
+    // Log lines at warning level and above written since the runtime started.
+    std::vector<std::string> const& Problems() const { return *m_Problems; }
+
+private:
+    std::filesystem::path m_DataFolder;
+    std::shared_ptr<std::vector<std::string>> m_Problems;
+    engine::HeadlessPlatform m_Platform;
+    std::unique_ptr<engine::Runtime> m_Runtime;
+};
+
+// The real game scene booted headless: the start-up script runs as it does in play.
+class GameHarness : public TestRuntime {
+public:
+    GameHarness();
+
+    engine::SceneObject* Find(std::string const& path) { return Scene().Find(path); }
+};
+
+}
