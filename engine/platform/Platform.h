@@ -15,7 +15,7 @@ struct PlatformEvents {
     bool pointerDown { false };
     bool pointerUp { false };
     bool pointerHeld { false };
-    Vec2 pointerPosition {}; // design-space pixels, origin bottom-left
+    Vec2 pointerPosition {}; // screen pixels (see ScreenSize), origin bottom-left, y up
     float scrollDelta { 0 };
     std::string typedText;   // characters typed this frame, UTF-8
     int focusChanges { 0 };  // number of focus transitions this frame
@@ -32,7 +32,8 @@ public:
     virtual char const* Name() const = 0;
     virtual bool IsHeadless() const = 0;
 
-    // Device screen in pixels.
+    // The game's screen in pixels: the whole device on a phone, the letter-boxed 16:9 area of a desktop
+    // window. UI world space and pointer positions are in these pixels.
     virtual Vec2 ScreenSize() const = 0;
 
     // Monotonic seconds since the platform started; the headless platform advances it by its fixed step.

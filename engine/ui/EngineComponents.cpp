@@ -2,6 +2,10 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace engine {
 
@@ -10,6 +14,9 @@ void RegisterEngineComponents(ComponentRegistry& registry)
     registry.Register<Canvas>("Canvas");
     registry.Register<CanvasScaler>("CanvasScaler");
     registry.Register<GraphicRaycaster>("GraphicRaycaster");
+    registry.Register<Image>("Image");
+    registry.Register<CanvasGroup>("CanvasGroup");
+    registry.Register<ScrollRect>("ScrollRect");
 }
 
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Component.h"
+
+namespace engine {
+
+// Fades, and switches input on and off for, everything below it.
+class CanvasGroup : public Component {
+public:
+    float Alpha() const { return m_Alpha; }
+    void SetAlpha(float alpha) { m_Alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
+    bool Interactable() const { return m_Interactable; }
+    void SetInteractable(bool value) { m_Interactable = value; }
+    bool BlocksRaycasts() const { return m_BlocksRaycasts; }
+    void SetBlocksRaycasts(bool value) { m_BlocksRaycasts = value; }
+
+    template<typename T>
+    static void Describe(TypeBuilder<T>& type)
+    {
+        type.Field("alpha", &CanvasGroup::m_Alpha);
+        type.Field("interactable", &CanvasGroup::m_Interactable);
+        type.Field("blocksRaycasts", &CanvasGroup::m_BlocksRaycasts);
+    }
+
+private:
+    float m_Alpha { 1 };
+    bool m_Interactable { true };
+    bool m_BlocksRaycasts { true };
+};
+
+}
