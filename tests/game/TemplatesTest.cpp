@@ -36,18 +36,16 @@ TEST(Templates, EveryTemplateAndTheSceneLoadWithoutProblems)
     GameHarness t;
     engine::TemplateLoader loader(t.Runtime());
     std::filesystem::path const root = CINESTORY_RESOURCE_DIR;
-    std::size_t checked = 0;
-    for (auto const& entry : std::filesystem::recursive_directory_iterator(root / "Prefabs")) {
+    std::error_code noFolderYet;
+    for (auto const& entry : std::filesystem::recursive_directory_iterator(root / "Prefabs", noFolderYet)) {
         if (entry.path().extension() != ".json")
             continue;
         std::string path = std::filesystem::relative(entry.path(), root).replace_extension().generic_string();
         for (auto const& error : loader.Validate(path))
             ADD_FAILURE() << error;
-        ++checked;
     }
     for (auto const& error : loader.ValidateScene(kGAME_SCENE_PATH))
         ADD_FAILURE() << error;
-    (void)checked;
 }
 
 }
