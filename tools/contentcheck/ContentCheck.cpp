@@ -30,9 +30,10 @@ bool IsMapNode(int type)
 
 }
 
-ContentCheck::ContentCheck(fs::path content)
+ContentCheck::ContentCheck(fs::path content, fs::path resources)
     : m_Content(std::move(content))
     , m_Scripts(m_Content / "packs" / "scripts" / "Scripts")
+    , m_AppScripts(std::move(resources) / "Scripts")
 {
 }
 
@@ -109,7 +110,7 @@ void ContentCheck::NeedSprite(std::string const& atlas, std::string const& name,
 void ContentCheck::LoadTexts()
 {
     for (auto const& [file, table] : { std::pair { m_Scripts / "STRING_SERVER.json", &m_ServerText },
-             std::pair { m_Content / "app" / "Scripts" / "STRING_LOCAL.json", &m_LocalText } }) {
+             std::pair { m_AppScripts / "STRING_LOCAL.json", &m_LocalText } }) {
         for (auto const& row : Load(file, true)) {
             int const index = row.value("INDEX", 0);
             if (!row.contains("SCRIPT") || !row["SCRIPT"].is_object())
@@ -411,11 +412,11 @@ void ContentCheck::CheckMenus()
     for (auto const& [index, node] : m_Nodes)
         if (node.value("TYPE", 0) == Ending && !endingRows.contains(index))
             Problem("ending node " + std::to_string(index) + " has no ENDING row");
-    for (auto const& row : Load(m_Content / "app" / "Scripts" / "LOADING.json", true))
+    for (auto const& row : Load(m_AppScripts / "LOADING.json", true))
         if (!m_LocalText.contains(row.value("STRING_INDEX", 0)))
             Problem("loading tip " + std::to_string(row.value("INDEX", 0)) + ": local text " + std::to_string(row.value("STRING_INDEX", 0)) + " does not exist");
     bool anyDefault = false;
-    for (auto const& row : Load(m_Content / "app" / "Scripts" / "LOBBY_IMAGE.json", true)) {
+    for (auto const& row : Load(m_AppScripts / "LOBBY_IMAGE.json", true)) {
         anyDefault |= row.value("TYPE", 0) == 1;
         NeedSprite("LobbyImage", row.value("IMAGE_NAME", ""), "lobby image " + std::to_string(row.value("INDEX", 0)));
         NeedSprite("LobbyImage", "bg_" + row.value("IMAGE_NAME", ""), "lobby image " + std::to_string(row.value("INDEX", 0)));

@@ -13,7 +13,8 @@
 // nodes and endings that no path of choices reaches, map nodes and search spots without a position.
 class ContentCheck {
 public:
-    explicit ContentCheck(std::filesystem::path content);
+    // content: the authoring folder; resources: the app's resources (local text table, tips, lobby images).
+    ContentCheck(std::filesystem::path content, std::filesystem::path resources);
 
     // True when the content has no fault; the faults are in Problems() either way.
     bool Run();
@@ -47,6 +48,7 @@ private:
 
     std::filesystem::path m_Content;
     std::filesystem::path m_Scripts;
+    std::filesystem::path m_AppScripts;
     std::vector<std::string> m_Problems;
     std::map<int, Json> m_ServerText;
     std::map<int, Json> m_LocalText;

@@ -4,11 +4,11 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: contentcheck CONTENT_DIR\n";
+    if (argc != 3) {
+        std::cerr << "usage: contentcheck CONTENT_DIR RESOURCES_DIR\n";
         return 2;
     }
-    ContentCheck check(argv[1]);
+    ContentCheck check(argv[1], argv[2]);
     bool const clean = check.Run();
     for (auto const& problem : check.Problems())
         std::cerr << "content: " << problem << "\n";
