@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/FileStore.h"
+#include "engine/task/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
@@ -168,8 +169,10 @@ TEST(EncryptManager, FileFormsShareTheTextDerivationSoFilesRoundTrip)
 
     std::optional<std::optional<engine::Bytes>> result;
     manager.DecryptFileToMemoryAsync(cipher, "file password", [&](std::optional<engine::Bytes> bytes) { result = std::move(bytes); });
-    for (int i = 0; i < 200 && !result; ++i)
+    for (int i = 0; i < 200 && !result; ++i) {
+        t.Runtime().Pool().WaitIdle();
         t.Step();
+    }
     ASSERT_TRUE(result.has_value());
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ(engine::Crypto::ToString(**result), content);
