@@ -1,0 +1,80 @@
+#include "framework/resource/ResourceManager.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+#include <array>
+#include <cctype>
+
+namespace Varnock {
+
+namespace {
+
+// The members of the video kinds other than None: the video bundles.
+constexpr std::array<std::string_view, 16> kVIDEO_BUNDLES { "Title", "Episode", "Object", "Album", "ETC", "Chapter01",
+    "Chapter02", "Chapter03", "Chapter04", "Chapter05", "Chapter06", "Chapter07", "Chapter08", "Chapter09",
+    "Chapter10", "Chapter11" };
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}
+
+bool ResourceManager::IsVideoBundleName(std::string_view bundleName)
+{
+    for (auto name : kVIDEO_BUNDLES)
+        if (name == bundleName)
+            return true;
+    return false;
+}
+
+std::optional<std::string> ResourceManager::LoadResourceText(std::string_view path) const
+{
+    if (!engine::Resources::IsSafePath(path)) {
+        engine::Log::Warning("Refused the resource path \"", path, "\"");
+        return std::nullopt;
+    }
+    return engine::Runtime::Current().GetResources().LoadText(path);
+}
+
+std::optional<std::string> ResourceManager::LoadBundle(std::string_view bundleName, std::string_view path, std::string_view extension)
+{
+    std::string const file = m_Settings.m_BundleResourcePath + std::string(path) + std::string(extension);
+    if (m_Settings.m_BundleType != kBUNDLE_TYPE::Server && !IsVideoBundleName(bundleName))
+        return std::nullopt;
+    if (!engine::Resources::IsSafePath(bundleName) || !engine::Resources::IsSafePath(file)) {
+        engine::Log::Warning("Refused the bundle file \"", path, "\" of \"", bundleName, "\"");
+        return std::nullopt;
+    }
+    if (!m_Source)
+        return std::nullopt;
+    return m_Source->LoadBundleText(Lower(bundleName), file);
+}
+
+std::optional<std::string> ResourceManager::LoadResourceJson(std::string_view path) const
+{
+    if (m_Settings.m_SheetType == kSHEET_TYPE::Always)
+        return std::string();
+    return LoadResourceText(path);
+}
+
+std::optional<std::string> ResourceManager::LoadBundleJson(std::string_view bundleName, std::string_view path)
+{
+    if (m_Settings.m_SheetType == kSHEET_TYPE::Always)
+        return std::string();
+    return LoadBundle(bundleName, path, ".json");
+}
+
+void ResourceManager::DisposeObject()
+{
+    StopAllRoutines();
+    SingletonGameObject<ResourceManager>::DisposeObject();
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "framework/object/SingletonGameObject.h"
+#include "framework/resource/IBundleSource.h"
+
+#include "engine/core/EnumNames.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Varnock {
+
+// The one road to the game's assets: the app's own resources by path, and files of loaded content
+// bundles by bundle name and path. Names that would leave the resource or bundle folders ("..", a leading
+// slash, a backslash or NUL) are refused, since some come from downloaded tables.
+class ResourceManager : public SingletonGameObject<ResourceManager> {
+public:
+    enum class kBUNDLE_TYPE { None = 0, Server = 1, Local = 2 };
+    enum class kSHEET_TYPE { None = 0, Always = 1, Possible = 2 };
+
+    // The three fields of the bundle settings that decide where assets come from.
+    struct BundleSettings {
+        kBUNDLE_TYPE m_BundleType { kBUNDLE_TYPE::Server };
+        kSHEET_TYPE m_SheetType { kSHEET_TYPE::None };
+        std::string m_BundleResourcePath { "Assets/Editor Default Resources/BundleResources/" };
+    };
+
+    void SetBundleSettings(BundleSettings settings) { m_Settings = std::move(settings); }
+    BundleSettings const& GetBundleSettings() const { return m_Settings; }
+    void SetBundleSource(std::unique_ptr<IBundleSource> source) { m_Source = std::move(source); }
+
+    // The text of a resource ("Scripts/LOADING"), or nothing when there is none.
+    std::optional<std::string> LoadResourceText(std::string_view path) const;
+    // The text of a bundle file: prefix + path + extension in the bundle named in lower case. Outside the
+    // server bundle mode only video bundles are read.
+    std::optional<std::string> LoadBundle(std::string_view bundleName, std::string_view path, std::string_view extension);
+    template<engine::NamedEnum E>
+    std::optional<std::string> LoadBundle(E bundleName, std::string_view path, std::string_view extension)
+    {
+        return LoadBundle(engine::EnumName(bundleName), path, extension);
+    }
+
+    // JSON text for the table readers; the empty text when the sheet mode is Always.
+    std::optional<std::string> LoadResourceJson(std::string_view path) const;
+    std::optional<std::string> LoadBundleJson(std::string_view bundleName, std::string_view path);
+    template<engine::NamedEnum E>
+    std::optional<std::string> LoadBundleJson(E bundleName, std::string_view path)
+    {
+        return LoadBundleJson(engine::EnumName(bundleName), path);
+    }
+
+    std::string GetGoogleSheetData(std::string_view) const { return {}; }
+
+    // Whether bundleName names a video bundle ("Title", "Episode", "Chapter01", ...); exact case.
+    static bool IsVideoBundleName(std::string_view bundleName);
+
+    void DisposeObject() override;
+
+private:
+    BundleSettings m_Settings;
+    std::unique_ptr<IBundleSource> m_Source;
+};
+
+}

@@ -1,0 +1,187 @@
+#include "framework/util/UtilManager.h"
+
+#include "framework/manager/GameManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/DeviceInfo.h"
+#include "engine/core/UrlOpener.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+namespace Varnock {
+
+namespace {
+
+constexpr std::string_view kDASHES = "-------------------------------------";
+
+std::mt19937& Random()
+{
+    static std::mt19937 generator { std::random_device {}() };
+    return generator;
+}
+
+engine::HandlerKey FocusKey(UtilManager const* manager) { return engine::HandlerKey::Explicit(manager, 0); }
+
+}
+
+UtilManager::~UtilManager()
+{
+    if (m_WaitingForFocus && engine::Runtime::HasCurrent())
+        GameManager::OnApplicationFocusEvent().Remove(FocusKey(this));
+}
+
+std::string UtilManager::EscapeURL(std::string_view url)
+{
+    static char const hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(url.size() * 3);
+    for (unsigned char c : url) {
+        bool const unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '_' || c == '.' || c == '~';
+        if (unreserved) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool UtilManager::IsPlainMailAddress(std::string_view address)
+{
+    auto const at = address.find('@');
+    if (at == std::string_view::npos || at == 0 || at + 1 >= address.size() || address.find('@', at + 1) != std::string_view::npos)
+        return false;
+    auto allowed = [](std::string_view part, bool domain) {
+        for (unsigned char c : part) {
+            bool const ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
+                || (!domain && (c == '_' || c == '+'));
+            if (!ok)
+                return false;
+        }
+        return !part.empty() && part.front() != '.' && part.back() != '.';
+    };
+    std::string_view const domain = address.substr(at + 1);
+    return allowed(address.substr(0, at), false) && allowed(domain, true) && domain.find('.') != std::string_view::npos;
+}
+
+std::optional<std::string> UtilManager::BuildMailLink(std::string_view emailAddress, std::string_view subject, std::string_view body,
+    std::string_view uuid, std::string_view loginType, int bundleVer) const
+{
+    if (!IsPlainMailAddress(emailAddress)) {
+        engine::Log::Warning("The support address is not a plain mail address; no mail is prepared");
+        return std::nullopt;
+    }
+    engine::DeviceInfo const& device = engine::DeviceInfo::Current();
+    std::string text;
+    text += "<br>\n" + std::string(kDASHES);
+    text += "<br>\nID : " + std::string(uuid);
+    text += "<br>\nDEVICE MODEL : " + device.deviceModel;
+    text += "<br>\nVERSION : " + device.appVersion;
+    text += "<br>\nBUNDLE VERSION : " + std::to_string(bundleVer);
+    text += "<br>\nPLATFORM : " + device.platformName;
+    text += "<br>\nLOGIN : " + std::string(loginType);
+    text += "<br>\n" + std::string(kDASHES) + "<br>\n";
+    text += body;
+    return "mailto:" + std::string(emailAddress) + "?subject=" + EscapeURL(subject) + "&body=" + EscapeURL(text);
+}
+
+bool UtilManager::SendToMail(std::string_view emailAddress, std::string_view subject, std::string_view body, std::string_view uuid,
+    std::string_view loginType, int bundleVer)
+{
+    auto link = BuildMailLink(emailAddress, subject, body, uuid, loginType, bundleVer);
+    return link && engine::UrlOpener::Open(*link);
+}
+
+void UtilManager::OpenURL(std::string_view path, std::function<void()> resumeCallback)
+{
+    m_OpenURLCallback = std::move(resumeCallback);
+    if (m_OpenURLCallback && !m_WaitingForFocus) {
+        // One subscription however often this is asked before the player returns, so the continuation runs
+        // once.
+        GameManager::OnApplicationFocusEvent().Add(FocusKey(this), [this](bool focus) { OnApplicationFocusEvent(focus); });
+        m_WaitingForFocus = true;
+    }
+    engine::UrlOpener::Open(path);
+}
+
+void UtilManager::OnApplicationFocusEvent(bool focus)
+{
+    if (!focus)
+        return;
+    GameManager::OnApplicationFocusEvent().Remove(FocusKey(this));
+    m_WaitingForFocus = false;
+    if (m_OpenURLCallback)
+        m_OpenURLCallback();
+}
+
+void UtilManager::KillApp()
+{
+    engine::Application::Quit();
+}
+
+engine::Vec2 UtilManager::FixedToMaxSize(int maxWidth, int maxHeight, int currentWidth, int currentHeight)
+{
+    if (currentWidth <= maxWidth && currentHeight <= maxHeight)
+        return { static_cast<float>(currentWidth), static_cast<float>(currentHeight) };
+    float const scale = std::min(static_cast<float>(maxWidth) / static_cast<float>(currentWidth),
+        static_cast<float>(maxHeight) / static_cast<float>(currentHeight));
+    return { currentWidth * scale, currentHeight * scale };
+}
+
+bool UtilManager::CheckRandom(int min, int max, int rate)
+{
+    if (!(min < max))
+        return false;
+    std::uniform_int_distribution<int> draw(min, max);
+    return draw(Random()) <= rate;
+}
+
+bool UtilManager::CheckRandom(float min, float max, float rate)
+{
+    if (!(min < max))
+        return false;
+    std::uniform_real_distribution<float> draw(min, max + 1);
+    return draw(Random()) <= rate;
+}
+
+bool UtilManager::IsValidTime(std::int64_t stdt, std::int64_t curTime, std::int64_t eddt)
+{
+    if (stdt == 0 && eddt == 0)
+        return true;
+    return stdt <= curTime && curTime <= eddt;
+}
+
+double UtilManager::GetRemainTime(std::int64_t curTime, std::int64_t compareDT)
+{
+    // Both are read as local times of the same zone, so the offset cancels out.
+    return static_cast<double>(compareDT - curTime) / 1000.0;
+}
+
+int UtilManager::GetAndoridAPILevel() const
+{
+    return engine::DeviceInfo::Current().androidApiLevel;
+}
+
+engine::Vec2 UtilManager::GetHorizontalScrollConstentSize(float cellWidthSum, int cellCount, float spacing, Padding padding, float height)
+{
+    return { cellWidthSum + (cellCount - 1) * spacing + padding.left + padding.right, height };
+}
+
+engine::Vec2 UtilManager::GetVerticalScrollConstentSize(float cellHeightSum, int cellCount, float spacing, Padding padding, float width)
+{
+    return { width, cellHeightSum + (cellCount - 1) * spacing + padding.top + padding.bottom };
+}
+
+engine::Vec2 UtilManager::ClampPositionWithScreenSize(engine::Vec2 position) const
+{
+    float const halfWidth = ScreenMaxSize.x / 2;
+    float const halfHeight = ScreenMaxSize.y / 2;
+    return { std::clamp(position.x, -halfWidth, halfWidth), std::clamp(position.y, -halfHeight, halfHeight) };
+}
+
+}
