@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/platform/sdl/SdlAudioDevice.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "game/GameScene.h"
 
@@ -11,6 +13,8 @@ int main(int, char**)
 
     engine::Runtime runtime;
     runtime.SetPlatform(&platform);
+    // Without a sound card the game plays on, silently, on the headless output.
+    runtime.Audio().SetDevice(std::make_unique<engine::SdlAudioDevice>());
     if (!LoadGameScene(runtime)) {
         engine::Log::Error("The game's scene could not be loaded");
         return 1;

@@ -22,6 +22,7 @@ public:
     explicit Resources(std::filesystem::path root);
 
     std::filesystem::path const& Root() const { return m_Roots.front(); }
+    std::vector<std::filesystem::path> const& Roots() const { return m_Roots; }
     // A further folder searched after the earlier ones (test fixtures next to the game's resources).
     void AddRoot(std::filesystem::path root) { m_Roots.push_back(std::move(root)); }
 

@@ -4,6 +4,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/media/AudioSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/task/MainThreadDispatcher.h"
 #include "engine/task/RoutineScheduler.h"
@@ -13,6 +14,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#ifndef CINESTORY_GENERATED_RESOURCE_DIR
+#define CINESTORY_GENERATED_RESOURCE_DIR "generated-resources"
+#endif
 #ifndef CINESTORY_RESOURCE_DIR
 #define CINESTORY_RESOURCE_DIR "resources"
 #endif
@@ -40,6 +44,9 @@ Runtime::Runtime(RuntimeOptions options)
     m_Dispatcher = std::make_unique<MainThreadDispatcher>();
     m_Pool = std::make_unique<ThreadPool>(options.workerThreads);
     m_Resources = std::make_unique<Resources>(options.resourceRoot.empty() ? DefaultResourceRoot() : options.resourceRoot);
+    if (std::filesystem::path generated = CINESTORY_GENERATED_RESOURCE_DIR; std::filesystem::is_directory(generated))
+        m_Resources->AddRoot(std::move(generated));
+    m_Audio = std::make_unique<AudioSystem>();
     m_Registry = std::make_unique<ComponentRegistry>();
     RegisterEngineComponents(*m_Registry);
     m_Routines = std::make_unique<RoutineScheduler>(*this);
@@ -51,6 +58,7 @@ Runtime::~Runtime()
     // Work still on the pool may post results; let it finish before anything it could reach goes away.
     m_Pool->WaitIdle();
     m_Scene.reset();
+    m_Audio.reset();
     m_Routines.reset();
     m_Pool.reset();
     m_Dispatcher.reset();
@@ -118,6 +126,8 @@ void Runtime::Tick(double frameSeconds)
     else
         m_Time.realtimeSinceStartup = m_Time.unscaledTime + m_RealTimeOffset;
 
+    // The headless sound clock moves with the frame, before anything this frame plays or asks for a time.
+    m_Audio->Update(frameSeconds);
     m_Dispatcher->Drain();
     m_Scene->RunStarts();
     m_Scene->RunUpdate();

@@ -16,6 +16,7 @@ class ThreadPool;
 class Resources;
 class ComponentRegistry;
 class Platform;
+class AudioSystem;
 
 struct RuntimeOptions {
     // Folder of the app's resources (screen templates, settings, text tables).
@@ -43,6 +44,7 @@ public:
     ThreadPool& Pool() { return *m_Pool; }
     Resources& GetResources() { return *m_Resources; }
     ComponentRegistry& Registry() { return *m_Registry; }
+    AudioSystem& Audio() { return *m_Audio; }
     RuntimeLocals& Locals() { return m_Locals; }
     TimeState& Clock() { return m_Time; }
     InputState const& CurrentInput() const { return m_Input; }
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<ThreadPool> m_Pool;
     std::unique_ptr<Resources> m_Resources;
     std::unique_ptr<ComponentRegistry> m_Registry;
+    std::unique_ptr<AudioSystem> m_Audio;
     std::unique_ptr<RoutineScheduler> m_Routines;
     std::unique_ptr<Scene> m_Scene;
     Platform* m_Platform { nullptr };

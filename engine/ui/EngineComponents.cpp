@@ -1,6 +1,7 @@
 #include "engine/ui/EngineComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/media/AudioSource.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -17,6 +18,7 @@ void RegisterEngineComponents(ComponentRegistry& registry)
     registry.Register<Image>("Image");
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<AudioSource>("AudioSource");
 }
 
 }
