@@ -218,6 +218,11 @@ Tween::LoopPoint Tween::Locate(float position) const
     } else {
         loop = static_cast<int>(position / m_Duration);
         inLoop = position - static_cast<float>(loop) * m_Duration;
+        // Exactly on a boundary the loop just played shows its end; the next one begins after it.
+        if (inLoop <= 0 && loop > 0) {
+            --loop;
+            inLoop = m_Duration;
+        }
     }
     bool const backwards = m_LoopType == LoopType::Yoyo && loop % 2 == 1;
     return { loop, backwards ? m_Duration - inLoop : inLoop };

@@ -2,7 +2,6 @@
 
 #include "engine/core/Runtime.h"
 
-#include <algorithm>
 
 namespace engine {
 
@@ -45,11 +44,21 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime)
 
 void TweenManager::Compact()
 {
-    auto const dead = std::remove_if(m_Tweens.begin(), m_Tweens.end(), [](TweenPtr const& t) { return !t->m_Active || t->m_InSequence; });
-    for (auto it = dead; it != m_Tweens.end(); ++it)
-        if (!(*it)->m_Active)
-            (*it)->ReleaseCallbacks();
-    m_Tweens.erase(dead, m_Tweens.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_Tweens.size(); ++i) {
+        TweenPtr& tween = m_Tweens[i];
+        if (!tween->m_Active) {
+            // Captured objects go now, not when the last outside handle lets go.
+            tween->ReleaseCallbacks();
+            continue;
+        }
+        if (tween->m_InSequence)
+            continue;
+        if (kept != i)
+            m_Tweens[kept] = std::move(tween);
+        ++kept;
+    }
+    m_Tweens.resize(kept);
     if (!m_Added.empty()) {
         for (auto& tween : m_Added)
             m_Tweens.push_back(std::move(tween));
