@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/tween/TweenAnimation.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ void RegisterEngineComponents(ComponentRegistry& registry)
     registry.Register<Image>("Image");
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<TweenAnimation>("TweenAnimation");
 }
 
 }
