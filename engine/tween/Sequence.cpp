@@ -105,7 +105,6 @@ bool Sequence::TargetsAlive() const
 
 void Sequence::MoveLocal(float from, float to, bool fireCallbacks)
 {
-    auto const keep = shared_from_this();
     if (to >= from) {
         for (std::size_t i = 0; i < m_Items.size() && IsActive(); ++i) {
             Item const& item = m_Items[i];

@@ -230,9 +230,10 @@ Tween::LoopPoint Tween::Locate(float position) const
 
 void Tween::RenderTo(float position, bool fireCallbacks)
 {
+    // No keep-alive here: every caller holds the tween (the manager's list, a sequence, or the public
+    // operations above), and the step runs too often to pay for one.
     if (!m_Active)
         return;
-    auto const keep = shared_from_this();
     if (!TargetsAlive()) {
         Kill();
         return;
