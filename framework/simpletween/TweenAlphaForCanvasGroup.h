@@ -6,6 +6,7 @@
 
 namespace Varnock::SimpleTween {
 
+// Fades a fade group between two alphas.
 class TweenAlphaForCanvasGroup : public TweenBase<engine::CanvasGroup> {
 public:
     float m_From { 1 };

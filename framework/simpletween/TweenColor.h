@@ -6,6 +6,7 @@
 
 namespace Varnock::SimpleTween {
 
+// Moves a graphic's colour between two colours, channel by channel.
 class TweenColor : public TweenBase<engine::Graphic> {
 public:
     engine::Color m_From { engine::Color::White() };

@@ -6,6 +6,7 @@
 
 namespace Varnock::SimpleTween {
 
+// Moves a transform between two positions, locally or in world space.
 class TweenPosition : public TweenBase<engine::Transform> {
 public:
     engine::Vec3 m_From {};

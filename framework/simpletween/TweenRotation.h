@@ -6,6 +6,7 @@
 
 namespace Varnock::SimpleTween {
 
+// Turns a transform between two sets of Euler angles (degrees), locally or in world space.
 class TweenRotation : public TweenBase<engine::Transform> {
 public:
     engine::Vec3 m_From {};

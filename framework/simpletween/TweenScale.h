@@ -6,6 +6,7 @@
 
 namespace Varnock::SimpleTween {
 
+// Scales a transform between two local scales.
 class TweenScale : public TweenBase<engine::Transform> {
 public:
     engine::Vec3 m_From { 1, 1, 1 };
