@@ -9,6 +9,7 @@
 #include "engine/task/MainThreadDispatcher.h"
 #include "engine/task/RoutineScheduler.h"
 #include "engine/task/ThreadPool.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/EngineComponents.h"
 
 #include <cstdlib>
@@ -132,6 +133,7 @@ void Runtime::Tick(double frameSeconds)
     m_Scene->RunStarts();
     m_Scene->RunUpdate();
     m_Routines->RunUpdatePass();
+    m_Locals.Get<TweenManager>().Update(m_Time.deltaTime, m_Time.unscaledDeltaTime);
     m_Scene->RunLateUpdate();
     if (m_Platform)
         m_Platform->Present(*this);

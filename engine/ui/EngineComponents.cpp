@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/tween/TweenAnimation.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ void RegisterEngineComponents(ComponentRegistry& registry)
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<ScrollRect>("ScrollRect");
     registry.Register<AudioSource>("AudioSource");
+    registry.Register<TweenAnimation>("TweenAnimation");
 }
 
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace Varnock {
+
+// The framework's animation components, by the names templates use.
+void RegisterFrameworkTweenComponents(engine::ComponentRegistry& registry);
+
+}
