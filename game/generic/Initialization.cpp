@@ -1,6 +1,7 @@
 #include "game/generic/Initialization.h"
 
 #include "framework/manager/GameManager.h"
+#include "framework/objectpool/PoolManager.h"
 #include "framework/ui/CanvasManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
@@ -34,6 +35,8 @@ void Initialization::InitDefaultManager()
 {
     Varnock::GameManager::Instance().Initialization(1920, 1080, engine::ScreenOrientation::LandscapeLeft);
     Trace("GameManager");
+    Varnock::PoolManager::Instance().Initialization(kTAG::UICanvas);
+    Trace("PoolManager");
     Varnock::CanvasManager::Instance().Initilaization(kCanvasTags);
     Trace("CanvasManager");
     UIOrderManager::Instance().Initilaization(kCanvasTags);

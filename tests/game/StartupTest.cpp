@@ -24,7 +24,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     GameHarness game;
     auto& startup = StartupOf(game);
     game.Step();
-    std::vector<std::string> const defaults { "GameManager", "CanvasManager", "UIOrderManager", "UIInstanceManager" };
+    std::vector<std::string> const defaults { "GameManager", "PoolManager", "CanvasManager", "UIOrderManager", "UIInstanceManager" };
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
