@@ -67,6 +67,8 @@ void Initialization::ReStart()
     UIInstanceManager::Instance().DestroyAll([this] {
         UIOrderManager::Instance().DisposeObject();
         Trace("UIOrderManager.Dispose");
+        Varnock::PoolManager::Instance().Clear();
+        Trace("PoolManager.Clear");
         InitAfterManager();
         StartGame(false);
     });

@@ -55,7 +55,7 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     EXPECT_TRUE(UIOrderManager::Instance().GetList(kTAG::UICanvas)->empty());
     EXPECT_TRUE(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->empty());
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "AfterManagers", "StartGame" }));
+    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "AfterManagers", "StartGame" }));
 
     // The stack keeps working after the restart, with the same back-key order.
     ui.Create<ScreenA>("Prefabs/Test/ScreenA");
