@@ -5,6 +5,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/ScrollRect.h"
 
 namespace engine {
@@ -17,6 +20,15 @@ void RegisterEngineComponents(ComponentRegistry& registry)
     registry.Register<Image>("Image");
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<ScrollRect>("ScrollRect");
+    registry.Register<RawImage>("RawImage");
+    registry.Register<Label>("Label");
+    registry.Register<HitGraphic>("HitGraphic");
+    registry.Register<Mask>("Mask");
+    registry.Register<LayoutElement>("LayoutElement");
+    registry.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    registry.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+    registry.Register<GridLayoutGroup>("GridLayoutGroup");
+    registry.Register<ContentSizeFitter>("ContentSizeFitter");
 }
 
 }
