@@ -32,6 +32,8 @@ FontLibrary::~FontLibrary()
         TTF_CloseFont(font);
     if (m_TtfStarted)
         TTF_Quit();
+    // fontconfig keeps its configuration until told otherwise; each library releases what it loaded.
+    FcFini();
 }
 
 FontLibrary& FontLibrary::Current()

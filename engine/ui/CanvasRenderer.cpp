@@ -33,9 +33,10 @@ void CanvasRenderer::Draw(std::vector<CanvasEntry> const& entries, Renderer& ren
                 effect->ModifyMesh(m_Mesh);
         if (m_Mesh.indices.empty())
             continue;
+        Color const tint = entry.graphic->Tint();
         for (auto& vertex : m_Mesh.vertices) {
             vertex.position = entry.world.Apply(vertex.position);
-            vertex.color.a *= entry.alpha;
+            vertex.color = { vertex.color.r * tint.r, vertex.color.g * tint.g, vertex.color.b * tint.b, vertex.color.a * tint.a * entry.alpha };
         }
         if (entry.clip != currentClip) {
             renderer.SetClip(entry.clip);

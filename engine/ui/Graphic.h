@@ -26,6 +26,11 @@ public:
     bool RaycastTarget() const { return m_RaycastTarget; }
     void SetRaycastTarget(bool value) { m_RaycastTarget = value; }
 
+    // A colour multiplied over the graphic when it is drawn, set by widgets for their states so that the
+    // graphic's own colour stays what the template or a tween made it.
+    engine::Color Tint() const { return m_Tint; }
+    void SetTint(engine::Color tint) { m_Tint = tint; }
+
     // The rectangle of the graphic's own rect transform (empty on a plain transform).
     Rect LocalRect() const;
 
@@ -48,6 +53,7 @@ public:
 
 protected:
     engine::Color m_Color {};
+    engine::Color m_Tint {};
     bool m_RaycastTarget { true };
 };
 

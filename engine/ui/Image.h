@@ -46,7 +46,8 @@ public:
     {
         Graphic::Describe(type);
         type.Field("sprite", &Image::m_Sprite);
-        type.Field("type", &Image::m_Type);
+        // "type" names the component itself in a template.
+        type.Field("imageType", &Image::m_Type);
         type.Field("fillMethod", &Image::m_FillMethod);
         type.Field("fillAmount", &Image::m_FillAmount);
         type.Field("fillOrigin", &Image::m_FillOrigin);
