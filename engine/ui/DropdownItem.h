@@ -10,7 +10,7 @@ class Dropdown;
 
 // One row of an open drop-down's list, or (with no index) the screen-wide catcher behind the list that
 // closes it when the player presses anywhere else.
-class DropdownItem : public Component, public IPointerClickHandler {
+class DropdownItem : public Component, public IPointerDownHandler, public IPointerClickHandler {
 public:
     void Bind(Dropdown& owner, int index)
     {
@@ -19,6 +19,8 @@ public:
     }
     int Index() const { return m_Index; }
 
+    // Takes the press itself, so that the drop-down the list hangs from does not.
+    void OnPointerDown(PointerEventData&) override { }
     void OnPointerClick(PointerEventData& data) override;
 
 private:
