@@ -91,20 +91,22 @@ bool FieldCodec<ActionList>::Read(Json const& json, ActionList& out, TemplateCon
     }
     out = ActionList {};
     bool ok = true;
-    std::vector<PersistentCall> calls(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i)
-        ok = ReadCall(json[i], calls[i], context) && ok;
-    if (!ok)
-        return false;
-    for (auto& call : calls)
-        out.AddPersistentCall(std::move(call));
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        PersistentCall call;
+        context.PushLocation("[" + std::to_string(i) + "]");
+        if (ReadCall(json[i], call, context))
+            out.AddPersistentCall(std::move(call));
+        else
+            ok = false;
+        context.PopLocation();
+    }
     // The list lives inside its component, which does not move, so its calls can be filled in later.
     auto* list = &out;
     context.Defer([list](TemplateContext& c) {
         for (auto& call : list->m_Persistent)
             Resolve(call, c);
     });
-    return true;
+    return ok;
 }
 
 }

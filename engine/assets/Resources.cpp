@@ -137,36 +137,33 @@ std::shared_ptr<SpriteAtlas> Resources::LoadAtlas(std::string_view path)
 
 std::shared_ptr<Sprite const> Resources::LoadSprite(std::string_view path)
 {
-    std::string const key(path);
-    if (auto it = m_SpriteCache.find(key); it != m_SpriteCache.end())
-        return it->second;
-    std::shared_ptr<Sprite const> sprite;
+    // Atlas sprites live in their atlas; only whole pictures are cached as sprites of their own.
     if (auto const hash = path.find('#'); hash != std::string_view::npos) {
         auto atlas = LoadAtlas(path.substr(0, hash));
         if (!atlas)
             return nullptr;
-        sprite = atlas->Find(path.substr(hash + 1));
-        if (!sprite) {
+        auto sprite = atlas->Find(path.substr(hash + 1));
+        if (!sprite)
             Log::Error("The atlas '", path.substr(0, hash), "' has no sprite '", path.substr(hash + 1), "'");
-            return nullptr;
-        }
-    } else {
-        auto texture = LoadTexture(path);
-        if (!texture)
-            return nullptr;
-        auto whole = std::make_shared<Sprite>();
-        whole->name = key;
-        whole->rect = { 0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()) };
-        whole->texture = std::move(texture);
-        sprite = std::move(whole);
+        return sprite;
     }
-    m_SpriteCache.emplace(key, sprite);
-    return sprite;
+    std::string const key(path);
+    if (auto it = m_SpriteCache.find(key); it != m_SpriteCache.end())
+        return it->second;
+    auto texture = LoadTexture(path);
+    if (!texture)
+        return nullptr;
+    auto whole = std::make_shared<Sprite>();
+    whole->name = key;
+    whole->rect = { 0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()) };
+    whole->texture = std::move(texture);
+    m_SpriteCache.emplace(key, whole);
+    return whole;
 }
 
 void Resources::UnloadUnusedAssets()
 {
-    // Sprites hold atlases' textures and atlases hold sprites, so the holders go first.
+    // Sprites and atlases hold textures, so they go first.
     std::erase_if(m_SpriteCache, [](auto const& entry) { return entry.second.use_count() == 1; });
     std::erase_if(m_AtlasCache, [](auto const& entry) {
         return entry.second.use_count() == 1 && !entry.second->SpritesInUse();
