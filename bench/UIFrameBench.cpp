@@ -62,6 +62,40 @@ void BM_UIFrame(benchmark::State& state)
 }
 BENCHMARK(BM_UIFrame)->Unit(benchmark::kMillisecond);
 
+// The parts of the frame on their own, to see where the time goes.
+void BM_UIFramePart(benchmark::State& state)
+{
+    engine::HeadlessPlatform platform;
+    engine::Runtime runtime;
+    runtime.SetPlatform(&platform);
+    BuildScreen(runtime.GetScene());
+    runtime.Tick(1.0 / 60.0);
+    engine::SoftwareSurface surface(platform.ScreenSize());
+    surface.Render(runtime.GetScene());
+    auto const entries = engine::CanvasTraversal::Collect(runtime.GetScene());
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            for (auto* root : runtime.GetScene().Roots())
+                engine::LayoutRebuilder::RebuildTree(*root);
+            break;
+        case 1:
+            benchmark::DoNotOptimize(engine::CanvasTraversal::Collect(runtime.GetScene()));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(engine::CanvasTraversal::Raycast(entries, { 960, 500 }));
+            break;
+        case 3:
+            surface.Render(entries);
+            break;
+        default:
+            surface.Render(std::vector<engine::CanvasEntry> {});
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UIFramePart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->ArgName("layout_collect_hit_draw_clear")->Unit(benchmark::kMicrosecond);
+
 }
 
 BENCHMARK_MAIN();

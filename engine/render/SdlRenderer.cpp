@@ -109,6 +109,36 @@ void SdlRenderer::DrawGeometry(Texture const* texture, std::span<UIVertex const>
         if (!sdlTexture)
             return;
     }
+    // Most UI geometry is quads that neither rotate nor shade; the software renderer blits and fills those
+    // many times faster than it rasterises triangles.
+    if (vertices.size() == 4 && indices.size() == 6 && DrawQuadFast(texture, sdlTexture, vertices.data(), indices.data()))
+        return;
+    if (vertices.size() % 4 == 0 && indices.size() == vertices.size() / 4 * 6) {
+        bool allFast = true;
+        std::size_t quad = 0;
+        for (; quad < vertices.size() / 4 && allFast; ++quad) {
+            int local[6];
+            for (int k = 0; k < 6; ++k)
+                local[k] = indices[quad * 6 + static_cast<std::size_t>(k)] - static_cast<int>(quad * 4);
+            allFast = DrawQuadFast(texture, sdlTexture, vertices.data() + quad * 4, local);
+        }
+        if (allFast)
+            return;
+        // Quads already drawn stay; the rest go through geometry.
+        std::size_t const firstSlow = quad - 1;
+        vertices = vertices.subspan(firstSlow * 4);
+        std::vector<int> rest(indices.begin() + static_cast<std::ptrdiff_t>(firstSlow * 6), indices.end());
+        for (int& index : rest)
+            index -= static_cast<int>(firstSlow * 4);
+        m_Scratch.resize(vertices.size());
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            UIVertex const& v = vertices[i];
+            m_Scratch[i] = SDL_Vertex { SDL_FPoint { v.position.x, m_ScreenHeight - v.position.y },
+                SDL_Color { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) }, SDL_FPoint { v.uv.x, v.uv.y } };
+        }
+        SDL_RenderGeometry(m_Renderer, sdlTexture, m_Scratch.data(), static_cast<int>(m_Scratch.size()), rest.data(), static_cast<int>(rest.size()));
+        return;
+    }
     m_Scratch.resize(vertices.size());
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         UIVertex const& v = vertices[i];
@@ -116,6 +146,56 @@ void SdlRenderer::DrawGeometry(Texture const* texture, std::span<UIVertex const>
             SDL_Color { ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a) }, SDL_FPoint { v.uv.x, v.uv.y } };
     }
     SDL_RenderGeometry(m_Renderer, sdlTexture, m_Scratch.data(), static_cast<int>(m_Scratch.size()), indices.data(), static_cast<int>(indices.size()));
+}
+
+bool SdlRenderer::DrawQuadFast(Texture const* texture, SDL_Texture* sdlTexture, UIVertex const* v, int const* indices)
+{
+    // The vertex order UIMesh::AddQuad writes: bottom-left, top-left, top-right, bottom-right.
+    static constexpr int kQUAD[6] = { 0, 1, 2, 2, 3, 0 };
+    for (int k = 0; k < 6; ++k)
+        if (indices[k] != kQUAD[k])
+            return false;
+    if (v[0].position.x != v[1].position.x || v[2].position.x != v[3].position.x || v[0].position.y != v[3].position.y
+        || v[1].position.y != v[2].position.y)
+        return false;
+    if (!(v[0].color == v[1].color && v[0].color == v[2].color && v[0].color == v[3].color))
+        return false;
+    float const left = v[0].position.x;
+    float const right = v[2].position.x;
+    float const bottom = v[0].position.y;
+    float const top = v[1].position.y;
+    if (right == left || top == bottom)
+        return true;
+    if (right < left || top < bottom)
+        return false;
+    SDL_FRect const destination { left, m_ScreenHeight - top, right - left, top - bottom };
+    Color const c = v[0].color;
+    if (!sdlTexture) {
+        Uint8 const alpha = ToByte(c.a);
+        // An opaque fill needs no blending, and a plain fill is much faster than a blended one.
+        SDL_SetRenderDrawBlendMode(m_Renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_Renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), alpha);
+        SDL_RenderFillRectF(m_Renderer, &destination);
+        return true;
+    }
+    if (v[0].uv.x != v[1].uv.x || v[2].uv.x != v[3].uv.x || v[0].uv.y != v[3].uv.y || v[1].uv.y != v[2].uv.y)
+        return false;
+    float const width = static_cast<float>(texture->Width());
+    float const height = static_cast<float>(texture->Height());
+    float const u0 = v[0].uv.x * width;
+    float const u1 = v[2].uv.x * width;
+    float const vTop = v[1].uv.y * height;
+    float const vBottom = v[0].uv.y * height;
+    // Blits take whole source pixels; anything finer, or mirrored, goes through geometry.
+    if (u1 <= u0 || vBottom <= vTop || std::abs(u0 - std::round(u0)) > 1e-3f || std::abs(u1 - std::round(u1)) > 1e-3f
+        || std::abs(vTop - std::round(vTop)) > 1e-3f || std::abs(vBottom - std::round(vBottom)) > 1e-3f)
+        return false;
+    SDL_Rect const source { static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(vTop)), static_cast<int>(std::lround(u1 - u0)),
+        static_cast<int>(std::lround(vBottom - vTop)) };
+    SDL_SetTextureColorMod(sdlTexture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+    SDL_SetTextureAlphaMod(sdlTexture, ToByte(c.a));
+    SDL_RenderCopyF(m_Renderer, sdlTexture, &source, &destination);
+    return true;
 }
 
 void SdlRenderer::EndFrame()

@@ -40,6 +40,8 @@ private:
     };
 
     SDL_Texture* Prepare(Texture const& texture);
+    // Draws an axis-aligned quad of one colour with a blit or a fill; false when it is not such a quad.
+    bool DrawQuadFast(Texture const* texture, SDL_Texture* sdlTexture, UIVertex const* v, int const* indices);
 
     SDL_Renderer* m_Renderer;
     SDL_Rect m_Viewport { 0, 0, 0, 0 };

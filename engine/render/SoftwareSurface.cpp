@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -15,7 +16,8 @@ SoftwareSurface::SoftwareSurface(Vec2 screenSize)
 {
     int const width = std::max(1, static_cast<int>(screenSize.x));
     int const height = std::max(1, static_cast<int>(screenSize.y));
-    m_Surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // SDL's software blitters and fills have their fast paths for this layout.
+    m_Surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!m_Surface) {
         Log::Error("SDL_CreateRGBSurfaceWithFormat failed: ", SDL_GetError());
         return;
@@ -56,7 +58,14 @@ Color SoftwareSurface::PixelAt(int x, int y) const
         return Color::Clear();
     int const row = m_Surface->h - 1 - y;
     auto const* p = static_cast<std::uint8_t const*>(m_Surface->pixels) + row * m_Surface->pitch + x * 4;
-    return { static_cast<float>(p[0]) / 255.f, static_cast<float>(p[1]) / 255.f, static_cast<float>(p[2]) / 255.f, static_cast<float>(p[3]) / 255.f };
+    Uint32 pixel = 0;
+    std::memcpy(&pixel, p, sizeof(pixel));
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    Uint8 a = 0;
+    SDL_GetRGBA(pixel, m_Surface->format, &r, &g, &b, &a);
+    return { static_cast<float>(r) / 255.f, static_cast<float>(g) / 255.f, static_cast<float>(b) / 255.f, static_cast<float>(a) / 255.f };
 }
 
 bool SoftwareSurface::SavePng(std::filesystem::path const& file, std::string* error) const
