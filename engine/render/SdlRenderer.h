@@ -45,7 +45,9 @@ private:
 
     SDL_Renderer* m_Renderer;
     SDL_Rect m_Viewport { 0, 0, 0, 0 };
-    SDL_Color m_ClearColor { 0, 0, 0, 255 };
+    // The screen gets a dark neutral under the UI and the bars around it stay black, so a wrong viewport
+    // shows at a glance.
+    SDL_Color m_ClearColor { 24, 24, 28, 255 };
     float m_ScreenHeight { 0 };
     std::uint64_t m_Frame { 0 };
     std::unordered_map<std::uint64_t, Upload> m_Uploads;

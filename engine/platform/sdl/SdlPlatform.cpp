@@ -12,10 +12,6 @@ namespace engine {
 
 namespace {
 
-// The bars around the design area stay black (the drawer clears to black); the area itself gets a dark
-// neutral under the UI, so a wrong viewport shows at a glance.
-constexpr SDL_Color kDESIGN_AREA_COLOR { 24, 24, 28, 255 };
-
 // SDL_Delay may oversleep by a scheduler tick; the last stretch before a frame's deadline is spun instead.
 constexpr double kSPIN_MARGIN_SECONDS = 0.002;
 constexpr double kMAX_FRAME_SECONDS = 0.25;
@@ -57,7 +53,6 @@ SdlPlatform::SdlPlatform(std::string const& title, int windowWidth, int windowHe
     }
 
     m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
-    m_Drawer->SetClearColor(kDESIGN_AREA_COLOR);
     SDL_StartTextInput();
     UpdateViewport();
 }
