@@ -36,6 +36,15 @@ Label::Key Label::MakeKey(float pixelScale, bool wrapToRect) const
     return key;
 }
 
+bool Label::Matches(Key const& key, float pixelScale, bool wrapToRect) const
+{
+    Rect const rect = LocalRect();
+    return key.fontSize == m_FontSize && key.pixelScale == Quantise(pixelScale) && key.wrapWidth == (wrapToRect && m_Wrapping ? Quantise(rect.width) : 0)
+        && key.height == (m_Overflow == kOVERFLOW::Truncate ? Quantise(rect.height) : 0) && key.alignment == m_Alignment && key.overflow == m_Overflow
+        && key.lineSpacing == m_LineSpacing && key.richText == m_RichText && key.r == m_Color.r && key.g == m_Color.g && key.b == m_Color.b
+        && key.text == m_Text && key.language == (m_Font.empty() ? FontLibrary::Current().Language() : m_Font);
+}
+
 TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect) const
 {
     Key const key = MakeKey(pixelScale, wrapToRect);
@@ -53,11 +62,10 @@ TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect) const
 void Label::UpdateMeasurements()
 {
     // Measured at one unit per pixel: preferred sizes are in the label's own units.
-    Key const key = MakeKey(1, true);
-    if (m_Measured && key == m_MeasuredKey)
+    if (m_Measured && Matches(m_MeasuredKey, 1, true))
         return;
     m_Measured = true;
-    m_MeasuredKey = key;
+    m_MeasuredKey = MakeKey(1, true);
     TextLayoutResult const unwrapped = Measure(1, false);
     TextLayoutResult const wrapped = m_Wrapping ? Measure(1, true) : unwrapped;
     m_PreferredWidth = std::ceil(unwrapped.width);
@@ -109,8 +117,7 @@ void Label::PopulateMesh(UIMesh& mesh, GraphicContext const& context)
     if (m_Text.empty())
         return;
     float const scale = context.pixelScale > 0 ? context.pixelScale : 1.f;
-    Key const key = MakeKey(scale, true);
-    if (!m_Texture || !(key == m_DrawnKey)) {
+    if (!m_Texture || !Matches(m_DrawnKey, scale, true)) {
         TextLayoutResult const layout = Measure(scale, true);
         int lineLimit = -1;
         if (m_Overflow == kOVERFLOW::Truncate) {
@@ -129,7 +136,7 @@ void Label::PopulateMesh(UIMesh& mesh, GraphicContext const& context)
             m_Texture->Replace(width, height, std::move(pixels));
         else
             m_Texture = std::make_shared<Texture>(width, height, std::move(pixels));
-        m_DrawnKey = key;
+        m_DrawnKey = MakeKey(scale, true);
         m_DrawnSize = { static_cast<float>(width), static_cast<float>(height) };
         if (lineLimit == 0)
             m_DrawnSize = {};

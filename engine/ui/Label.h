@@ -84,6 +84,8 @@ protected:
     };
 
     Key MakeKey(float pixelScale, bool wrapToRect) const;
+    // Whether the label still looks as it did when the key was made; compares in place, allocating nothing.
+    bool Matches(Key const& key, float pixelScale, bool wrapToRect) const;
     TextLayoutResult Measure(float pixelScale, bool wrapToRect) const;
     void UpdateMeasurements();
 

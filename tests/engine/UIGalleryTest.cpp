@@ -3,8 +3,10 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Label.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,6 +119,37 @@ TEST_F(UIGallery, SlicedImageKeepsItsFrameAndTiledImageRepeats)
     // 16 px checker cells: two cells along differ.
     EXPECT_FALSE(Near(At({ 1128, 48 }), At({ 1144, 48 })));
     EXPECT_TRUE(Near(At({ 1128, 48 }), At({ 1160, 48 })));
+}
+
+TEST_F(UIGallery, ScreenshotIsAPngOfTheFrame)
+{
+    std::filesystem::path const file = t.DataFolder() / "frame.png";
+    ASSERT_TRUE(testing_support::SaveScreenshot(t, file));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->w, 1920);
+    EXPECT_EQ(loaded->h, 1080);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    auto const* pixel = static_cast<std::uint8_t const*>(rgba->pixels) + 120 * rgba->pitch + 45 * 4;
+    EXPECT_EQ(pixel[0], 0xE0);
+    EXPECT_EQ(pixel[1], 0x40);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+}
+
+TEST_F(UIGallery, ASmallerScreenShowsTheSameLayoutScaled)
+{
+    t.Platform().SetScreenSize({ 1280, 720 });
+    t.Step();
+    auto const small = testing_support::RenderFrame(t);
+    engine::Color const red { 0xE0 / 255.f, 0x40 / 255.f, 0x40 / 255.f, 1 };
+    auto at = [&](float x, float y) { return small->PixelAt(static_cast<int>(x * 2 / 3), static_cast<int>(719 - y * 2 / 3)); };
+    EXPECT_TRUE(Near(at(45, 120), red));
+    EXPECT_TRUE(Near(at(135, 120), red));
+    EXPECT_TRUE(Near(at(150, 120), kBACKGROUND));
+    // Text is drawn at the smaller size, not shrunk from a bigger picture.
+    auto* label = gallery->GetTransform().Find("Hangul")->GetSceneObject().GetComponent<engine::Label>();
+    EXPECT_NEAR(label->MainTexture()->Height(), label->LineHeight() * 2 / 3, 3);
 }
 
 }
