@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/PointerEventData.h"
 
 namespace engine {
@@ -55,7 +56,8 @@ public:
     ActionList& OnValueChangedBindings() { return m_OnValueChanged; }
 
     void LateUpdate() override;
-    int ExecutionOrder() const override { return 100; }
+    // Right after layout, so that it moves content of this frame's size.
+    int ExecutionOrder() const override { return Canvas::kLAYOUT_EXECUTION_ORDER + 1; }
 
     void OnInitializePotentialDrag(PointerEventData& data) override;
     void OnBeginDrag(PointerEventData& data) override;

@@ -23,7 +23,11 @@ public:
     float MaxValue() const { return m_MaxValue; }
     void SetRange(float minValue, float maxValue);
     bool WholeNumbers() const { return m_WholeNumbers; }
-    void SetWholeNumbers(bool value) { m_WholeNumbers = value; Set(m_Value, false); }
+    void SetWholeNumbers(bool value)
+    {
+        m_WholeNumbers = value;
+        Set(m_Value, false);
+    }
     float NormalizedValue() const;
     void SetNormalizedValue(float value);
     kDIRECTION Direction() const { return m_Direction; }
@@ -48,7 +52,7 @@ public:
         type.Field("fillRect", &Slider::m_FillRect);
         type.Field("handleRect", &Slider::m_HandleRect);
         type.Field("onValueChanged", &Slider::m_OnValueChanged);
-        type.Action("SetValue", static_cast<void (Slider::*)(int)>(&Slider::SetValueFromBinding));
+        type.Action("SetValue", &Slider::SetValueFromBinding);
     }
 
 private:

@@ -77,7 +77,7 @@ float Measure(TTF_Font* font, int style, std::string const& text)
 
 FontFace FaceFor(char32_t cp, FontFace const& primary, std::string const& language, int pixelSize, TextStyle const& style)
 {
-    if (!primary.font || cp > 0xFFFF || TTF_GlyphIsProvided32(primary.font, static_cast<Uint32>(cp)) || IsSpace(cp))
+    if (!primary.font || TTF_GlyphIsProvided32(primary.font, static_cast<Uint32>(cp)) || IsSpace(cp))
         return primary;
     FontLibrary& fonts = FontLibrary::Current();
     for (auto const& fallback : fonts.FallbackLanguages()) {
