@@ -68,7 +68,8 @@ float Measure(TTF_Font* font, int style, std::string const& text)
 {
     if (!font || text.empty())
         return 0;
-    TTF_SetFontStyle(font, style);
+    // A slanted run advances as far as an upright one; only its pixels lean over into what follows.
+    TTF_SetFontStyle(font, style & ~TTF_STYLE_ITALIC);
     int w = 0;
     int h = 0;
     TTF_SizeUTF8(font, text.c_str(), &w, &h);

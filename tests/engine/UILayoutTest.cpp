@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/render/UIMesh.h"
 #include "engine/ui/Toggle.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,31 @@ TEST_F(UILayout, RotatedAndScaledRectsHitWhereTheyAreDrawn)
     auto const surface = testing_support::RenderFrame(t);
     EXPECT_FLOAT_EQ(surface->PixelAt(960, 540 + 190).r, 1);
     EXPECT_LT(surface->PixelAt(960 + 30, 540).r, 0.1f);
+}
+
+// Paints the lower half of every vertex red.
+class LowerHalfRed : public engine::MeshEffect {
+public:
+    void ModifyMesh(engine::UIMesh& mesh) override
+    {
+        for (auto& vertex : mesh.vertices)
+            if (vertex.position.y < 0)
+                vertex.color = { 1, 0, 0, 1 };
+    }
+};
+
+TEST_F(UILayout, MeshEffectsChangeTheGeometryOfTheirGraphics)
+{
+    auto& box = Box("Box", *canvas, { 200, 200 });
+    box.AddComponent<engine::Image>().SetColor({ 0, 0, 1, 1 });
+    box.AddComponent<LowerHalfRed>();
+    t.Step();
+    auto const surface = testing_support::RenderFrame(t);
+    engine::Color const bottom = surface->PixelAt(960, 445);
+    engine::Color const top = surface->PixelAt(960, 635);
+    EXPECT_GT(bottom.r, 0.9f);
+    EXPECT_GT(top.b, 0.9f);
+    EXPECT_LT(top.r, 0.1f);
 }
 
 TEST(UIBindings, BadBindingsAreTemplateErrors)
