@@ -2,6 +2,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "engine/assets/FontLibrary.h"
+#include "engine/render/Texture.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
@@ -123,6 +124,20 @@ TEST_F(LabelTest, WrapsToItsWidthAndReportsPreferredSizes)
     EXPECT_EQ(label->LineCount(), 3);
     label->SetLineSpacing(2);
     EXPECT_NEAR(label->PreferredHeight(), oneLine * 6, 3);
+}
+
+TEST_F(LabelTest, TruncatedTextDrawsOnlyTheLinesThatFit)
+{
+    label->SetText("one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen");
+    label->SetOverflow(engine::Label::kOVERFLOW::Truncate);
+    ASSERT_GT(label->PreferredHeight(), 200);
+    testing_support::RenderFrame(t);
+    ASSERT_NE(label->MainTexture(), nullptr);
+    EXPECT_LE(label->MainTexture()->Height(), 200);
+    EXPECT_GT(label->MainTexture()->Height(), 200 - label->LineHeight() - 1);
+    label->SetOverflow(engine::Label::kOVERFLOW::Overflow);
+    testing_support::RenderFrame(t);
+    EXPECT_GT(label->MainTexture()->Height(), 200);
 }
 
 TEST_F(LabelTest, LongWordsBreakBetweenCharactersAndCjkBreaksAnywhere)
