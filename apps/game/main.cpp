@@ -5,7 +5,9 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/SoftwareSurface.h"
+#include "framework/resource/ResourceManager.h"
 #include "game/GameScene.h"
+#include "game/manager/LocalContentBundleSource.h"
 
 #include <charconv>
 #include <optional>
@@ -13,6 +15,13 @@
 #include <string_view>
 
 namespace {
+
+// Until content bundles are downloaded, the game reads the packs the build put in the local host folder.
+void UseLocalContentPacks()
+{
+    if (auto packs = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR))
+        Varnock::ResourceManager::Instance().SetBundleSource(std::move(packs));
+}
 
 struct Options {
     std::optional<std::string> screenshot;
@@ -53,6 +62,7 @@ int RunScreenshot(Options const& options)
         engine::Log::Error("The game's scene could not be loaded");
         return 1;
     }
+    UseLocalContentPacks();
     for (int frame = 0; frame < options.frames; ++frame)
         runtime.Tick(platform.PaceFrame(runtime.Clock().targetFrameRate));
     engine::SoftwareSurface surface(platform.ScreenSize());
@@ -90,5 +100,6 @@ int main(int argc, char** argv)
         engine::Log::Error("The game's scene could not be loaded");
         return 1;
     }
+    UseLocalContentPacks();
     return runtime.Run();
 }
