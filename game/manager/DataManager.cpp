@@ -144,6 +144,7 @@ void DataManager::LoadUserData(std::function<void()> action)
         engine::Log::Warning("Earlier saves are still being written; the save is loaded as it is on the disk");
 
     UserSaveFile::Paths const& paths = writer->Paths();
+    RemoveStaleTemporaryFiles(paths);
     Varnock::EncryptManager& encrypt = Varnock::EncryptManager::Instance();
     auto finish = [this, &action](UserData data) {
         m_UserData = std::make_unique<UserData>(std::move(data));
@@ -167,7 +168,7 @@ void DataManager::LoadUserData(std::function<void()> action)
     if (backup.status == UserSaveFile::kREAD::Ok) {
         if (main.status != UserSaveFile::kREAD::Missing) {
             engine::Log::Warning("The save file ", UserSaveFile::Describe(main.status), "; the backup was loaded");
-            KeepUnreadableCopies();
+            KeepUnreadableCopies({ kUSER_SAVEFILE_NAME });
         }
         finish(std::move(*backup.data));
         return;
@@ -175,7 +176,7 @@ void DataManager::LoadUserData(std::function<void()> action)
 
     engine::Log::Error("Neither save file can be read (", UserSaveFile::Describe(main.status), ", backup ",
         UserSaveFile::Describe(backup.status), ")");
-    KeepUnreadableCopies();
+    KeepUnreadableCopies({ kUSER_SAVEFILE_NAME, kUSER_SAVEFILE_NAME_BACKUP });
     m_UserData.reset();
     m_WaitingForAnswer = true;
     engine::Ref<DataManager> self(this);
@@ -198,16 +199,36 @@ void DataManager::LoadUserData(std::function<void()> action)
     ask(std::move(quit), std::move(startOver));
 }
 
-void DataManager::KeepUnreadableCopies() const
+void DataManager::KeepUnreadableCopies(std::initializer_list<std::string_view> names)
 {
-    // The next save replaces the main file; a copy aside means a damaged save can still be looked at.
-    for (std::string_view name : { kUSER_SAVEFILE_NAME, kUSER_SAVEFILE_NAME_BACKUP }) {
+    // The next saves replace these files; a copy aside means a damaged save can still be looked at.
+    for (std::string_view name : names) {
         std::filesystem::path const path = GetCloudDataPath(name);
         if (!engine::FileStore::Exists(path))
             continue;
         std::filesystem::path aside = path;
         aside += UserSaveFile::kUNREADABLE_SUFFIX;
         engine::FileStore::Copy(path, aside);
+    }
+}
+
+void DataManager::RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths)
+{
+    // A process killed in the middle of a write leaves its temporary file beside the save; nothing is
+    // writing now, so whatever is left is from a run that died.
+    std::error_code error;
+    std::filesystem::path const folder = paths.main.parent_path();
+    std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
+    for (std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::filesystem::directory_entry const& entry = *it;
+        std::string const name = entry.path().filename().string();
+        for (auto const* target : { &paths.main, &paths.backup, &paths.debug }) {
+            std::string const prefix = target->filename().string() + ".tmp";
+            if (name.starts_with(prefix) && entry.is_regular_file(error)) {
+                engine::FileStore::Delete(entry.path());
+                break;
+            }
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,7 +103,8 @@ public:
 
 private:
     UserSaveWriter* FileLock();
-    void KeepUnreadableCopies() const;
+    static void KeepUnreadableCopies(std::initializer_list<std::string_view> names);
+    static void RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths);
     static void AskByLog(std::function<void()> quit, std::function<void()> startOver);
 
     std::optional<SettingData> m_SettingData;
