@@ -248,7 +248,7 @@ void DataManager::SaveUserDataAsync()
     UserSaveWriter* writer = FileLock();
     if (!writer)
         return;
-    writer->Enqueue(UserSaveFile::ToJsonText(*m_UserData), IsWriteUserDataOn(), [](UserSaveWriter::kRESULT result) {
+    writer->Enqueue(*m_UserData, IsWriteUserDataOn(), [](UserSaveWriter::kRESULT result) {
         if (result == UserSaveWriter::kRESULT::Failed)
             engine::Log::Error("데이터 저장 에러");
     });
@@ -263,7 +263,7 @@ void DataManager::SaveUserData()
         return;
     auto const failedBefore = writer->GetCounts().failed;
     // No frame follows a quit, so the result is read here rather than in a main-thread callback.
-    writer->Enqueue(UserSaveFile::ToJsonText(*m_UserData), IsWriteUserDataOn());
+    writer->Enqueue(*m_UserData, IsWriteUserDataOn());
     if (!writer->WaitIdle(kQUIT_SAVE_WAIT))
         engine::Log::Error("데이터 저장 에러: the save was still being written when the game quit");
     else if (writer->GetCounts().failed != failedBefore)

@@ -17,12 +17,12 @@ UserSaveWriter::UserSaveWriter(UserSaveFile::Paths paths, Varnock::EncryptManage
 {
 }
 
-void UserSaveWriter::Enqueue(std::string json, bool writeDebugCopy, Done done)
+void UserSaveWriter::Enqueue(UserData snapshot, bool writeDebugCopy, Done done)
 {
     bool start = false;
     {
         std::scoped_lock lock(m_QueueMutex);
-        m_Jobs.push_back({ m_Generation.load(), std::move(json), writeDebugCopy, std::move(done) });
+        m_Jobs.push_back({ m_Generation.load(), std::move(snapshot), writeDebugCopy, std::move(done) });
         start = !m_Draining;
         m_Draining = true;
     }
@@ -59,7 +59,8 @@ UserSaveWriter::kRESULT UserSaveWriter::Write(Job const& job)
 {
     if (job.generation != m_Generation.load())
         return kRESULT::Discarded;
-    auto cipher = m_Encrypt.EncryptAES(job.json, m_Password);
+    std::string const json = UserSaveFile::ToJsonText(job.snapshot);
+    auto cipher = m_Encrypt.EncryptAES(json, m_Password);
 
     std::scoped_lock lock(m_WriteMutex);
     // Checked again under the lock: the files may have been removed while this save was encrypting.
@@ -72,7 +73,7 @@ UserSaveWriter::kRESULT UserSaveWriter::Write(Job const& job)
         return kRESULT::Failed;
     m_VerifiedMain = std::move(*cipher);
     if (job.writeDebugCopy)
-        engine::FileStore::WriteAll(m_Paths.debug, job.json);
+        engine::FileStore::WriteAll(m_Paths.debug, json);
     return kRESULT::Written;
 }
 

@@ -22,8 +22,8 @@ namespace Varnock {
 class EncryptManager;
 }
 
-// The one queue through which the save reaches the disk. Snapshots (JSON text taken on the main thread)
-// are written one at a time in the order they were handed in, on the thread pool: the backup copy, the
+// The one queue through which the save reaches the disk. Snapshots (copies of the save taken on the main
+// thread; turning one into JSON is the larger cost and happens here) are written one at a time in the order they were handed in, on the thread pool: the backup copy, the
 // encryption and the writes of one save never overlap those of another, and none of it needs the main
 // thread, so the quit save can wait for the queue without ever deadlocking.
 //
@@ -40,7 +40,7 @@ public:
 
     UserSaveFile::Paths const& Paths() const { return m_Paths; }
 
-    void Enqueue(std::string json, bool writeDebugCopy, Done done = {});
+    void Enqueue(UserData snapshot, bool writeDebugCopy, Done done = {});
 
     // Blocks until every save handed in so far is finished; false when the time ran out first.
     bool WaitIdle(std::chrono::milliseconds timeout);
@@ -65,7 +65,7 @@ public:
 private:
     struct Job {
         std::uint64_t generation { 0 };
-        std::string json;
+        UserData snapshot;
         bool writeDebugCopy { false };
         Done done;
     };
