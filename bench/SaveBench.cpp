@@ -1,0 +1,121 @@
+// One asynchronous save of a save in which every chapter has been played: the part the caller's frame pays
+// (the JSON snapshot and the hand-over to the save queue) and the whole save until the disk holds it (backup
+// copy, encryption and two flushed atomic writes on the thread pool).
+#include "game/manager/DataManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Eleven chapters of 80 episodes each, all entered and cleared along one long route, with the chats,
+// album items, achievements and found objects such a player has.
+UserData FullProgress()
+{
+    UserData data = DataManager::InitUserData();
+    data.CHAPTER_DATA.clear();
+    data.STORY_DATA.EPISODE_DATA.clear();
+    data.STORY_DATA.CURRENT_ROUTE.clear();
+    std::int64_t time = 1725580800000;
+    int previous = 0;
+    for (int chapter = 1; chapter <= 11; ++chapter) {
+        UserChapterData record(chapter, true);
+        record.IS_CLEAR = true;
+        record.CHAPTER_REWARD = { chapter * 10 + 1, chapter * 10 + 2, chapter * 10 + 3 };
+        data.CHAPTER_DATA.push_back(record);
+        for (int episode = 0; episode < 80; ++episode) {
+            int const index = chapter * 10000 + (episode / 10) * 100 + episode % 10;
+            UserStoryEpisodeData record2 { index, previous, { index + 1 }, time, time + 60000 };
+            if (episode % 10 == 0)
+                record2.NEXT_INDEX.push_back(index + 100);
+            data.STORY_DATA.EPISODE_DATA.push_back(record2);
+            data.STORY_DATA.CURRENT_ROUTE.push_back(index);
+            previous = index;
+            time += 120000;
+            if (episode % 8 == 0)
+                for (int character = 2; character <= 6; ++character) {
+                    UserChatData chat { character, index, {} };
+                    for (int line = 0; line < 30; ++line)
+                        chat.CHAT_LIST.push_back(character * 100000 + episode * 100 + line);
+                    data.CHAT_DATA.push_back(chat);
+                }
+        }
+    }
+    data.STORY_DATA.CURRENT_EPISODE = data.STORY_DATA.EPISODE_DATA.back();
+    for (int item = 0; item < 120; ++item)
+        data.ITEM_DATA.push_back({ 1000 + item, 1, false, 0 });
+    data.ITEM_DATA.push_back({ 50, 37, false, 412 });
+    for (int achievement = 0; achievement < 60; ++achievement)
+        data.ACHIEVE_DATA.emplace_back("ACHIEVE_" + std::to_string(achievement), time + achievement);
+    for (int spot = 0; spot < 300; ++spot)
+        data.OBJECT_DATA.push_back(5000 + spot);
+    data.CHECK_ROUTE_FIX = { DataManager::kROUTE_FIX_240906 };
+    return data;
+}
+
+class SaveFixture {
+public:
+    SaveFixture()
+        : m_Folder(std::filesystem::temp_directory_path() / ("cinestory-savebench-" + std::to_string(::getpid())))
+    {
+        std::filesystem::create_directories(m_Folder);
+        engine::Application::SetDataPath(m_Folder);
+        engine::RuntimeOptions options;
+        options.resourceRoot = CINESTORY_RESOURCE_DIR;
+        m_Runtime = std::make_unique<engine::Runtime>(options);
+        DataManager& manager = DataManager::Instance();
+        manager.LoadUserData({});
+        manager.SetUserSave(FullProgress());
+        manager.WaitForSaves(std::chrono::seconds(10));
+    }
+    ~SaveFixture()
+    {
+        m_Runtime.reset();
+        std::filesystem::remove_all(m_Folder);
+    }
+
+private:
+    std::filesystem::path m_Folder;
+    std::unique_ptr<engine::Runtime> m_Runtime;
+};
+
+void SaveOnce(benchmark::State& state, bool untilWritten)
+{
+    SaveFixture fixture;
+    DataManager& manager = DataManager::Instance();
+    std::int64_t changes = 0;
+    for (auto _ : state) {
+        ++manager.GetUserData()->ITEM_DATA.back().QTY;
+        auto const start = Clock::now();
+        manager.SaveUserDataAsync();
+        if (untilWritten)
+            manager.WaitForSaves(std::chrono::seconds(10));
+        auto const end = Clock::now();
+        if (!untilWritten)
+            manager.WaitForSaves(std::chrono::seconds(10));
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        ++changes;
+    }
+    state.counters["json_bytes"] = static_cast<double>(UserSaveFile::ToJsonText(*manager.GetUserData()).size());
+    state.SetItemsProcessed(changes);
+}
+
+void BM_SaveMainThread(benchmark::State& state) { SaveOnce(state, false); }
+void BM_SaveUntilOnDisk(benchmark::State& state) { SaveOnce(state, true); }
+
+}
+
+BENCHMARK(BM_SaveMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveUntilOnDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

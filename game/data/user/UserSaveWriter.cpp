@@ -1,0 +1,124 @@
+#include "game/data/user/UserSaveWriter.h"
+
+#include "framework/encrypt/EncryptManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/storage/FileStore.h"
+#include "engine/task/MainThreadDispatcher.h"
+#include "engine/task/ThreadPool.h"
+
+UserSaveWriter::UserSaveWriter(UserSaveFile::Paths paths, Varnock::EncryptManager& encrypt, std::string password,
+    engine::ThreadPool& pool, engine::MainThreadDispatcher& dispatcher)
+    : m_Paths(std::move(paths))
+    , m_Encrypt(encrypt)
+    , m_Password(std::move(password))
+    , m_Pool(pool)
+    , m_Dispatcher(dispatcher)
+{
+}
+
+void UserSaveWriter::Enqueue(UserData snapshot, bool writeDebugCopy, Done done)
+{
+    bool start = false;
+    {
+        std::scoped_lock lock(m_QueueMutex);
+        m_Jobs.push_back({ m_Generation.load(), std::move(snapshot), writeDebugCopy, std::move(done) });
+        start = !m_Draining;
+        m_Draining = true;
+    }
+    if (start)
+        m_Pool.Submit([self = shared_from_this()] { self->Drain(); });
+}
+
+void UserSaveWriter::Drain()
+{
+    while (true) {
+        Job job;
+        {
+            std::scoped_lock lock(m_QueueMutex);
+            if (m_Jobs.empty()) {
+                m_Draining = false;
+                m_Idle.notify_all();
+                return;
+            }
+            job = std::move(m_Jobs.front());
+            m_Jobs.pop_front();
+        }
+        kRESULT const result = Write(job);
+        switch (result) {
+        case kRESULT::Written: ++m_Written; break;
+        case kRESULT::Discarded: ++m_Discarded; break;
+        case kRESULT::Failed: ++m_Failed; break;
+        }
+        if (job.done)
+            m_Dispatcher.Post([done = std::move(job.done), result] { done(result); });
+    }
+}
+
+UserSaveWriter::kRESULT UserSaveWriter::Write(Job const& job)
+{
+    if (job.generation != m_Generation.load())
+        return kRESULT::Discarded;
+    std::string const json = UserSaveFile::ToJsonText(job.snapshot);
+    auto cipher = m_Encrypt.EncryptAES(json, m_Password);
+
+    std::scoped_lock lock(m_WriteMutex);
+    // Checked again under the lock: the files may have been removed while this save was encrypting.
+    if (job.generation != m_Generation.load())
+        return kRESULT::Discarded;
+    if (!cipher || cipher->empty())
+        return kRESULT::Failed;
+    SaveBackupData();
+    if (!engine::FileStore::WriteAll(m_Paths.main, *cipher))
+        return kRESULT::Failed;
+    m_VerifiedMain = std::move(*cipher);
+    if (job.writeDebugCopy)
+        engine::FileStore::WriteAll(m_Paths.debug, json);
+    return kRESULT::Written;
+}
+
+void UserSaveWriter::SaveBackupData()
+{
+    auto current = engine::FileStore::ReadAll(m_Paths.main);
+    if (!current || current->empty())
+        return;
+    // The main file is normally what this queue wrote last; anything else must prove it is a save before it
+    // may replace the backup, or one bad file would leave no readable copy at all.
+    if (current != m_VerifiedMain && !UserSaveFile::Decode(*current, m_Encrypt, m_Password).data) {
+        engine::Log::Warning("The save file is unreadable; the backup is kept as it is");
+        return;
+    }
+    engine::FileStore::WriteAll(m_Paths.backup, *current);
+}
+
+bool UserSaveWriter::WaitIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_QueueMutex);
+    return m_Idle.wait_for(lock, timeout, [this] { return !m_Draining && m_Jobs.empty(); });
+}
+
+bool UserSaveWriter::RemoveFiles()
+{
+    std::scoped_lock lock(m_WriteMutex);
+    ++m_Generation;
+    m_VerifiedMain.reset();
+    bool ok = true;
+    for (auto const* path : { &m_Paths.main, &m_Paths.backup }) {
+        ok = engine::FileStore::Delete(*path) && ok;
+        std::filesystem::path aside = *path;
+        aside += UserSaveFile::kUNREADABLE_SUFFIX;
+        ok = engine::FileStore::Delete(aside) && ok;
+    }
+    return ok;
+}
+
+void UserSaveWriter::SetVerifiedMain(std::optional<std::string> text)
+{
+    std::scoped_lock lock(m_WriteMutex);
+    m_VerifiedMain = std::move(text);
+}
+
+UserSaveWriter::Counts UserSaveWriter::GetCounts() const
+{
+    return { m_Written.load(), m_Discarded.load(), m_Failed.load() };
+}

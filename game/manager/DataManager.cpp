@@ -1,0 +1,381 @@
+#include "game/manager/DataManager.h"
+
+#include "game/constants/Constants.h"
+#include "game/constants/DeveloperMode.h"
+#include "game/data/user/UserSaveWriter.h"
+
+#include "framework/encrypt/EncryptManager.h"
+#include "framework/extension/TimeExtension.h"
+#include "framework/manager/GameManager.h"
+#include "framework/preference/PreferenceManager.h"
+#include "framework/util/UtilManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/storage/FileStore.h"
+#include "engine/storage/JsonRecord.h"
+#include "engine/task/MainThreadDispatcher.h"
+#include "engine/task/ThreadPool.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The save queue is shared by every save of the run, whichever DataManager object asks.
+struct SaveFileLockLocal {
+    std::shared_ptr<UserSaveWriter> writer;
+};
+
+std::int64_t NowUtcMilliseconds()
+{
+    return Varnock::TimeExtension::ParseToEpoch(Varnock::TimeExtension::UtcNow());
+}
+
+bool IsWriteUserDataOn()
+{
+    DeveloperMode const* settings = DeveloperMode::Instance();
+    return settings && settings->IsDevelopMode(DeveloperModeFlags::WriteUserData);
+}
+
+UserStoryEpisodeData* FindEpisode(UserData& data, int index)
+{
+    auto& list = data.STORY_DATA.EPISODE_DATA;
+    auto it = std::find_if(list.begin(), list.end(), [index](UserStoryEpisodeData const& e) { return e.INDEX == index; });
+    return it == list.end() ? nullptr : &*it;
+}
+
+bool Contains(std::vector<int> const& list, int value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}
+
+SettingData& DataManager::GetSettingData()
+{
+    if (!m_SettingData)
+        m_SettingData = Varnock::PreferenceManager::Instance().Load<SettingData>();
+    return *m_SettingData;
+}
+
+void DataManager::SetSettingData(SettingData const& data)
+{
+    m_SettingData = data;
+    Varnock::PreferenceManager::Instance().Save(*m_SettingData);
+}
+
+void DataManager::SetUserSave(UserData data)
+{
+    m_UserData = std::make_unique<UserData>(std::move(data));
+    SaveUserDataAsync();
+}
+
+void DataManager::Initialization()
+{
+    m_SettingData = Varnock::PreferenceManager::Instance().Load<SettingData>();
+    LoadUserData([self = engine::Ref<DataManager>(this)] {
+        DataManager* manager = self.Get();
+        if (!manager)
+            return;
+        Varnock::GameManager::OnApplicationQuitEvent().AddUnique(manager, &DataManager::SaveUserData);
+        manager->Check_240906();
+    });
+}
+
+std::filesystem::path DataManager::GetCloudDataPath(std::string_view fileName)
+{
+    return engine::Application::DataPath() / kCLOUD_PATH / fileName;
+}
+
+std::string const& DataManager::GetPassword()
+{
+    if (!m_Password) {
+        DeveloperMode const* settings = DeveloperMode::Instance();
+        m_Password = settings ? settings->Password() : std::string();
+    }
+    return *m_Password;
+}
+
+UserSaveWriter* DataManager::FileLock()
+{
+    auto& local = engine::Runtime::Current().Locals().Get<SaveFileLockLocal>();
+    if (local.writer)
+        return local.writer.get();
+    Varnock::EncryptManager& encrypt = Varnock::EncryptManager::Instance();
+    if (!DeveloperMode::Instance() || !encrypt.HasSalt())
+        return nullptr;
+    UserSaveFile::Paths paths { GetCloudDataPath(kUSER_SAVEFILE_NAME), GetCloudDataPath(kUSER_SAVEFILE_NAME_BACKUP),
+        GetCloudDataPath(kUSER_SAVEFILE_NAME_DEBUG) };
+    engine::Runtime& runtime = engine::Runtime::Current();
+    local.writer = std::make_shared<UserSaveWriter>(std::move(paths), encrypt, GetPassword(), runtime.Pool(), runtime.Dispatcher());
+    return local.writer.get();
+}
+
+UserData DataManager::InitUserData()
+{
+    UserData data;
+    UserStoryEpisodeData first;
+    first.INDEX = Constants::CHPATER1_FIRST_INDEX;
+    first.ENTER_DT = NowUtcMilliseconds();
+    data.STORY_DATA.EPISODE_DATA.push_back(first);
+    data.STORY_DATA.CURRENT_EPISODE = first;
+    data.STORY_DATA.CURRENT_ROUTE.push_back(Constants::CHPATER1_FIRST_INDEX);
+    data.CHAPTER_DATA.emplace_back(1, true);
+    return data;
+}
+
+void DataManager::LoadUserData(std::function<void()> action)
+{
+    m_WaitingForAnswer = false;
+    UserSaveWriter* writer = FileLock();
+    if (!writer) {
+        // Without the key the files can be neither read nor written; they are left exactly as they are.
+        engine::Log::Error("The developer settings hold no save key: progress is neither loaded nor saved in this run");
+        m_UserData = std::make_unique<UserData>(InitUserData());
+        m_SaveAllowed = false;
+        if (action)
+            action();
+        return;
+    }
+    // A restart loads again while saves of the previous state may still be on their way to the disk.
+    if (!writer->WaitIdle(kQUIT_SAVE_WAIT))
+        engine::Log::Warning("Earlier saves are still being written; the save is loaded as it is on the disk");
+
+    UserSaveFile::Paths const& paths = writer->Paths();
+    RemoveStaleTemporaryFiles(paths);
+    Varnock::EncryptManager& encrypt = Varnock::EncryptManager::Instance();
+    auto finish = [this, &action](UserData data) {
+        m_UserData = std::make_unique<UserData>(std::move(data));
+        m_SaveAllowed = true;
+        if (action)
+            action();
+    };
+
+    UserSaveFile::ReadResult main = UserSaveFile::Read(paths.main, encrypt, GetPassword());
+    if (main.status == UserSaveFile::kREAD::Ok) {
+        writer->SetVerifiedMain(std::move(main.text));
+        finish(std::move(*main.data));
+        return;
+    }
+    writer->SetVerifiedMain(std::nullopt);
+    UserSaveFile::ReadResult backup = UserSaveFile::Read(paths.backup, encrypt, GetPassword());
+    if (main.status == UserSaveFile::kREAD::Missing && backup.status == UserSaveFile::kREAD::Missing) {
+        finish(InitUserData());
+        return;
+    }
+    if (backup.status == UserSaveFile::kREAD::Ok) {
+        if (main.status != UserSaveFile::kREAD::Missing) {
+            engine::Log::Warning("The save file ", UserSaveFile::Describe(main.status), "; the backup was loaded");
+            KeepUnreadableCopies({ kUSER_SAVEFILE_NAME });
+        }
+        finish(std::move(*backup.data));
+        return;
+    }
+
+    engine::Log::Error("Neither save file can be read (", UserSaveFile::Describe(main.status), ", backup ",
+        UserSaveFile::Describe(backup.status), ")");
+    KeepUnreadableCopies({ kUSER_SAVEFILE_NAME, kUSER_SAVEFILE_NAME_BACKUP });
+    m_UserData.reset();
+    m_WaitingForAnswer = true;
+    engine::Ref<DataManager> self(this);
+    auto quit = [self] {
+        if (DataManager* manager = self.Get())
+            manager->m_WaitingForAnswer = false;
+        Varnock::UtilManager::Instance().KillApp();
+    };
+    auto startOver = [self, action = std::move(action)] {
+        DataManager* manager = self.Get();
+        if (!manager || !manager->m_WaitingForAnswer)
+            return;
+        manager->m_WaitingForAnswer = false;
+        manager->m_UserData = std::make_unique<UserData>(InitUserData());
+        manager->m_SaveAllowed = true;
+        if (action)
+            action();
+    };
+    AskUnreadableSave const& ask = m_AskUnreadableSave ? m_AskUnreadableSave : AskUnreadableSave(&DataManager::AskByLog);
+    ask(std::move(quit), std::move(startOver));
+}
+
+void DataManager::KeepUnreadableCopies(std::initializer_list<std::string_view> names)
+{
+    // The next saves replace these files; a copy aside means a damaged save can still be looked at.
+    for (std::string_view name : names) {
+        std::filesystem::path const path = GetCloudDataPath(name);
+        if (!engine::FileStore::Exists(path))
+            continue;
+        std::filesystem::path aside = path;
+        aside += UserSaveFile::kUNREADABLE_SUFFIX;
+        engine::FileStore::Copy(path, aside);
+    }
+}
+
+void DataManager::RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths)
+{
+    // A process killed in the middle of a write leaves its temporary file beside the save; nothing is
+    // writing now, so whatever is left is from a run that died.
+    std::error_code error;
+    std::filesystem::path const folder = paths.main.parent_path();
+    std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
+    for (std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::filesystem::directory_entry const& entry = *it;
+        std::string const name = entry.path().filename().string();
+        for (auto const* target : { &paths.main, &paths.backup, &paths.debug }) {
+            std::string const prefix = target->filename().string() + ".tmp";
+            if (name.starts_with(prefix) && entry.is_regular_file(error)) {
+                engine::FileStore::Delete(entry.path());
+                break;
+            }
+        }
+    }
+}
+
+void DataManager::AskByLog(std::function<void()>, std::function<void()> startOver)
+{
+    // Until the game has its message popup, the player cannot be asked; starting over loses nothing, since
+    // the unreadable files have been set aside.
+    engine::Log::Warning("Starting over with a new save; the unreadable files are kept with the suffix ",
+        UserSaveFile::kUNREADABLE_SUFFIX);
+    startOver();
+}
+
+void DataManager::SaveUserDataAsync()
+{
+    if (!m_UserData || !m_SaveAllowed)
+        return;
+    UserSaveWriter* writer = FileLock();
+    if (!writer)
+        return;
+    writer->Enqueue(*m_UserData, IsWriteUserDataOn(), [](UserSaveWriter::kRESULT result) {
+        if (result == UserSaveWriter::kRESULT::Failed)
+            engine::Log::Error("데이터 저장 에러");
+    });
+}
+
+void DataManager::SaveUserData()
+{
+    if (!m_UserData || !m_SaveAllowed)
+        return;
+    UserSaveWriter* writer = FileLock();
+    if (!writer)
+        return;
+    auto const failedBefore = writer->GetCounts().failed;
+    // No frame follows a quit, so the result is read here rather than in a main-thread callback.
+    writer->Enqueue(*m_UserData, IsWriteUserDataOn());
+    if (!writer->WaitIdle(kQUIT_SAVE_WAIT))
+        engine::Log::Error("데이터 저장 에러: the save was still being written when the game quit");
+    else if (writer->GetCounts().failed != failedBefore)
+        engine::Log::Error("데이터 저장 에러");
+}
+
+bool DataManager::WaitForSaves(std::chrono::milliseconds timeout)
+{
+    UserSaveWriter* writer = FileLock();
+    return !writer || writer->WaitIdle(timeout);
+}
+
+bool DataManager::RemoveUserData()
+{
+    m_SaveAllowed = false;
+    Varnock::GameManager::OnApplicationQuitEvent().Remove(this, &DataManager::SaveUserData);
+    if (UserSaveWriter* writer = FileLock())
+        return writer->RemoveFiles();
+    bool ok = true;
+    for (std::string_view name : { kUSER_SAVEFILE_NAME, kUSER_SAVEFILE_NAME_BACKUP })
+        ok = engine::FileStore::Delete(GetCloudDataPath(name)) && ok;
+    return ok;
+}
+
+void DataManager::Check_240906()
+{
+    // A content update moved episode 12400 off the branch after 12303; saves made before it still lead
+    // there and are mended once.
+    if (!m_UserData)
+        return;
+    UserData& data = *m_UserData;
+    if (Contains(data.CHECK_ROUTE_FIX, kROUTE_FIX_240906))
+        return;
+    data.CHECK_ROUTE_FIX.push_back(kROUTE_FIX_240906);
+
+    constexpr int kFrom = 12303;
+    constexpr int kMoved = 12400;
+    constexpr int kAfter = 12500;
+    UserStoryEpisodeData* from = FindEpisode(data, kFrom);
+    if (!from || !Contains(from->NEXT_INDEX, kMoved))
+        return;
+    std::erase(from->NEXT_INDEX, kMoved);
+    UserStoryEpisodeData* moved = FindEpisode(data, kMoved);
+    if (moved && moved->PRE_INDEX == kFrom) {
+        UserStoryEpisodeData* after = FindEpisode(data, kAfter);
+        if (!after) {
+            moved->PRE_INDEX = 0;
+            moved->ENTER_DT = 0;
+            moved->CLEAR_DT = 0;
+        } else if (after->PRE_INDEX == kMoved) {
+            after->PRE_INDEX = kFrom;
+            if (!Contains(from->NEXT_INDEX, kAfter))
+                from->NEXT_INDEX.push_back(kAfter);
+        }
+    }
+    SaveUserDataAsync();
+
+    auto& route = data.STORY_DATA.CURRENT_ROUTE;
+    auto it = std::adjacent_find(route.begin(), route.end(), [](int a, int b) { return a == kFrom && b == kMoved; });
+    if (it == route.end()) {
+        SaveUserDataAsync();
+        return;
+    }
+    route.erase(it + 1);
+    if (data.STORY_DATA.CURRENT_EPISODE.INDEX == kMoved)
+        data.STORY_DATA.CURRENT_EPISODE = *from;
+    SaveUserDataAsync();
+}
+
+void DataManager::SetServerData(engine::Json node)
+{
+    if (!node.is_object()) {
+        engine::Log::Warning("The server configuration is not an object; it is ignored");
+        return;
+    }
+    engine::Json platform;
+    if (auto it = node.find("AOS"); it != node.end()) {
+        platform = std::move(*it);
+        node.erase(it);
+    }
+    auto data = std::make_unique<ServerData>();
+    engine::FromJson(node, *data);
+    if (platform.is_object()) {
+        if (auto it = platform.find("VERSION"); it != platform.end()) {
+            data->VERSION = ParseToVersionData(*it);
+            platform.erase(it);
+        }
+        engine::FromJson(platform, *data);
+    }
+    m_ServerData = std::move(data);
+}
+
+std::optional<VersionData> DataManager::ParseToVersionData(engine::Json const& versionNode)
+{
+    if (!versionNode.is_array() && !versionNode.is_object())
+        return std::nullopt;
+    for (auto const& child : versionNode) {
+        if (!child.is_object())
+            continue;
+        VersionData version;
+        engine::FromJson(child, version);
+        if (version.VERSION_CODE == Constants::kVERSION)
+            return version;
+    }
+    return std::nullopt;
+}
+
+void DataManager::DisposeObject()
+{
+    m_SettingData.reset();
+    m_ServerData.reset();
+    m_UserData.reset();
+    Varnock::GameManager::OnApplicationQuitEvent().Remove(this, &DataManager::SaveUserData);
+    SingletonGameObject<DataManager>::DisposeObject();
+}
