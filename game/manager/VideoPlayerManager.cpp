@@ -506,9 +506,8 @@ void VideoPlayerManager::SeekCompleted(engine::VideoPlayer& player)
     OnSeekCompletedHandler().Raise(player);
 }
 
-void VideoPlayerManager::ErrorReceived(engine::VideoPlayer& player, std::string const& message)
+void VideoPlayerManager::ErrorReceived(engine::VideoPlayer&, std::string const& message)
 {
-    player.SetSource({});
     Fail(VideoFailure::Reason::Unplayable, message);
 }
 
@@ -589,6 +588,9 @@ void VideoPlayerManager::DownloadAndPlay(kVIDEO video, std::string const& videoN
         PlayLocalVideo(*local);
         return;
     }
+    // The previous clip must not play on under the loading indicator: its end would pass for this one's.
+    if (engine::VideoPlayer* player = m_VideoPlayer.Get())
+        player->SetSource({});
     if (!m_Http)
         m_Http = std::make_unique<engine::HttpClient>(engine::Runtime::Current().Dispatcher());
     std::uint64_t const generation = m_ClipGeneration;
@@ -633,6 +635,8 @@ void VideoPlayerManager::Fail(VideoFailure::Reason reason, std::string message)
 {
     engine::Log::Warning("video " + m_VideoName + " cannot be played: " + message);
     ++m_ClipGeneration;
+    if (engine::VideoPlayer* player = m_VideoPlayer.Get())
+        player->SetSource({});
     ShowLoading(false);
     ClearOutRenderTexture();
     OnFailedHandler().Raise(VideoFailure { reason, m_Video, m_VideoName, std::move(message) });
