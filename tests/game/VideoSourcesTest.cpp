@@ -36,6 +36,8 @@ public:
             ++requests;
             return httplib::Server::HandlerResponse::Unhandled;
         });
+        // One request per connection, so stopping never waits for an idle kept-alive one.
+        server.set_keep_alive_max_count(1);
         int const port = server.bind_to_any_port("127.0.0.1");
         m_Thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running())
@@ -103,8 +105,12 @@ TEST_F(VideoSources, APackClipIsPlayedInPlaceFromTheChapterPack)
     manager->SetClip(target, kVIDEO::None, "EPISODE_1_01", false);
     ASSERT_EQ(player->Source().kind, engine::VideoSource::Kind::PackEntry);
     EXPECT_EQ(player->Source().archive, pack);
-    std::string const bytes = ReadAll(pack).substr(player->Source().offset, player->Source().size);
-    EXPECT_EQ(bytes.substr(4, 4), "ftyp") << "the entry's bytes are the clip itself";
+    std::ifstream in(pack, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(player->Source().offset + 4));
+    std::string box(4, '\0');
+    in.read(box.data(), 4);
+    EXPECT_EQ(box, "ftyp") << "the entry's bytes are the clip itself";
+    EXPECT_GT(player->Source().size, 10000u);
     ASSERT_TRUE(StepUntil([&] { return log.FrameOf("start") >= 0; }));
     EXPECT_EQ(manager->GetClipName(), "EPISODE_1_01");
 }
