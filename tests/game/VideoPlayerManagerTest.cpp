@@ -138,6 +138,38 @@ TEST_F(VideoEvents, TimeStopsWhilePausedAndRestartsAfterASeek)
     EXPECT_EQ(std::count(log.entries.begin(), log.entries.end(), "seeked@" + std::to_string(log.FrameOf("seeked"))), 1);
 }
 
+TEST_F(VideoEvents, ANewerClipCancelsAPrepareOrAFailureOfTheOneBefore)
+{
+    player->SetScript({ .length = 0.3, .frameRate = 30, .prepareFrames = 5 });
+    manager->SetClip(target, kVIDEO::None, "EPISODE_1_01", false);
+    t.Step(2);
+    manager->SetClip(target, kVIDEO::None, "EPISODE_1_02", false);
+    manager->SetClip(target, kVIDEO::None, "EPISODE_1_../x", false);
+    manager->SetClip(target, kVIDEO::None, "EPISODE_1_03", false);
+    t.Step(60);
+    auto const names = log.Names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "prepare"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "finish"), 1);
+    EXPECT_TRUE(log.failures.empty()) << "the bad name was replaced before its failure came";
+    EXPECT_EQ(manager->GetClipName(), "EPISODE_1_03");
+}
+
+TEST_F(VideoEvents, HandlersOutliveARestartOfTheManager)
+{
+    int prepared = 0;
+    Manager::OnPrepareHandler().Add([&](engine::VideoPlayer&) { ++prepared; });
+    manager->DisposeObject();
+    t.Step();
+    Manager& again = Manager::Instance();
+    ASSERT_NE(&again, manager);
+    again.GetSceneObject().AddComponent<engine::ScriptedVideoPlayer>();
+    again.Initialization();
+    again.SetClipFinder([](std::string_view, std::string_view entry) { return std::optional(engine::VideoSource::File(std::string(entry))); });
+    again.SetClip(target, kVIDEO::None, "EPISODE_1_01", false);
+    t.Step(5);
+    EXPECT_EQ(prepared, 1);
+}
+
 using VideoControls = ManagerFixture;
 
 TEST_F(VideoControls, SkipJumpsNearTheEndOnceAndPlaysAPausedClip)
