@@ -19,11 +19,35 @@ struct FieldInfo {
     std::function<bool(void* object, Json const& value, TemplateContext& context)> apply;
 };
 
+// The value a template's event binding hands to the operation it names: nothing, a whole number or a flag.
+struct ActionArgument {
+    enum class kKIND { None = 0, Int = 1, Bool = 2 };
+    kKIND kind { kKIND::None };
+    int intValue { 0 };
+    bool boolValue { false };
+};
+
+// An operation of a component that event bindings in templates may call by name.
+struct ActionInfo {
+    std::string name;
+    ActionArgument::kKIND parameter { ActionArgument::kKIND::None };
+    std::function<void(Component& component, ActionArgument const& argument)> invoke;
+};
+
 // The fields of a component or record type as templates and settings files name them.
 class TypeDescription {
 public:
     std::string name;
     std::vector<FieldInfo> fields;
+    std::vector<ActionInfo> actions;
+
+    ActionInfo const* FindAction(std::string_view action) const
+    {
+        for (auto const& info : actions)
+            if (info.name == action)
+                return &info;
+        return nullptr;
+    }
 
     FieldInfo const* FindField(std::string_view field) const
     {
@@ -69,6 +93,40 @@ public:
     {
         m_Description.fields.push_back({ std::move(name), [setter = std::move(setter)](void* object, Json const& json, TemplateContext& context) {
             return setter(*static_cast<T*>(object), json, context);
+        } });
+        return *this;
+    }
+
+    // An operation event bindings may call: no parameter, an int or a bool.
+    template<typename B>
+        requires std::is_base_of_v<B, T> && std::is_base_of_v<Component, T>
+    TypeBuilder& Action(std::string name, void (B::*method)())
+    {
+        m_Description.actions.push_back({ std::move(name), ActionArgument::kKIND::None, [method](Component& c, ActionArgument const&) {
+            if (auto* target = dynamic_cast<T*>(&c))
+                (static_cast<B&>(*target).*method)();
+        } });
+        return *this;
+    }
+
+    template<typename B>
+        requires std::is_base_of_v<B, T> && std::is_base_of_v<Component, T>
+    TypeBuilder& Action(std::string name, void (B::*method)(int))
+    {
+        m_Description.actions.push_back({ std::move(name), ActionArgument::kKIND::Int, [method](Component& c, ActionArgument const& a) {
+            if (auto* target = dynamic_cast<T*>(&c))
+                (static_cast<B&>(*target).*method)(a.kind == ActionArgument::kKIND::Bool ? (a.boolValue ? 1 : 0) : a.intValue);
+        } });
+        return *this;
+    }
+
+    template<typename B>
+        requires std::is_base_of_v<B, T> && std::is_base_of_v<Component, T>
+    TypeBuilder& Action(std::string name, void (B::*method)(bool))
+    {
+        m_Description.actions.push_back({ std::move(name), ActionArgument::kKIND::Bool, [method](Component& c, ActionArgument const& a) {
+            if (auto* target = dynamic_cast<T*>(&c))
+                (static_cast<B&>(*target).*method)(a.kind == ActionArgument::kKIND::Int ? a.intValue != 0 : a.boolValue);
         } });
         return *this;
     }

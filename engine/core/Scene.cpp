@@ -377,9 +377,7 @@ void Scene::ProcessDestroyQueue()
 void Scene::NotifyDestroySubtree(SceneObject& object)
 {
     Ref<SceneObject> alive(&object);
-    std::vector<Ref<Component>> components;
-    for (auto const& component : object.m_Components)
-        components.emplace_back(component.get());
+    std::vector<Ref<Component>> const components = object.ComponentHandles();
     for (auto const& ref : components) {
         Component* c = ref.Get();
         if (!c || c->m_Destroyed)

@@ -60,13 +60,18 @@ void SceneObject::RefreshActiveInHierarchy()
             c->RefreshActiveInHierarchy();
 }
 
+std::vector<Ref<Component>> SceneObject::ComponentHandles() const
+{
+    std::vector<Ref<Component>> handles;
+    handles.reserve(m_Components.size());
+    for (auto const& component : m_Components)
+        handles.emplace_back(component.get());
+    return handles;
+}
+
 void SceneObject::OnBecameActive()
 {
-    std::vector<Ref<Component>> components;
-    components.reserve(m_Components.size());
-    for (auto const& component : m_Components)
-        components.emplace_back(component.get());
-    for (auto const& ref : components) {
+    for (auto const& ref : ComponentHandles()) {
         Component* c = ref.Get();
         if (!c || c->m_Destroyed || !m_ActiveInHierarchy)
             continue;
@@ -84,11 +89,7 @@ void SceneObject::OnBecameActive()
 
 void SceneObject::OnBecameInactive()
 {
-    std::vector<Ref<Component>> components;
-    components.reserve(m_Components.size());
-    for (auto const& component : m_Components)
-        components.emplace_back(component.get());
-    for (auto const& ref : components) {
+    for (auto const& ref : ComponentHandles()) {
         Component* c = ref.Get();
         if (!c)
             continue;

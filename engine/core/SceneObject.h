@@ -126,6 +126,8 @@ private:
             child->CollectInChildren(out, includeInactive);
     }
 
+    // Handles to the components as they are now, for walks whose callbacks may add or destroy components.
+    std::vector<Ref<Component>> ComponentHandles() const;
     bool ParentActive() const;
     void RefreshActiveInHierarchy();
     void OnBecameActive();

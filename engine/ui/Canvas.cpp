@@ -3,6 +3,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 #include <cmath>
 
@@ -58,7 +59,11 @@ void Canvas::Awake()
 
 void Canvas::LateUpdate()
 {
+    if (!IsRootCanvas())
+        return;
     FitToScreen(ScreenPixels());
+    // Layout runs after every script of the frame has changed what it wanted, and before drawing.
+    LayoutRebuilder::RebuildTree(GetSceneObject());
 }
 
 float CanvasScaler::ScaleFactorFor(Vec2 screen) const

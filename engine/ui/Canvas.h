@@ -23,6 +23,10 @@ public:
     // Lays a root canvas over the screen: pivot in the centre, size in design units, scaled to pixels.
     void FitToScreen(Vec2 screenPixels);
 
+    // Late among the late updates, so that layout sees what every screen changed this frame.
+    int ExecutionOrder() const override { return kLAYOUT_EXECUTION_ORDER; }
+    static constexpr int kLAYOUT_EXECUTION_ORDER = 1000;
+
     void Awake() override;
     void LateUpdate() override;
 

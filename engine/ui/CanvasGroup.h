@@ -14,6 +14,9 @@ public:
     void SetInteractable(bool value) { m_Interactable = value; }
     bool BlocksRaycasts() const { return m_BlocksRaycasts; }
     void SetBlocksRaycasts(bool value) { m_BlocksRaycasts = value; }
+    // Starts afresh instead of combining with the groups above.
+    bool IgnoreParentGroups() const { return m_IgnoreParentGroups; }
+    void SetIgnoreParentGroups(bool value) { m_IgnoreParentGroups = value; }
 
     template<typename T>
     static void Describe(TypeBuilder<T>& type)
@@ -21,12 +24,14 @@ public:
         type.Field("alpha", &CanvasGroup::m_Alpha);
         type.Field("interactable", &CanvasGroup::m_Interactable);
         type.Field("blocksRaycasts", &CanvasGroup::m_BlocksRaycasts);
+        type.Field("ignoreParentGroups", &CanvasGroup::m_IgnoreParentGroups);
     }
 
 private:
     float m_Alpha { 1 };
     bool m_Interactable { true };
     bool m_BlocksRaycasts { true };
+    bool m_IgnoreParentGroups { false };
 };
 
 }

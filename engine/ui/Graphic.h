@@ -6,7 +6,17 @@
 
 namespace engine {
 
-// Something drawn on a canvas: a colour (with alpha) and whether pointer events can hit it.
+class Texture;
+struct UIMesh;
+
+// What a graphic knows about where it is drawn when it builds its geometry.
+struct GraphicContext {
+    // Screen pixels per unit of the graphic's rectangle (the canvas scale times any scaling above it).
+    float pixelScale { 1 };
+};
+
+// Something drawn on a canvas: a colour (with alpha) and whether pointer events can hit it. A graphic
+// builds its geometry in its rectangle's space each time its canvas is drawn.
 class Graphic : public Component {
 public:
     engine::Color Color() const { return m_Color; }
@@ -15,6 +25,24 @@ public:
     void SetAlpha(float alpha) { m_Color.a = alpha; }
     bool RaycastTarget() const { return m_RaycastTarget; }
     void SetRaycastTarget(bool value) { m_RaycastTarget = value; }
+
+    // A colour multiplied over the graphic when it is drawn, set by widgets for their states so that the
+    // graphic's own colour stays what the template or a tween made it.
+    engine::Color Tint() const { return m_Tint; }
+    void SetTint(engine::Color tint) { m_Tint = tint; }
+
+    // The rectangle of the graphic's own rect transform (empty on a plain transform).
+    Rect LocalRect() const;
+
+    // Geometry in the rectangle's space; the base draws the rectangle in the graphic's colour.
+    virtual void PopulateMesh(UIMesh& mesh, GraphicContext const& context);
+    virtual Texture const* MainTexture() const { return nullptr; }
+    // Whether a point in the rectangle's space hits the graphic.
+    virtual bool Raycast(Vec2 localPoint) const { return LocalRect().Contains(localPoint); }
+
+    // Sizes a layout asks of the graphic (labels and images answer with their content's size).
+    virtual float PreferredWidth() { return 0; }
+    virtual float PreferredHeight() { return 0; }
 
     template<typename T>
     static void Describe(TypeBuilder<T>& type)
@@ -25,7 +53,26 @@ public:
 
 protected:
     engine::Color m_Color {};
+    engine::Color m_Tint {};
     bool m_RaycastTarget { true };
+};
+
+// Changes the geometry of the graphics on its object after they build it (vertex colours, offsets).
+class MeshEffect : public Component {
+public:
+    virtual void ModifyMesh(UIMesh& mesh) = 0;
+};
+
+// Catches pointer events over its rectangle and draws nothing.
+class HitGraphic : public Graphic {
+public:
+    void PopulateMesh(UIMesh&, GraphicContext const&) override { }
+
+    template<typename T>
+    static void Describe(TypeBuilder<T>& type)
+    {
+        type.Field("raycastTarget", &HitGraphic::m_RaycastTarget);
+    }
 };
 
 }

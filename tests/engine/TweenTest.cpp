@@ -318,11 +318,25 @@ TEST_F(TweenTest, UiShortcutsMoveTheirProperties)
     EXPECT_EQ(rect.LocalScale(), (engine::Vec3 { 1.5f, 1.5f, 1.5f }));
     EXPECT_FLOAT_EQ(rect.LocalRotation(), 45);
 
-    auto& scroll = object.AddComponent<engine::ScrollRect>();
+    // A 100 x 100 view on 300 x 300 of content, so both axes have room to scroll.
+    auto& view = t.Scene().CreateObject("View", nullptr, true);
+    view.GetRectTransform()->SetSizeDelta({ 100, 100 });
+    auto& contentObject = t.Scene().CreateObject("Content", &view.GetTransform(), true);
+    auto* content = contentObject.GetRectTransform();
+    content->SetAnchorMin({ 0, 1 });
+    content->SetAnchorMax({ 0, 1 });
+    content->SetPivot({ 0, 1 });
+    content->SetSizeDelta({ 300, 300 });
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    scroll.SetHorizontal(true);
+    scroll.SetVertical(true);
+    scroll.SetContent(content);
+    scroll.SetNormalizedPosition({ 0, 1 });
     engine::DOVerticalNormalizedPos(scroll, 0, 1)->SetEase(Ease::Linear);
     engine::DOHorizontalNormalizedPos(scroll, 1, 1)->SetEase(Ease::Linear);
     clock.Step(0.25f);
-    EXPECT_EQ(scroll.NormalizedPosition(), (engine::Vec2 { 0.25f, 0.75f }));
+    EXPECT_NEAR(scroll.NormalizedPosition().x, 0.25f, 1e-4);
+    EXPECT_NEAR(scroll.NormalizedPosition().y, 0.75f, 1e-4);
 }
 
 TEST_F(TweenTest, PunchSwingsAndComesBackToTheStart)

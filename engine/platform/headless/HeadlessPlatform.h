@@ -27,6 +27,10 @@ public:
     void PressBack() { m_Pending.backKeyDown = true; }
     void PointerDown(Vec2 position);
     void PointerUp(Vec2 position);
+    // Moves the pointer (held or not) without a press or release.
+    void PointerMove(Vec2 position) { m_Pending.pointerPosition = position; }
+    // Wheel notches, positive away from the player.
+    void Scroll(float notches) { m_Pending.scrollDelta += notches; }
     void Type(std::string const& text) { m_Pending.typedText += text; }
     void SetFocus(bool hasFocus);
     void RequestQuit() { m_Pending.quitRequested = true; }

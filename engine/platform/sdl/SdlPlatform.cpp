@@ -1,6 +1,8 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/SdlRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,11 +11,6 @@
 namespace engine {
 
 namespace {
-
-// The bars around the design area stay black; the area itself gets a dark neutral until the UI draws on it,
-// so a wrong viewport shows at a glance.
-constexpr SDL_Color kBAR_COLOR { 0, 0, 0, 255 };
-constexpr SDL_Color kDESIGN_AREA_COLOR { 24, 24, 28, 255 };
 
 // SDL_Delay may oversleep by a scheduler tick; the last stretch before a frame's deadline is spun instead.
 constexpr double kSPIN_MARGIN_SECONDS = 0.002;
@@ -55,6 +52,7 @@ SdlPlatform::SdlPlatform(std::string const& title, int windowWidth, int windowHe
         }
     }
 
+    m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
     SDL_StartTextInput();
     UpdateViewport();
 }
@@ -63,6 +61,7 @@ SdlPlatform::~SdlPlatform()
 {
     if (m_SdlStarted)
         SDL_StopTextInput();
+    m_Drawer.reset();
     if (m_Renderer != nullptr)
         SDL_DestroyRenderer(m_Renderer);
     if (m_Window != nullptr)
@@ -73,7 +72,7 @@ SdlPlatform::~SdlPlatform()
 
 Vec2 SdlPlatform::ScreenSize() const
 {
-    return { static_cast<float>(m_DrawableWidth), static_cast<float>(m_DrawableHeight) };
+    return { static_cast<float>(m_DesignViewport.w), static_cast<float>(m_DesignViewport.h) };
 }
 
 double SdlPlatform::Now() const
@@ -101,10 +100,11 @@ Vec2 SdlPlatform::DesignPointFromPixel(SDL_Rect const& viewport, float pixelX, f
     if (viewport.w <= 0 || viewport.h <= 0)
         return {};
 
-    float const x = (pixelX - static_cast<float>(viewport.x)) * kDESIGN_WIDTH / static_cast<float>(viewport.w);
-    float const yDown = (pixelY - static_cast<float>(viewport.y)) * kDESIGN_HEIGHT / static_cast<float>(viewport.h);
-    return { std::clamp(x, 0.f, static_cast<float>(kDESIGN_WIDTH)),
-        std::clamp(kDESIGN_HEIGHT - yDown, 0.f, static_cast<float>(kDESIGN_HEIGHT)) };
+    float const width = static_cast<float>(viewport.w);
+    float const height = static_cast<float>(viewport.h);
+    float const x = pixelX - static_cast<float>(viewport.x);
+    float const yDown = pixelY - static_cast<float>(viewport.y);
+    return { std::clamp(x, 0.f, width), std::clamp(height - yDown, 0.f, height) };
 }
 
 void SdlPlatform::UpdateViewport()
@@ -197,6 +197,11 @@ PlatformEvents SdlPlatform::PollEvents()
             if (event.key.repeat == 0
                 && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE || event.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
                 events.backKeyDown = true;
+            // Editing keys travel with the typed text as control characters, in the order they were pressed.
+            if (event.key.keysym.sym == SDLK_BACKSPACE)
+                events.typedText += '\b';
+            else if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER))
+                events.typedText += '\n';
             break;
 
         case SDL_TEXTINPUT:
@@ -268,15 +273,10 @@ PlatformEvents SdlPlatform::PollEvents()
 
 void SdlPlatform::Present(Runtime& runtime)
 {
-    (void)runtime;
-    if (m_Renderer == nullptr)
+    if (m_Renderer == nullptr || !m_Drawer)
         return;
-
-    SDL_RenderSetViewport(m_Renderer, nullptr);
-    SDL_SetRenderDrawColor(m_Renderer, kBAR_COLOR.r, kBAR_COLOR.g, kBAR_COLOR.b, kBAR_COLOR.a);
-    SDL_RenderClear(m_Renderer);
-    SDL_SetRenderDrawColor(m_Renderer, kDESIGN_AREA_COLOR.r, kDESIGN_AREA_COLOR.g, kDESIGN_AREA_COLOR.b, kDESIGN_AREA_COLOR.a);
-    SDL_RenderFillRect(m_Renderer, &m_DesignViewport);
+    m_Drawer->SetViewport(m_DesignViewport);
+    m_Canvases.Draw(runtime.GetScene(), *m_Drawer, ScreenSize());
     SDL_RenderPresent(m_Renderer);
 }
 

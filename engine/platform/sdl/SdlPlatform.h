@@ -2,16 +2,21 @@
 
 #include "engine/core/Math.h"
 #include "engine/platform/Platform.h"
+#include "engine/ui/CanvasRenderer.h"
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace engine {
 
-// The desktop backend: one resizable SDL2 window with a renderer, the design area letter-boxed inside it,
-// mouse and touch mapped to design pixels, and a frame pacer on the performance counter.
+class SdlRenderer;
+
+// The desktop backend: one resizable SDL2 window with a renderer, the 16:9 design area letter-boxed inside
+// it as the game's screen, mouse and touch mapped to that screen's pixels, and a frame pacer on the
+// performance counter.
 class SdlPlatform final : public Platform {
 public:
     static constexpr int kDESIGN_WIDTH = 1920;
@@ -30,7 +35,7 @@ public:
     char const* Name() const override { return "sdl"; }
     bool IsHeadless() const override { return false; }
 
-    // The window's drawable size in pixels (larger than its size in points on high-density screens).
+    // The letter-boxed design area in drawable pixels (more than its size in points on high-density screens).
     Vec2 ScreenSize() const override;
     double Now() const override;
     PlatformEvents PollEvents() override;
@@ -47,8 +52,8 @@ public:
     // The largest design-proportioned rectangle centred in a drawable of the given size.
     static SDL_Rect LetterboxFor(int drawableWidth, int drawableHeight);
 
-    // A drawable pixel (top-left origin, y down) as a design position (bottom-left origin, y up),
-    // clamped to the design area so that a press on the bars lands on its nearest edge.
+    // A drawable pixel (top-left origin, y down) as a screen position (pixels of the design area, bottom-left
+    // origin, y up), clamped to the area so that a press on the bars lands on its nearest edge.
     static Vec2 DesignPointFromPixel(SDL_Rect const& viewport, float pixelX, float pixelY);
 
 private:
@@ -59,6 +64,8 @@ private:
 
     SDL_Window* m_Window { nullptr };
     SDL_Renderer* m_Renderer { nullptr };
+    std::unique_ptr<SdlRenderer> m_Drawer;
+    CanvasRenderer m_Canvases;
     bool m_SdlStarted { false };
 
     SDL_Rect m_DesignViewport { 0, 0, kDESIGN_WIDTH, kDESIGN_HEIGHT };

@@ -1,0 +1,101 @@
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/SoftwareSurface.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasTraversal.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/LayoutRebuilder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// A screen of 250 labels and 250 images in a 25 x 20 grid over the 1920x1080 canvas.
+void BuildScreen(engine::Scene& scene)
+{
+    auto& canvasObject = scene.CreateObject("Canvas", nullptr, true);
+    canvasObject.AddComponent<engine::Canvas>();
+    canvasObject.AddComponent<engine::CanvasScaler>();
+    canvasObject.AddComponent<engine::GraphicRaycaster>();
+    for (int i = 0; i < 500; ++i) {
+        auto& cell = scene.CreateObject("Cell" + std::to_string(i), &canvasObject.GetTransform(), true);
+        auto* rect = cell.GetRectTransform();
+        rect->SetAnchorMin({ 0, 0 });
+        rect->SetAnchorMax({ 0, 0 });
+        rect->SetSizeDelta({ 70, 48 });
+        rect->SetAnchoredPosition({ 40.f + static_cast<float>(i % 25) * 75.f, 30.f + static_cast<float>(i / 25) * 52.f });
+        if (i % 2 == 0) {
+            auto& image = cell.AddComponent<engine::Image>();
+            image.SetColor({ 0.2f, 0.4f, 0.8f, 1 });
+        } else {
+            auto& label = cell.AddComponent<engine::Label>();
+            label.SetText("Item <b>" + std::to_string(i) + "</b>");
+            label.SetFontSize(18);
+        }
+    }
+}
+
+void BM_UIFrame(benchmark::State& state)
+{
+    engine::HeadlessPlatform platform;
+    engine::Runtime runtime;
+    runtime.SetPlatform(&platform);
+    BuildScreen(runtime.GetScene());
+    runtime.Tick(1.0 / 60.0);
+    engine::SoftwareSurface surface(platform.ScreenSize());
+    surface.Render(runtime.GetScene());
+    float x = 0;
+    for (auto _ : state) {
+        for (auto* root : runtime.GetScene().Roots())
+            engine::LayoutRebuilder::RebuildTree(*root);
+        auto const entries = engine::CanvasTraversal::Collect(runtime.GetScene());
+        x = x > 1900 ? 0 : x + 7.f;
+        benchmark::DoNotOptimize(engine::CanvasTraversal::Raycast(entries, { x, 500 }));
+        surface.Render(entries);
+    }
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_UIFrame)->Unit(benchmark::kMillisecond);
+
+// The parts of the frame on their own, to see where the time goes.
+void BM_UIFramePart(benchmark::State& state)
+{
+    engine::HeadlessPlatform platform;
+    engine::Runtime runtime;
+    runtime.SetPlatform(&platform);
+    BuildScreen(runtime.GetScene());
+    runtime.Tick(1.0 / 60.0);
+    engine::SoftwareSurface surface(platform.ScreenSize());
+    surface.Render(runtime.GetScene());
+    auto const entries = engine::CanvasTraversal::Collect(runtime.GetScene());
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            for (auto* root : runtime.GetScene().Roots())
+                engine::LayoutRebuilder::RebuildTree(*root);
+            break;
+        case 1:
+            benchmark::DoNotOptimize(engine::CanvasTraversal::Collect(runtime.GetScene()));
+            break;
+        case 2:
+            benchmark::DoNotOptimize(engine::CanvasTraversal::Raycast(entries, { 960, 500 }));
+            break;
+        case 3:
+            surface.Render(entries);
+            break;
+        default:
+            surface.Render(std::vector<engine::CanvasEntry> {});
+            break;
+        }
+    }
+}
+BENCHMARK(BM_UIFramePart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->ArgName("layout_collect_hit_draw_clear")->Unit(benchmark::kMicrosecond);
+
+}
+
+BENCHMARK_MAIN();

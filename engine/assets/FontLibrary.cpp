@@ -1,0 +1,180 @@
+#include "engine/assets/FontLibrary.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+constexpr char const* kSETTINGS_PATH = "Fonts/FontSettings";
+constexpr int kMAX_PIXEL_SIZE = 512;
+
+}
+
+FontLibrary::FontLibrary()
+{
+    if (TTF_Init() != 0)
+        Log::Error("TTF_Init failed: ", TTF_GetError());
+    else
+        m_TtfStarted = true;
+}
+
+FontLibrary::~FontLibrary()
+{
+    for (auto& [key, font] : m_Open)
+        TTF_CloseFont(font);
+    if (m_TtfStarted)
+        TTF_Quit();
+    // fontconfig keeps its configuration until told otherwise; each library releases what it loaded.
+    FcFini();
+}
+
+FontLibrary& FontLibrary::Current()
+{
+    Runtime& runtime = Runtime::Current();
+    bool const fresh = !runtime.Locals().Has<FontLibrary>();
+    FontLibrary& library = runtime.Locals().Get<FontLibrary>();
+    if (fresh) {
+        std::vector<std::string> problems;
+        if (auto settings = runtime.GetResources().LoadJson(kSETTINGS_PATH))
+            library.LoadSettings(*settings, problems);
+        else
+            problems.push_back("the font settings are missing");
+        for (auto const& problem : problems)
+            Log::Error("Font settings: ", problem);
+    }
+    return library;
+}
+
+bool FontLibrary::LoadSettings(Json const& settings, std::vector<std::string>& problems)
+{
+    if (!settings.is_object()) {
+        problems.push_back("expected an object");
+        return false;
+    }
+    if (auto languages = settings.find("languages"); languages != settings.end() && languages->is_object()) {
+        for (auto const& [name, entry] : languages->items()) {
+            if (!entry.is_object() || !entry.contains("family") || !entry["family"].is_string()) {
+                problems.push_back("language '" + name + "' needs a \"family\"");
+                continue;
+            }
+            LanguageFont font;
+            font.family = entry["family"].get<std::string>();
+            if (entry.contains("style") && entry["style"].is_string())
+                font.style = entry["style"].get<std::string>();
+            if (entry.contains("boldStyle") && entry["boldStyle"].is_string())
+                font.boldStyle = entry["boldStyle"].get<std::string>();
+            m_Languages[name] = std::move(font);
+        }
+    } else {
+        problems.push_back("no \"languages\" table");
+    }
+    if (auto fallbacks = settings.find("fallbackLanguages"); fallbacks != settings.end() && fallbacks->is_array())
+        for (auto const& entry : *fallbacks)
+            if (entry.is_string())
+                m_Fallbacks.push_back(entry.get<std::string>());
+    if (auto language = settings.find("defaultLanguage"); language != settings.end() && language->is_string())
+        m_Language = language->get<std::string>();
+    if (!m_Languages.contains(m_Language))
+        problems.push_back("the default language '" + m_Language + "' has no font");
+    return problems.empty();
+}
+
+bool FontLibrary::SetLanguage(std::string_view language)
+{
+    if (!m_Languages.contains(std::string(language))) {
+        Log::Warning("No font for the language '", language, "'");
+        return false;
+    }
+    m_Language = std::string(language);
+    return true;
+}
+
+std::optional<std::pair<std::string, int>> FontLibrary::Locate(std::string const& family, std::string const& style)
+{
+    if (!FcInit())
+        return std::nullopt;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>(family.c_str()));
+    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<FcChar8 const*>(style.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return std::nullopt;
+    std::optional<std::pair<std::string, int>> found;
+    FcChar8* file = nullptr;
+    FcChar8* matchedFamily = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        found = std::make_pair(std::string(reinterpret_cast<char const*>(file)), index);
+        // fontconfig always answers something; a different family means the one asked for is not installed.
+        if (FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch
+            && family != reinterpret_cast<char const*>(matchedFamily))
+            Log::Warning("The font family '", family, "' is not installed; using '", reinterpret_cast<char const*>(matchedFamily), "'");
+    }
+    FcPatternDestroy(match);
+    return found;
+}
+
+FontLibrary::LanguageFont* FontLibrary::FindLanguage(std::string_view language)
+{
+    auto it = m_Languages.find(language.empty() ? std::string_view(m_Language) : language);
+    if (it == m_Languages.end())
+        it = m_Languages.find(m_Language);
+    if (it == m_Languages.end())
+        return nullptr;
+    LocateFiles(it->second);
+    return &it->second;
+}
+
+void FontLibrary::LocateFiles(LanguageFont& font)
+{
+    if (font.located)
+        return;
+    font.located = true;
+    font.regularFile = Locate(font.family, font.style);
+    font.boldFile = Locate(font.family, font.boldStyle);
+    if (font.boldFile == font.regularFile)
+        font.boldFile.reset();
+}
+
+TTF_Font* FontLibrary::Open(std::pair<std::string, int> const& file, int pixelSize)
+{
+    auto const key = std::make_tuple(file.first, file.second, pixelSize);
+    if (auto it = m_Open.find(key); it != m_Open.end())
+        return it->second;
+    TTF_Font* font = m_TtfStarted ? TTF_OpenFontIndex(file.first.c_str(), pixelSize, file.second) : nullptr;
+    if (!font)
+        Log::Error("The font '", file.first, "' could not be opened: ", TTF_GetError());
+    m_Open.emplace(key, font);
+    return font;
+}
+
+FontFace FontLibrary::Face(std::string_view language, int pixelSize, bool bold, bool italic)
+{
+    LanguageFont* font = FindLanguage(language);
+    if (!font || !font->regularFile)
+        return {};
+    pixelSize = std::clamp(pixelSize, 1, kMAX_PIXEL_SIZE);
+    FontFace face;
+    bool const ownBold = bold && font->boldFile.has_value();
+    face.font = Open(ownBold ? *font->boldFile : *font->regularFile, pixelSize);
+    if (bold && !ownBold)
+        face.syntheticStyle |= TTF_STYLE_BOLD;
+    if (italic)
+        face.syntheticStyle |= TTF_STYLE_ITALIC;
+    return face;
+}
+
+}

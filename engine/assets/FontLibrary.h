@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/assets/Json.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// A face chosen for one text style: the font to draw with and the styles SDL_ttf must add itself because
+// the family has no face of its own for them.
+struct FontFace {
+    TTF_Font* font { nullptr };
+    int syntheticStyle { 0 };
+};
+
+// The fonts of the game: which family each language uses (resources/Fonts/FontSettings.json), found on
+// the system through fontconfig and opened with SDL_ttf, one open font per file, size and style.
+//
+//     { "defaultLanguage": "English",
+//       "fallbackLanguages": ["Korean", "Japanese", "ChineseSimplified"],
+//       "languages": { "Korean": { "family": "Noto Sans CJK KR", "style": "Regular", "boldStyle": "Bold" } } }
+//
+// Glyphs missing from the language's font are drawn with the first fallback language's font that has them.
+class FontLibrary {
+public:
+    FontLibrary();
+    ~FontLibrary();
+
+    FontLibrary(FontLibrary const&) = delete;
+    FontLibrary& operator=(FontLibrary const&) = delete;
+
+    // The library of the running game, its settings read on first use.
+    static FontLibrary& Current();
+
+    bool LoadSettings(Json const& settings, std::vector<std::string>& problems);
+
+    std::string const& Language() const { return m_Language; }
+    // Unknown languages keep the current one (and say so).
+    bool SetLanguage(std::string_view language);
+    std::vector<std::string> const& FallbackLanguages() const { return m_Fallbacks; }
+    bool HasLanguage(std::string_view language) const { return m_Languages.contains(std::string(language)); }
+
+    // The face for a language (empty: the current one), a pixel size and bold/italic; null font when no file
+    // could be found or opened.
+    FontFace Face(std::string_view language, int pixelSize, bool bold, bool italic);
+
+    // The font file fontconfig picks for a family and style, with its index inside a collection.
+    static std::optional<std::pair<std::string, int>> Locate(std::string const& family, std::string const& style);
+
+private:
+    struct LanguageFont {
+        std::string family;
+        std::string style { "Regular" };
+        std::string boldStyle { "Bold" };
+        std::optional<std::pair<std::string, int>> regularFile;
+        std::optional<std::pair<std::string, int>> boldFile;
+        bool located { false };
+    };
+
+    LanguageFont* FindLanguage(std::string_view language);
+    void LocateFiles(LanguageFont& font);
+    TTF_Font* Open(std::pair<std::string, int> const& file, int pixelSize);
+
+    bool m_TtfStarted { false };
+    std::string m_Language { "English" };
+    std::vector<std::string> m_Fallbacks;
+    std::map<std::string, LanguageFont, std::less<>> m_Languages;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> m_Open;
+};
+
+}

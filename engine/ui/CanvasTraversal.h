@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class Scene;
+
+// One graphic in the order the screen shows it, with what its ancestors decide about it.
+struct CanvasEntry {
+    Graphic* graphic { nullptr };
+    Affine2 world;
+    float alpha { 1 };
+    std::optional<Rect> clip;  // screen rectangle from the masks above, if any
+    bool raycastable { false };  // a raycast target under a raycaster, not shut off by a canvas group
+    bool interactable { true };
+};
+
+// Walks the scene's canvases in drawing order: canvases by sorting order (a nested canvas draws with its
+// parent unless it overrides the sorting), then hierarchy order inside a canvas. The same order decides
+// drawing and which graphic a pointer hits (the last drawn on top), so the two never disagree. The entries
+// point into the scene and are used within the frame that collected them.
+class CanvasTraversal {
+public:
+    static std::vector<CanvasEntry> Collect(Scene& scene);
+
+    // The topmost raycastable entry under a screen point; -1 when none.
+    static int Raycast(std::vector<CanvasEntry> const& entries, Vec2 screenPoint);
+    // Every raycastable entry under the point, topmost first.
+    static std::vector<int> RaycastAll(std::vector<CanvasEntry> const& entries, Vec2 screenPoint);
+};
+
+}

@@ -1,0 +1,171 @@
+#include "engine/ui/Label.h"
+
+#include "engine/assets/FontLibrary.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UIMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// Sizes on screen are compared in steps, so a canvas scale that wobbles in the last digits does not redraw.
+float Quantise(float value) { return std::round(value * 256.f) / 256.f; }
+
+}
+
+Label::Key Label::MakeKey(float pixelScale, bool wrapToRect) const
+{
+    Key key;
+    key.text = m_Text;
+    key.language = m_Font.empty() ? FontLibrary::Current().Language() : m_Font;
+    key.fontSize = m_FontSize;
+    key.pixelScale = Quantise(pixelScale);
+    Rect const rect = LocalRect();
+    key.wrapWidth = wrapToRect && m_Wrapping ? Quantise(rect.width) : 0;
+    key.height = m_Overflow == kOVERFLOW::Truncate ? Quantise(rect.height) : 0;
+    key.alignment = m_Alignment;
+    key.overflow = m_Overflow;
+    key.lineSpacing = m_LineSpacing;
+    key.richText = m_RichText;
+    key.r = m_Color.r;
+    key.g = m_Color.g;
+    key.b = m_Color.b;
+    return key;
+}
+
+bool Label::Matches(Key const& key, float pixelScale, bool wrapToRect) const
+{
+    Rect const rect = LocalRect();
+    return key.fontSize == m_FontSize && key.pixelScale == Quantise(pixelScale) && key.wrapWidth == (wrapToRect && m_Wrapping ? Quantise(rect.width) : 0)
+        && key.height == (m_Overflow == kOVERFLOW::Truncate ? Quantise(rect.height) : 0) && key.alignment == m_Alignment && key.overflow == m_Overflow
+        && key.lineSpacing == m_LineSpacing && key.richText == m_RichText && key.r == m_Color.r && key.g == m_Color.g && key.b == m_Color.b
+        && key.text == m_Text && key.language == (m_Font.empty() ? FontLibrary::Current().Language() : m_Font);
+}
+
+TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect) const
+{
+    Key const key = MakeKey(pixelScale, wrapToRect);
+    TextLayoutSettings settings;
+    settings.language = key.language;
+    settings.pixelScale = pixelScale;
+    settings.pixelSize = m_FontSize * pixelScale;
+    settings.lineSpacing = m_LineSpacing;
+    settings.wrapWidth = key.wrapWidth * pixelScale;
+    settings.horizontalAlignment = static_cast<int>(m_Alignment) % 3;
+    settings.color = m_Color;
+    return TextLayout::Layout(RichText::Parse(m_Text, m_RichText), settings);
+}
+
+void Label::UpdateMeasurements()
+{
+    // Measured at one unit per pixel: preferred sizes are in the label's own units.
+    if (m_Measured && Matches(m_MeasuredKey, 1, true))
+        return;
+    m_Measured = true;
+    m_MeasuredKey = MakeKey(1, true);
+    TextLayoutResult const unwrapped = Measure(1, false);
+    TextLayoutResult const wrapped = m_Wrapping ? Measure(1, true) : unwrapped;
+    m_PreferredWidth = std::ceil(unwrapped.width);
+    m_PreferredHeight = std::ceil(wrapped.height);
+    m_LineCount = m_Text.empty() ? 0 : static_cast<int>(wrapped.lines.size());
+    m_Ascender = wrapped.ascender;
+    m_Descender = wrapped.descender;
+    m_LineHeight = wrapped.lineHeight;
+}
+
+float Label::PreferredWidth()
+{
+    UpdateMeasurements();
+    return m_PreferredWidth;
+}
+
+float Label::PreferredHeight()
+{
+    UpdateMeasurements();
+    return m_PreferredHeight;
+}
+
+int Label::LineCount()
+{
+    UpdateMeasurements();
+    return m_LineCount;
+}
+
+float Label::Ascender()
+{
+    UpdateMeasurements();
+    return m_Ascender;
+}
+
+float Label::Descender()
+{
+    UpdateMeasurements();
+    return m_Descender;
+}
+
+float Label::LineHeight()
+{
+    UpdateMeasurements();
+    return m_LineHeight;
+}
+
+void Label::PopulateMesh(UIMesh& mesh, GraphicContext const& context)
+{
+    if (m_Text.empty())
+        return;
+    float const scale = context.pixelScale > 0 ? context.pixelScale : 1.f;
+    if (!m_Texture || !Matches(m_DrawnKey, scale, true)) {
+        TextLayoutResult const layout = Measure(scale, true);
+        int lineLimit = -1;
+        if (m_Overflow == kOVERFLOW::Truncate) {
+            // Whole lines only: a line that does not fit entirely is left out.
+            float const limit = LocalRect().height * scale + 0.5f;
+            lineLimit = 0;
+            for (auto const& line : layout.lines)
+                if (line.top + line.height <= limit)
+                    ++lineLimit;
+        }
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;
+        TextLayout::Rasterize(layout, lineLimit, width, height, pixels);
+        if (m_Texture)
+            m_Texture->Replace(width, height, std::move(pixels));
+        else
+            m_Texture = std::make_shared<Texture>(width, height, std::move(pixels));
+        m_DrawnKey = MakeKey(scale, true);
+        m_DrawnSize = { static_cast<float>(width), static_cast<float>(height) };
+        if (lineLimit == 0)
+            m_DrawnSize = {};
+        ++m_RebuildCount;
+    }
+    if (m_DrawnSize.x <= 0 || m_DrawnSize.y <= 0)
+        return;
+
+    Rect const rect = LocalRect();
+    Vec2 const size = m_DrawnSize / scale;
+    int const column = static_cast<int>(m_Alignment) % 3;
+    int const row = static_cast<int>(m_Alignment) / 3;
+    // The texture is as wide as the longest line (plus the italic margin, which hangs off the right).
+    float const textWidth = (m_DrawnSize.x - static_cast<float>(TextLayout::kITALIC_MARGIN)) / scale;
+    float x = rect.x;
+    if (column == 1)
+        x = rect.x + (rect.width - textWidth) * 0.5f;
+    else if (column == 2)
+        x = rect.x + rect.width - textWidth;
+    float y = rect.y + rect.height - size.y;
+    if (row == 1)
+        y = rect.y + (rect.height - size.y) * 0.5f;
+    else if (row == 2)
+        y = rect.y;
+    // Snapped to whole pixels on screen so glyphs stay crisp.
+    x = std::round(x * scale) / scale;
+    y = std::round(y * scale) / scale;
+    engine::Color const tint { 1, 1, 1, m_Color.a };
+    mesh.AddQuad({ x, y }, { x + size.x, y + size.y }, tint, { 0, 1 }, { 1, 0 });
+}
+
+}

@@ -1,0 +1,74 @@
+#include "engine/ui/LayoutRebuilder.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+template<typename T>
+T* Enabled(SceneObject& object)
+{
+    T* component = object.GetComponent<T>();
+    return component && component->Enabled() ? component : nullptr;
+}
+
+void Rebuild(SceneObject& object)
+{
+    if (!object.ActiveInHierarchy())
+        return;
+    if (RectTransform* rect = object.GetRectTransform()) {
+        if (auto* fitter = Enabled<ContentSizeFitter>(object)) {
+            Vec2 const preferred = LayoutRebuilder::PreferredSize(object);
+            if (fitter->HorizontalFit() == ContentSizeFitter::kFIT::PreferredSize)
+                rect->SetSizeWithCurrentAnchors(0, preferred.x);
+            if (fitter->VerticalFit() == ContentSizeFitter::kFIT::PreferredSize)
+                rect->SetSizeWithCurrentAnchors(1, preferred.y);
+        }
+        if (auto* group = Enabled<LayoutGroup>(object))
+            group->Arrange();
+    }
+    for (auto const& child : object.Children())
+        Rebuild(*child);
+}
+
+}
+
+Vec2 LayoutRebuilder::PreferredSize(SceneObject& object)
+{
+    Vec2 size {};
+    if (auto* group = Enabled<LayoutGroup>(object)) {
+        size = group->PreferredSize();
+    } else {
+        for (auto* graphic : object.GetComponents<Graphic>()) {
+            if (!graphic->Enabled())
+                continue;
+            size.x = std::max(size.x, graphic->PreferredWidth());
+            size.y = std::max(size.y, graphic->PreferredHeight());
+        }
+    }
+    if (auto* element = Enabled<LayoutElement>(object)) {
+        if (element->PreferredWidth() >= 0)
+            size.x = element->PreferredWidth();
+        if (element->PreferredHeight() >= 0)
+            size.y = element->PreferredHeight();
+    }
+    return size;
+}
+
+void LayoutRebuilder::RebuildTree(SceneObject& root)
+{
+    Rebuild(root);
+}
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect)
+{
+    Rebuild(rect.GetSceneObject());
+}
+
+}

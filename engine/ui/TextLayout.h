@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/ui/RichText.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+struct TextLayoutSettings {
+    std::string language;     // empty: the current one
+    float pixelSize { 32 };   // the label's size on screen, in pixels
+    float pixelScale { 1 };   // screen pixels per label unit, for <size=N>
+    float lineSpacing { 1 };
+    float wrapWidth { 0 };    // pixels; 0 or less: no wrapping
+    int horizontalAlignment { 0 }; // 0 left, 1 centre, 2 right
+    Color color { Color::White() };
+};
+
+// Lines of styled pieces placed in pixels, and what it takes to draw them. Pieces hold fonts of the font
+// library, so a layout is drawn right after it is made and never kept across frames.
+struct TextLayoutResult {
+    struct Piece {
+        std::string text;
+        TTF_Font* font { nullptr };
+        int style { 0 };
+        Color color;
+        float x { 0 };
+        float width { 0 };
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        float width { 0 };
+        float ascent { 0 };
+        float height { 0 };
+        float top { 0 };
+    };
+
+    std::vector<Line> lines;
+    float width { 0 };
+    float height { 0 };
+    // Of the label's own font at its size, in pixels.
+    float ascender { 0 };
+    float descender { 0 };
+    float lineHeight { 0 };
+};
+
+class TextLayout {
+public:
+    // Room left right of the longest line, where synthetic italics lean.
+    static constexpr int kITALIC_MARGIN = 4;
+
+    static TextLayoutResult Layout(std::vector<TextSpan> const& spans, TextLayoutSettings const& settings);
+
+    // Draws the first lineLimit lines (all when negative) into an RGBA buffer of the layout's size.
+    static void Rasterize(TextLayoutResult const& layout, int lineLimit, int& width, int& height, std::vector<std::uint8_t>& rgba);
+};
+
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "game/constants/SharedEnums.h"
+#include "game/data/table/ChapterIndividualSeqData.h"
+#include "game/data/table/ChapterRewardData.h"
+#include "game/manager/SpriteLookup.h"
+
+#include "framework/object/SingletonGameObject.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Turns the choice of a picture (a character, a chapter, a name from a table) into a sprite on an image.
+// Each setter knows its atlas and the name pattern of its sprites. Atlases load on first use and stay; one
+// that is not there yet (the Atlas bundle not loaded) gives the empty sprite and is tried again next time.
+class SpriteManager : public Varnock::SingletonGameObject<SpriteManager> {
+public:
+    static constexpr std::string_view kTEXTURE_EMPTY = "Texture/Empty";
+
+    static constexpr std::string_view kSPRITE_FORMAT_STORY_FAVOR = "icon_char{0}_favor";
+    static constexpr std::string_view kSPRITE_FORMAT_CHAPTER_SELECT = "bg_chap{0}";
+    static constexpr std::string_view kSPRITE_FORMAT_CHAPTER_ENDING_SELECT = "icon_char{0}_ending{1}";
+    static constexpr std::string_view kSPRITE_FORMAT_RANK_USER_SLOT_BG = "bg_rank{0}_contribute";
+    static constexpr std::string_view kSPRITE_FORMAT_RANK_CHARACTER_RANK_ICON = "deco_rank_{0}";
+    static constexpr std::string_view kSPRITE_FORMAT_RANK_CHARACTER_RANK_FRAME = "bg_rank_{0}";
+    static constexpr std::string_view kSPRITE_FORMAT_RANK_CHARACTER_RANK_IMAGE = "char{0}_ranking";
+    static constexpr std::string_view kSPRITE_FORMAT_RANK_CHARACTER_RANK_IMAGE_OFF = "char{0}_ranking_off";
+    static constexpr std::string_view kSPRITE_FORMAT_ALBUME_CHARACTER_TAB = "icon_char{0}_album";
+    static constexpr std::string_view kSPRITE_FORMAT_ALBUME_PROFILE_IMAGE = "char{0}_album";
+    static constexpr std::string_view kSPRITE_FORMAT_LOBBY_SAMPLING_BG = "bg_{0}";
+    static constexpr std::string_view kSETTLEMENT_SLOT_IMAGE = "char{0}_settlement_slot";
+    static constexpr std::string_view kCHAT_PROFILE_IMAGE = "icon_char{0}_chat";
+    static constexpr std::string_view kSPRITE_FORMAT_ICON = "icon_{0}";
+    static constexpr std::string_view kLINE_ACTIVE = "box_fill";
+    static constexpr std::string_view kLINE_INACTIVE_VER = "line_dot_vertical";
+    static constexpr std::string_view kLINE_INACTIVE_HOR = "line_dot_horizontal";
+    static constexpr std::string_view kUNDERBAR_HOVER = "_hover";
+    static constexpr std::string_view kSUFFIX_ON = "_on";
+    static constexpr std::string_view kSUFFIX_OFF = "_off";
+
+    void SetAtlasLoader(std::unique_ptr<ISpriteAtlasLoader> loader);
+
+    // "Atlas/Common32"; a localized atlas adds "_" and the language ("Atlas/Localization_English").
+    static std::string GetAtlasPath(kSPRITE sprite);
+    static std::string GetAtlasPath(kSPRITE sprite, std::string_view language);
+
+    std::shared_ptr<SpriteHandle const> LoadSpriteFromAtlas(kSPRITE sprite, std::string_view spriteName, bool isLocalized);
+    std::shared_ptr<SpriteHandle const> LoadSprite(kSPRITE sprite, std::string_view spriteName, bool isLocalized);
+    std::shared_ptr<SpriteHandle const> GetEmptySprite();
+
+    void Clear() { m_DictSprites.clear(); }
+    void ClearLocalizationAtlas() { m_DictSprites.erase(kSPRITE::Localization); }
+    bool IsAtlasCached(kSPRITE sprite) const { return m_DictSprites.contains(sprite); }
+
+    void UpdateImage(SpriteImage& image, kSPRITE sprite, std::string_view spriteName, bool isNativeSize);
+    void SetEmptySprite(SpriteImage& image);
+    void UpdateStoryFavorSprite(SpriteImage& image, int charCode, bool isNativeSize);
+    void UpdateLocalizationImage(SpriteImage& image, std::string_view spriteName, bool isNativeSize);
+    void UpdateSplashImage(SpriteImage& image, std::string_view imageName, float rate);
+    void UpdateObjectImage(SpriteImage& image, std::string_view imageName, bool isNativeSize);
+    void UpdateEndingBGImage(SpriteImage& image, std::string_view fileName);
+    void UpdateLobbyImage(SpriteImage& image, std::string_view fileName);
+    void UpdateLobbySamplingBG(SpriteImage& image, std::string_view fileName);
+    void UpdateVideoSlotThumnail(SpriteImage& image, std::string_view thumbnailName);
+    void UpdateChapterSelectThumbnail(SpriteImage& image, int chapterIndex);
+    void UpdateLine(SpriteImage& image, bool isCenter, bool isActive);
+    void UpdateEndingImage(SpriteImage& image, ChapterIndividualSeqData const& data);
+    void UpdateChapterMapPointReward(SpriteImage& image, std::vector<ItemQtyData> const& rewards);
+    void UpdateEndingImage(SpriteImage& image, int chatIndex, bool isHover);
+    void UpdateRankingCharacterIcon(SpriteImage& image, int ranking);
+    void UpdateRankingCharacterFrame(SpriteImage& image, int ranking);
+    void UpdateRankingCharacterImage(SpriteImage& image, int charIndex, bool isUnLock);
+    void UpateAlbumTabIcon(SpriteImage& image, int charIndex, bool isOn);
+    void UpateAlbumProfileImage(SpriteImage& image, int charIndex);
+    void UpdateAlbumCutSceneSlot(SpriteImage& image, std::string_view imageName, bool isNativeSize);
+    void UpdateSettlementCharSlot(SpriteImage& image, int charIndex);
+    void UpdateChatProfileImage(SpriteImage& image, int charIndex, bool isNativeSize);
+    void UpdateAccountLinkIcon(SpriteImage& image, std::string_view platform);
+    void UpdateAchievementIcon(SpriteImage& image, std::string_view imageName, bool isClear);
+    std::vector<std::shared_ptr<SpriteHandle const>> GetEndingCreditImages(std::vector<std::string> const& imageNames);
+
+    // The sprite names the setters above ask for.
+    static std::string Format(std::string_view pattern, std::string_view first, std::string_view second = {});
+    static std::string GetEndingTypeSpriteName(int endingIndex);
+    // Nothing when the reward item has no album row.
+    static std::optional<std::string> GetChapterMapPointRewardSpriteName(std::vector<ItemQtyData> const& rewards, kSPRITE& atlas);
+    static std::string GetRankingSpriteName(std::string_view pattern, int ranking);
+    static std::string GetAlbumTabSpriteName(int charIndex, bool isOn);
+
+private:
+    std::shared_ptr<SpriteHandle const> Load(ISpriteAtlasLoader::kSOURCE source, kSPRITE sprite, std::string_view spriteName, bool isLocalized);
+    static void Apply(SpriteImage& image, std::shared_ptr<SpriteHandle const> sprite, bool isNativeSize);
+
+    std::unique_ptr<ISpriteAtlasLoader> m_Loader { std::make_unique<NoSpriteAtlasLoader>() };
+    std::map<kSPRITE, std::shared_ptr<ISpriteAtlas>> m_DictSprites;
+    std::shared_ptr<SpriteHandle const> m_NullSprite;
+};

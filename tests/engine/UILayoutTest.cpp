@@ -1,0 +1,281 @@
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestRuntime.h"
+
+#include "engine/assets/ActionList.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/TemplateLoader.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasTraversal.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/render/UIMesh.h"
+#include "engine/ui/Toggle.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::TestRuntime;
+
+class UILayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        canvas = &t.Scene().CreateObject("Canvas", nullptr, true);
+        canvas->AddComponent<engine::Canvas>();
+        canvas->AddComponent<engine::CanvasScaler>();
+        canvas->AddComponent<engine::GraphicRaycaster>();
+    }
+
+    engine::SceneObject& Box(std::string name, engine::SceneObject& parent, engine::Vec2 size, engine::Vec2 position = {})
+    {
+        auto& object = t.Scene().CreateObject(std::move(name), &parent.GetTransform(), true);
+        object.GetRectTransform()->SetSizeDelta(size);
+        object.GetRectTransform()->SetAnchoredPosition(position);
+        return object;
+    }
+
+    static engine::Rect WorldRect(engine::SceneObject& object)
+    {
+        auto const c = object.GetRectTransform()->GetWorldCorners();
+        return { c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y };
+    }
+
+    TestRuntime t;
+    engine::SceneObject* canvas { nullptr };
+};
+
+TEST_F(UILayout, CanvasScalerFitsTheDesignSizeToOtherScreens)
+{
+    struct Case {
+        engine::Vec2 screen;
+        float match;
+        float scale;
+    };
+    Case const cases[] = { { { 1920, 1080 }, 0, 1 }, { { 1280, 720 }, 1, 2.f / 3 }, { { 3840, 2160 }, 0.5f, 2 }, { { 1080, 1080 }, 1, 1 }, { { 1080, 1080 }, 0, 0.5625f } };
+    for (auto const& c : cases) {
+        t.Platform().SetScreenSize(c.screen);
+        canvas->GetComponent<engine::CanvasScaler>()->SetMatchWidthOrHeight(c.match);
+        t.Step();
+        EXPECT_NEAR(canvas->GetComponent<engine::Canvas>()->ScaleFactor(), c.scale, 1e-4) << c.screen.x << "x" << c.screen.y;
+        engine::Rect const r = WorldRect(*canvas);
+        EXPECT_NEAR(r.width, c.screen.x, 0.01f);
+        EXPECT_NEAR(r.height, c.screen.y, 0.01f);
+    }
+}
+
+TEST_F(UILayout, VerticalGroupStacksChildrenWithPaddingAndSpacing)
+{
+    auto& panel = Box("Panel", *canvas, { 300, 500 });
+    auto& group = panel.AddComponent<engine::VerticalLayoutGroup>();
+    group.SetPadding({ 10, 20, 30, 40 });
+    group.SetSpacing(5);
+    group.SetChildControl(true, false);
+    group.SetChildForceExpand(true, false);
+    auto& a = Box("A", panel, { 50, 100 });
+    auto& b = Box("B", panel, { 50, 60 });
+    auto& hidden = Box("Hidden", panel, { 50, 60 });
+    hidden.SetActive(false);
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*panel.GetRectTransform());
+
+    engine::Rect const p = WorldRect(panel);
+    engine::Rect const ra = WorldRect(a);
+    engine::Rect const rb = WorldRect(b);
+    EXPECT_FLOAT_EQ(ra.x, p.x + 10);
+    EXPECT_FLOAT_EQ(ra.width, 300 - 30);
+    EXPECT_FLOAT_EQ(ra.y + ra.height, p.y + p.height - 30);
+    EXPECT_FLOAT_EQ(ra.height, 100);
+    EXPECT_FLOAT_EQ(rb.y + rb.height, ra.y - 5);
+    EXPECT_FLOAT_EQ(group.PreferredSize().y, 30 + 100 + 5 + 60 + 40);
+}
+
+TEST_F(UILayout, HorizontalGroupSharesSpaceAndAlignsChildren)
+{
+    auto& row = Box("Row", *canvas, { 400, 100 });
+    auto& group = row.AddComponent<engine::HorizontalLayoutGroup>();
+    group.SetSpacing(10);
+    group.SetChildAlignment(engine::kALIGNMENT::MiddleRight);
+    auto& a = Box("A", row, { 50, 40 });
+    auto& b = Box("B", row, { 70, 40 });
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+    engine::Rect const r = WorldRect(row);
+    EXPECT_FLOAT_EQ(WorldRect(b).x + 70, r.x + 400);
+    EXPECT_FLOAT_EQ(WorldRect(a).x + 50 + 10, WorldRect(b).x);
+    EXPECT_FLOAT_EQ(WorldRect(a).y, r.y + 30);
+
+    group.SetChildControl(true, true);
+    group.SetChildForceExpand(true, true);
+    a.AddComponent<engine::LayoutElement>().SetPreferredWidth(100);
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*row.GetRectTransform());
+    // 400 - 10 spacing = 390; preferred 100 and 0 (no content) share the rest equally.
+    EXPECT_FLOAT_EQ(WorldRect(a).width, 100 + 145);
+    EXPECT_FLOAT_EQ(WorldRect(b).width, 145);
+    EXPECT_FLOAT_EQ(WorldRect(b).height, 100);
+}
+
+TEST_F(UILayout, GridFillsRowsAndFitterGrowsItsContent)
+{
+    auto& grid = Box("Grid", *canvas, { 330, 10 });
+    auto& layout = grid.AddComponent<engine::GridLayoutGroup>();
+    layout.SetCellSize({ 100, 50 });
+    layout.SetSpacing({ 10, 5 });
+    grid.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::ContentSizeFitter::kFIT::PreferredSize);
+    std::vector<engine::SceneObject*> cells;
+    for (int i = 0; i < 7; ++i)
+        cells.push_back(&Box("Cell" + std::to_string(i), grid, { 1, 1 }));
+    t.Step();
+    engine::Rect const g = WorldRect(grid);
+    EXPECT_FLOAT_EQ(g.height, 3 * 50 + 2 * 5);
+    EXPECT_FLOAT_EQ(WorldRect(*cells[3]).x, g.x);
+    EXPECT_FLOAT_EQ(WorldRect(*cells[3]).y + 50, g.y + g.height - 55);
+    EXPECT_FLOAT_EQ(WorldRect(*cells[2]).x, g.x + 220);
+    EXPECT_FLOAT_EQ(WorldRect(*cells[6]).width, 100);
+}
+
+TEST_F(UILayout, CanvasesDrawBySortingOrderThenHierarchy)
+{
+    // Two root canvases, the first with the higher order, and a nested canvas that overrides its order.
+    auto& back = Box("Back", *canvas, { 100, 100 });
+    back.AddComponent<engine::Image>();
+    auto& nested = Box("Nested", *canvas, { 100, 100 });
+    auto& nestedCanvas = nested.AddComponent<engine::Canvas>();
+    nestedCanvas.SetOverrideSorting(true);
+    nestedCanvas.SetSortingOrder(-5);
+    nested.AddComponent<engine::Image>();
+    auto& front = Box("Front", *canvas, { 100, 100 });
+    front.AddComponent<engine::Image>();
+
+    auto& top = t.Scene().CreateObject("TopCanvas", nullptr, true);
+    top.AddComponent<engine::Canvas>().SetSortingOrder(10);
+    top.AddComponent<engine::GraphicRaycaster>();
+    auto& over = Box("Over", top, { 100, 100 });
+    over.AddComponent<engine::Image>();
+    canvas->GetComponent<engine::Canvas>()->SetSortingOrder(1);
+    t.Step();
+
+    std::vector<std::string> order;
+    for (auto const& entry : engine::CanvasTraversal::Collect(t.Scene()))
+        order.push_back(entry.graphic->GetSceneObject().Name());
+    EXPECT_EQ(order, std::vector<std::string>({ "Nested", "Back", "Front", "Over" }));
+    auto const entries = engine::CanvasTraversal::Collect(t.Scene());
+    int const hit = engine::CanvasTraversal::Raycast(entries, { 960, 540 });
+    ASSERT_GE(hit, 0);
+    EXPECT_EQ(entries[static_cast<std::size_t>(hit)].graphic->GetSceneObject().Name(), "Over");
+}
+
+TEST_F(UILayout, RotatedAndScaledRectsHitWhereTheyAreDrawn)
+{
+    auto& box = Box("Box", *canvas, { 200, 20 });
+    box.GetTransform().SetLocalRotation(90);
+    box.GetTransform().SetLocalScale({ 2, 1, 1 });
+    box.AddComponent<engine::Image>();
+    t.Step();
+    auto const entries = engine::CanvasTraversal::Collect(t.Scene());
+    // Turned upright and stretched: 20 wide and 400 tall about the centre of the screen.
+    EXPECT_GE(engine::CanvasTraversal::Raycast(entries, { 960, 540 + 190 }), 0);
+    EXPECT_LT(engine::CanvasTraversal::Raycast(entries, { 960 + 30, 540 }), 0);
+    auto const surface = testing_support::RenderFrame(t);
+    EXPECT_FLOAT_EQ(surface->PixelAt(960, 540 + 190).r, 1);
+    EXPECT_LT(surface->PixelAt(960 + 30, 540).r, 0.1f);
+}
+
+// Paints the lower half of every vertex red.
+class LowerHalfRed : public engine::MeshEffect {
+public:
+    void ModifyMesh(engine::UIMesh& mesh) override
+    {
+        for (auto& vertex : mesh.vertices)
+            if (vertex.position.y < 0)
+                vertex.color = { 1, 0, 0, 1 };
+    }
+};
+
+TEST_F(UILayout, MeshEffectsChangeTheGeometryOfTheirGraphics)
+{
+    auto& box = Box("Box", *canvas, { 200, 200 });
+    box.AddComponent<engine::Image>().SetColor({ 0, 0, 1, 1 });
+    box.AddComponent<LowerHalfRed>();
+    t.Step();
+    auto const surface = testing_support::RenderFrame(t);
+    engine::Color const bottom = surface->PixelAt(960, 445);
+    engine::Color const top = surface->PixelAt(960, 635);
+    EXPECT_GT(bottom.r, 0.9f);
+    EXPECT_GT(top.b, 0.9f);
+    EXPECT_LT(top.r, 0.1f);
+}
+
+TEST(UIBindings, BadBindingsAreTemplateErrors)
+{
+    TestRuntime t;
+    engine::TemplateLoader loader(t.Runtime());
+    auto const errors = loader.Validate("Fixtures/BadBindings");
+    ASSERT_EQ(errors.size(), 4u);
+    auto mentions = [&](std::string const& text) {
+        return std::any_of(errors.begin(), errors.end(), [&](std::string const& e) { return e.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(mentions("Missing"));
+    EXPECT_TRUE(mentions("'Fly'"));
+    EXPECT_TRUE(mentions("takes no argument"));
+    EXPECT_TRUE(mentions("'colour'"));
+}
+
+TEST(UIBindings, BindingsSkipTargetsThatDied)
+{
+    TestRuntime t;
+    auto* root = t.Runtime().GetResources().Instantiate("Fixtures/GoodBindings");
+    ASSERT_NE(root, nullptr);
+    auto* toggle = root->GetTransform().Find("Toggle")->GetSceneObject().GetComponent<engine::Toggle>();
+    auto* other = root->GetTransform().Find("Other")->GetSceneObject().GetComponent<engine::Toggle>();
+    toggle->SetIsOn(true);
+    // The binding passes the toggle's own state on.
+    EXPECT_TRUE(other->IsOn());
+    toggle->SetIsOn(false);
+    EXPECT_FALSE(other->IsOn());
+    t.Scene().DestroyImmediate(other->GetSceneObject());
+    toggle->SetIsOn(true);
+    EXPECT_TRUE(t.Problems().empty());
+}
+
+TEST(UIAssets, TexturesAreSharedAndReleasedWhenUnused)
+{
+    TestRuntime t;
+    auto& resources = t.Runtime().GetResources();
+    auto a = resources.LoadSprite("Atlases/Gallery/GalleryAtlas#Panel");
+    auto b = resources.LoadSprite("Atlases/Gallery/GalleryAtlas#Knob");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->texture, b->texture);
+    EXPECT_EQ(a->border[0], 16);
+    EXPECT_EQ(resources.CachedTextureCount(), 1u);
+    a.reset();
+    resources.UnloadUnusedAssets();
+    EXPECT_EQ(resources.CachedTextureCount(), 1u);
+    b.reset();
+    resources.UnloadUnusedAssets();
+    EXPECT_EQ(resources.CachedTextureCount(), 0u);
+    EXPECT_EQ(resources.LoadSprite("Atlases/Gallery/GalleryAtlas#Nothing"), nullptr);
+    EXPECT_EQ(resources.LoadTexture("../outside"), nullptr);
+}
+
+TEST(SdlPlatform, PointerPixelsMapIntoTheLetterboxedScreen)
+{
+    // A 2000x1000 drawable holds a 1778x1000 design area with bars of 111 at the sides.
+    SDL_Rect const viewport = engine::SdlPlatform::LetterboxFor(2000, 1000);
+    EXPECT_EQ(viewport.w, 1778);
+    EXPECT_EQ(viewport.h, 1000);
+    EXPECT_EQ(viewport.x, 111);
+    struct Case {
+        float px, py;
+        engine::Vec2 expected;
+    };
+    Case const cases[] = { { 111, 0, { 0, 1000 } }, { 111 + 889, 500, { 889, 500 } }, { 1999, 999, { 1778, 1 } }, { 0, 500, { 0, 500 } }, { 1500, 2000, { 1389, 0 } } };
+    for (auto const& c : cases) {
+        engine::Vec2 const p = engine::SdlPlatform::DesignPointFromPixel(viewport, c.px, c.py);
+        EXPECT_FLOAT_EQ(p.x, c.expected.x) << c.px << "," << c.py;
+        EXPECT_FLOAT_EQ(p.y, c.expected.y) << c.px << "," << c.py;
+    }
+}
+
+}
