@@ -291,7 +291,11 @@ void VideoPlayerManager::SetClip(std::shared_ptr<VideoRenderTexture> const& rend
     }
     if (m_VideoSourceType == kVIDEO_SOURCE_TYPE::Url) {
         m_PlaysAddress = true;
-        player->SetSource(engine::VideoSource::Url(m_ContentDeliveryPath + "/" + GetVideoPath(video, videoName, true)));
+        auto address = engine::VideoSource::Url(m_ContentDeliveryPath + "/" + GetVideoPath(video, videoName, true));
+        // The same address again must be prepared anew, or no prepared notice would ever come.
+        if (player->Source() == address)
+            player->SetSource({});
+        player->SetSource(std::move(address));
     } else {
         auto clip = GetVideoClip(video, videoName);
         if (!clip) {

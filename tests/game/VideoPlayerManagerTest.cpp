@@ -272,6 +272,14 @@ TEST_F(VideoControls, TheSameClipAgainIsPreparedAnewAndAnotherTargetIsClearedFir
     EXPECT_EQ(other->Pixels(), std::vector<std::uint8_t>(8, 0));
     ASSERT_TRUE(StepUntil([&] { return log.FrameOf("start") >= 0; }));
     EXPECT_EQ(player->PrepareCount(), 2);
+
+    manager->SetSourceMode(Manager::kURL_VER::VER_1, Manager::kVIDEO_SOURCE_TYPE::Url);
+    for (int round = 0; round < 2; ++round) {
+        log.entries.clear();
+        manager->SetClip(target, kVIDEO::Chapter01, "EPISODE_1_01", false);
+        ASSERT_TRUE(StepUntil([&] { return log.FrameOf("start") >= 0; })) << "the same address, round " << round;
+    }
+    EXPECT_EQ(player->PrepareCount(), 4);
 }
 
 using VideoAudio = ManagerFixture;
