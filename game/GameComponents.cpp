@@ -3,6 +3,7 @@
 #include "game/generic/Initialization.h"
 
 #include "framework/localization/FrameworkTextComponents.h"
+#include "framework/popup/FrameworkPopupComponents.h"
 #include "framework/tween/FrameworkTweenComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -12,4 +13,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<Initialization>("Initialization");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
+    Varnock::RegisterFrameworkPopupComponents(registry);
 }
