@@ -2,6 +2,8 @@
 
 #include "game/generic/Initialization.h"
 
+#include "framework/localization/FrameworkTextComponents.h"
+#include "framework/popup/FrameworkPopupComponents.h"
 #include "framework/tween/FrameworkTweenComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -10,4 +12,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
 {
     registry.Register<Initialization>("Initialization");
     Varnock::RegisterFrameworkTweenComponents(registry);
+    Varnock::RegisterFrameworkTextComponents(registry);
+    Varnock::RegisterFrameworkPopupComponents(registry);
 }

@@ -2,6 +2,7 @@
 #include "tests/support/TestScreens.h"
 
 #include "framework/ui/CanvasManager.h"
+#include "framework/popup/UITitlePopup.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
 
@@ -31,6 +32,12 @@ struct Stack : GameHarness {
     {
         RegisterTestScreens(Runtime().Registry());
         Step(2);
+        // These tests read the stack from empty; the shared message popup made at start-up steps aside.
+        auto& ui = UIInstanceManager::Instance();
+        if (auto* shared = ui.GetObject<UITitlePopup>())
+            UIOrderManager::Instance().UnRegisterSUI(shared);
+        ui.Destroy<UITitlePopup>();
+        Step();
     }
 
     template<typename T>

@@ -2,6 +2,7 @@
 #include "tests/support/TestScreens.h"
 
 #include "framework/manager/GameManager.h"
+#include "framework/popup/PopupManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
 #include "game/generic/Initialization.h"
@@ -28,7 +29,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
-    for (char const* step : { "AfterManagers", "Backend", "StartGame" })
+    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "PopupManager", "Backend", "StartGame" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected);
     game.Step(5);
@@ -51,11 +52,15 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     startup.ReStart();
     game.Step();
     EXPECT_EQ(disposed, 1);
-    EXPECT_EQ(ui.CreatedCount(), 0u);
+    // Only the shared message popup, made anew by the after-managers, stands again.
+    EXPECT_EQ(ui.CreatedCount(), 1u);
+    EXPECT_TRUE(ui.IsCreated<UITitlePopup>());
+    EXPECT_FALSE(PopupManager::Instance().IsActivePopup());
     EXPECT_TRUE(UIOrderManager::Instance().GetList(kTAG::UICanvas)->empty());
-    EXPECT_TRUE(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->empty());
+    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "AfterManagers", "StartGame" }));
+    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "AfterManagers", "LocalizedFontAsset",
+        "TextManager.LocalText", "TextManager.MaterialPresets", "PopupManager", "StartGame" }));
 
     // The stack keeps working after the restart, with the same back-key order.
     ui.Create<ScreenA>("Prefabs/Test/ScreenA");
