@@ -171,7 +171,7 @@ TEST_P(ToastScreenshot, LooksLikeAGameToast)
 
     auto const surface = testing_support::RenderFrame(shot.game);
     for (int y : { 540, 540 + 465 }) {
-        engine::Color const pill = surface->PixelAt(960 - 480, y);
+        engine::Color const pill = surface->PixelAt(960 - 560, y);
         EXPECT_GT(pill.b, pill.g) << "the ink pill at " << y;
         EXPECT_LT(pill.r + pill.g + pill.b, 1.2f);
     }
