@@ -4,6 +4,7 @@
 
 #include "framework/localization/FrameworkTextComponents.h"
 #include "framework/popup/FrameworkPopupComponents.h"
+#include "framework/toast/FrameworkToastComponents.h"
 #include "framework/tween/FrameworkTweenComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -14,4 +15,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);
+    Varnock::RegisterFrameworkToastComponents(registry);
 }

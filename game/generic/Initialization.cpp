@@ -4,6 +4,7 @@
 #include "framework/localization/LocalizedFontAsset.h"
 #include "framework/objectpool/PoolManager.h"
 #include "framework/popup/PopupManager.h"
+#include "framework/toast/UIToast.h"
 #include "framework/text/TextManager.h"
 #include "framework/ui/CanvasManager.h"
 #include "framework/ui/UIInstanceManager.h"
@@ -59,6 +60,8 @@ void Initialization::InitAfterManager()
     Trace("TextManager.LocalText");
     texts.LoadTextMaterialPresetCollection(Varnock::TextManager::kPATH_TEXT_MATERIAL_PRESET_COLLECTION);
     Trace("TextManager.MaterialPresets");
+    Varnock::PoolManager::Instance().Create<Varnock::UIToast>(std::string(Constants::kPREFAB_COMMON_UI_TOAST), 1);
+    Trace("PoolManager.UIToast");
     PopupManager::Instance().Initialization(kTAG::PopupCanvas, Constants::kPREFAB_COMMON_UI_POPUP, "CONFIRM", "CANCEL", "EXIT_POPUP");
     Trace("PopupManager");
 }

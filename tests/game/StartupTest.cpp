@@ -29,7 +29,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
-    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "PopupManager", "Backend", "StartGame" })
+    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "PoolManager.UIToast", "PopupManager", "Backend", "StartGame" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected);
     game.Step(5);
@@ -60,7 +60,7 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
     EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "AfterManagers", "LocalizedFontAsset",
-        "TextManager.LocalText", "TextManager.MaterialPresets", "PopupManager", "StartGame" }));
+        "TextManager.LocalText", "TextManager.MaterialPresets", "PoolManager.UIToast", "PopupManager", "StartGame" }));
 
     // The stack keeps working after the restart, with the same back-key order.
     ui.Create<ScreenA>("Prefabs/Test/ScreenA");

@@ -55,6 +55,8 @@ def main():
     rounded(px, 160, 0, 64, 64, 22, (176, 172, 196), (146, 141, 170), shadow=4)
     # Title ribbon: deep plum (0,96,96,32, border 14).
     rounded(px, 0, 96, 96, 32, 14, (124, 86, 168), (98, 66, 140))
+    # Toast pill: translucent deep ink with a faint lilac rim (96,64,64,64, border 30); the template sets its alpha.
+    rounded(px, 96, 64, 64, 64, 30, (62, 48, 86), (44, 34, 64), border=(2, (150, 126, 196)))
     # A white square for dimming and plain fills (224,0,16,16).
     for y in range(0, 16):
         for x in range(224, 240):

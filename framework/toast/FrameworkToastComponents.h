@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace Varnock {
+
+// The toast and its canvas, by their template names.
+void RegisterFrameworkToastComponents(engine::ComponentRegistry& registry);
+
+}

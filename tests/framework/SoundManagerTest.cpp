@@ -1,0 +1,184 @@
+#include "tests/support/TestRuntime.h"
+
+#include "framework/sound/SoundManager.h"
+
+#include "engine/media/AudioClip.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/platform/headless/NullAudioDevice.h"
+#include "game/constants/DeveloperMode.h"
+#include "game/constants/SharedEnums.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using testing_support::GameHarness;
+using Varnock::SoundManager;
+
+// The real scene with the sound manager set up as start-up's sound step does it.
+class Sound : public ::testing::Test {
+public:
+    Sound()
+    {
+        game.Step(2);
+        sound.Initialization();
+        sound.SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
+        sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+        sound.m_BGMRootPath = "Sounds/BGM/";
+        sound.m_EffectRootPath = "Sounds/SFX/";
+        Device().ClearPlays();
+    }
+
+    engine::NullAudioDevice& Device() { return dynamic_cast<engine::NullAudioDevice&>(game.Runtime().Audio().Device()); }
+    // What started sounding since the last call, after one frame of mixing.
+    std::vector<engine::AudioMixer::VoiceStart> Started()
+    {
+        game.Step();
+        auto plays = Device().Plays();
+        Device().ClearPlays();
+        return plays;
+    }
+    engine::AudioSource& Music() { return *sound.AudioSourceForBGM(); }
+    std::string MusicName() { return Music().Clip() ? Music().Clip()->Name() : std::string(); }
+
+    GameHarness game;
+    SoundManager& sound { SoundManager::Instance() };
+};
+
+TEST_F(Sound, StartUpFindsTheTaggedSources)
+{
+    ASSERT_NE(sound.AudioSourceForBGM(), nullptr);
+    ASSERT_NE(sound.AudioSourceForEffect(), nullptr);
+    EXPECT_NE(sound.AudioSourceForBGM(), sound.AudioSourceForEffect());
+}
+
+TEST_F(Sound, AnEffectPlayedTwiceSoundsTwiceAtOnceFromOneLoad)
+{
+    sound.PlayEffect(kSFX::CONFIRM, 1);
+    sound.PlayEffect(kSFX::CONFIRM, 1);
+    auto const plays = Started();
+    ASSERT_EQ(plays.size(), 2u);
+    for (auto const& play : plays) {
+        EXPECT_EQ(play.clip, "CONFIRM");
+        EXPECT_TRUE(play.oneShot);
+    }
+    EXPECT_EQ(sound.CachedEffectCount(), 1u);
+    EXPECT_TRUE(sound.AudioSourceForEffect()->IsPlaying()) << "both shots sound together";
+    EXPECT_GT(Device().Peak(), 0.f);
+}
+
+struct VolumeCase {
+    char const* name;
+    float main;
+    float effect;
+    bool muted;
+    float expected;
+};
+
+class EffectVolume : public Sound, public ::testing::WithParamInterface<VolumeCase> { };
+
+TEST_P(EffectVolume, IsTheEffectSettingTimesTheMainOneAndSilentUnderTheDeveloperMute)
+{
+    VolumeCase const c = GetParam();
+    auto* developer = DeveloperMode::Instance();
+    ASSERT_NE(developer, nullptr);
+    if (c.muted)
+        developer->AddDevelopMode(DeveloperModeFlags::MuteEffect);
+    sound.SetBGMVolume(c.main);
+    sound.SetEffectVolume(c.effect * c.main);
+    developer->RemoveDevelopMode(DeveloperModeFlags::MuteEffect);
+
+    EXPECT_FLOAT_EQ(sound.GetBGMVolume(), c.main);
+    EXPECT_FLOAT_EQ(Music().Volume(), c.main);
+    EXPECT_FLOAT_EQ(sound.GetEffectVolume(), c.expected);
+    sound.PlayEffect(kSFX::TOAST, 1);
+    auto const plays = Started();
+    if (c.expected > 0) {
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_FLOAT_EQ(plays[0].volume, c.expected);
+    } else {
+        EXPECT_TRUE(plays.empty()) << "a silent effect source plays nothing";
+    }
+    EXPECT_EQ(sound.CachedEffectCount(), 1u) << "the clip is loaded and kept even when nothing sounds";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, EffectVolume,
+    ::testing::Values(VolumeCase { "Full", 1, 1, false, 1 }, VolumeCase { "Scaled", 0.8f, 0.5f, false, 0.4f },
+        VolumeCase { "EffectsOff", 1, 0, false, 0 }, VolumeCase { "DeveloperMute", 1, 1, true, 0 }),
+    [](auto const& param) { return std::string(param.param.name); });
+
+TEST_F(Sound, AMissingClipIsRememberedAsMissingUntilClear)
+{
+    sound.PlayEffect(std::string("NO_SUCH_EFFECT"), 1);
+    sound.PlayBGM(std::string("NO_SUCH_MUSIC"));
+    EXPECT_TRUE(Started().empty());
+    EXPECT_EQ(sound.CachedEffectCount(), 1u);
+    sound.PlayEffect(std::string("NO_SUCH_EFFECT"), 1);
+    EXPECT_TRUE(Started().empty());
+    EXPECT_EQ(sound.CachedEffectCount(), 1u) << "looked up once";
+    sound.PlayEffect(std::string(), 1);
+    EXPECT_EQ(sound.CachedEffectCount(), 1u) << "an empty key is not a key";
+
+    sound.PlayBGM(kBGM::INTRO);
+    sound.Clear();
+    EXPECT_EQ(sound.CachedEffectCount(), 0u);
+    EXPECT_FALSE(Music().IsPlaying());
+    EXPECT_EQ(MusicName(), "INTRO") << "the music source keeps its clip";
+}
+
+TEST_F(Sound, CheckPlayBGMEntersMusicWithoutRestartingIt)
+{
+    sound.CheckPlayBGM(kBGM::CHAT);
+    ASSERT_EQ(MusicName(), "CHAT");
+    EXPECT_TRUE(Music().Loop());
+    game.Step(30);
+    Device().ClearPlays();
+
+    sound.CheckPlayBGM(kBGM::INTRO);
+    EXPECT_EQ(MusicName(), "INTRO");
+    EXPECT_TRUE(Music().Loop());
+    EXPECT_LT(Music().Time(), 0.05) << "from its start";
+    auto const switched = Started();
+    ASSERT_EQ(switched.size(), 1u);
+    EXPECT_EQ(switched[0].clip, "INTRO");
+    game.Step(30);
+    double const playing = Music().Time();
+    EXPECT_GT(playing, 0.4);
+
+    sound.CheckPlayBGM(kBGM::INTRO);
+    auto const again = Started();
+    EXPECT_TRUE(again.empty()) << "the music that plays is left alone: " << (again.empty() ? "" : again[0].clip);
+    EXPECT_GT(Music().Time(), playing);
+
+    sound.PauseBGM();
+    game.Step(30);
+    double const paused = Music().Time();
+    EXPECT_FALSE(Music().IsPlaying());
+    sound.CheckPlayBGM(kBGM::INTRO);
+    EXPECT_TRUE(Music().IsPlaying());
+    EXPECT_NEAR(Music().Time(), paused, 0.02) << "a paused clip continues";
+}
+
+TEST_F(Sound, PlayBGMOfTheMusicThatPlaysStartsItAgainAndStopBGMDropsTheClip)
+{
+    sound.PlayBGM(kBGM::INTRO);
+    game.Step(60);
+    Device().ClearPlays();
+    sound.PlayBGM(kBGM::INTRO);
+    EXPECT_LT(Music().Time(), 0.05);
+    auto const plays = Started();
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].clip, "INTRO");
+    EXPECT_FALSE(plays[0].oneShot);
+
+    sound.StopBGM();
+    EXPECT_FALSE(Music().IsPlaying());
+    EXPECT_EQ(MusicName(), "");
+    sound.PlayBGM();
+    EXPECT_FALSE(Music().IsPlaying()) << "nothing to play";
+    sound.StopBGM();
+}
+
+}
