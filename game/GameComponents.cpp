@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/title/UITitle.h"
 
 #include "framework/tween/FrameworkTweenComponents.h"
 
@@ -9,5 +10,6 @@
 void RegisterGameComponents(engine::ComponentRegistry& registry)
 {
     registry.Register<Initialization>("Initialization");
+    registry.Register<UITitle>("UITitle");
     Varnock::RegisterFrameworkTweenComponents(registry);
 }

@@ -5,6 +5,9 @@
 #include "framework/ui/CanvasManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
+#include "game/constants/Constants.h"
+#include "game/manager/DataManager.h"
+#include "game/ui/title/UITitle.h"
 
 #include "engine/core/Screen.h"
 
@@ -59,6 +62,28 @@ void Initialization::InitBackend()
 void Initialization::StartGame(bool)
 {
     Trace("StartGame");
+    UIInstanceManager::Instance().Create<UITitle>([this](UITitle* title) { StartRoutine(InitStartGame(engine::Ref<UITitle>(title))); },
+        Constants::kPREFAB_TITLE_UI_TITLE);
+}
+
+engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
+{
+    // Settings and save, read again on every restart.
+    DataManager::Instance().Initialization();
+    Trace("DataManager");
+    co_await engine::NextFrame {};
+
+    co_await engine::NextFrame {};
+
+    co_await engine::NextFrame {};
+
+    co_await engine::WaitUntil { [title] { return !title || title->IsFinishSplash(); } };
+    Trace("SplashFinished");
+
+    if (UITitle* screen = title.Get()) {
+        Trace("TitleMoveNext");
+        screen->MoveNext();
+    }
 }
 
 void Initialization::ReStart()
