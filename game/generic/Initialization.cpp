@@ -7,6 +7,8 @@
 #include "framework/ui/UIOrderManager.h"
 #include "game/constants/Constants.h"
 #include "game/manager/DataManager.h"
+#include "game/manager/SpriteManager.h"
+#include "game/manager/VideoPlayerManager.h"
 #include "game/ui/title/UITitle.h"
 
 #include "engine/core/Screen.h"
@@ -73,10 +75,15 @@ engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
     Trace("DataManager");
     co_await engine::NextFrame {};
 
+    VideoPlayerManager::Instance().Initialization();
+    Trace("VideoPlayerManager");
     co_await engine::NextFrame {};
 
     co_await engine::NextFrame {};
 
+    SettingData const& settings = DataManager::Instance().GetSettingData();
+    VideoPlayerManager::Instance().SetVideoSound(settings.MAIN_VOLUMN);
+    Trace("Volumes");
     co_await engine::WaitUntil { [title] { return !title || title->IsFinishSplash(); } };
     Trace("SplashFinished");
 
@@ -94,6 +101,10 @@ void Initialization::ReStart()
         Trace("UIOrderManager.Dispose");
         Varnock::PoolManager::Instance().Clear();
         Trace("PoolManager.Clear");
+        SpriteManager::Instance().Clear();
+        Trace("SpriteManager.Clear");
+        VideoPlayerManager::Instance().DisposeObject();
+        Trace("VideoPlayerManager.Dispose");
         InitAfterManager();
         StartGame(false);
     });

@@ -31,6 +31,9 @@ struct Stack : GameHarness {
     {
         RegisterTestScreens(Runtime().Registry());
         Step(2);
+        // The start-up has opened the game's first screen; these tests want the stack to themselves.
+        UIInstanceManager::Instance().DestroyAll(nullptr);
+        Step();
     }
 
     template<typename T>
