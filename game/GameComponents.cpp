@@ -3,6 +3,8 @@
 #include "game/generic/Initialization.h"
 #include "game/ui/title/UITitle.h"
 
+#include "framework/localization/FrameworkTextComponents.h"
+#include "framework/popup/FrameworkPopupComponents.h"
 #include "framework/tween/FrameworkTweenComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -12,4 +14,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<Initialization>("Initialization");
     registry.Register<UITitle>("UITitle");
     Varnock::RegisterFrameworkTweenComponents(registry);
+    Varnock::RegisterFrameworkTextComponents(registry);
+    Varnock::RegisterFrameworkPopupComponents(registry);
 }

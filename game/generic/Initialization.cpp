@@ -1,7 +1,10 @@
 #include "game/generic/Initialization.h"
 
 #include "framework/manager/GameManager.h"
+#include "framework/localization/LocalizedFontAsset.h"
 #include "framework/objectpool/PoolManager.h"
+#include "framework/popup/PopupManager.h"
+#include "framework/text/TextManager.h"
 #include "framework/ui/CanvasManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
@@ -12,6 +15,7 @@
 #include "game/ui/title/UITitle.h"
 
 #include "engine/core/Screen.h"
+#include "game/constants/Constants.h"
 
 #include <array>
 
@@ -53,6 +57,15 @@ void Initialization::InitDefaultManager()
 void Initialization::InitAfterManager()
 {
     Trace("AfterManagers");
+    Varnock::LocalizedFontAsset::Instance().Initialization();
+    Trace("LocalizedFontAsset");
+    auto& texts = Varnock::TextManager::Instance();
+    texts.LoadLocalTextFile("Scripts/STRING_LOCAL", true, true);
+    Trace("TextManager.LocalText");
+    texts.LoadTextMaterialPresetCollection(Varnock::TextManager::kPATH_TEXT_MATERIAL_PRESET_COLLECTION);
+    Trace("TextManager.MaterialPresets");
+    PopupManager::Instance().Initialization(kTAG::PopupCanvas, Constants::kPREFAB_COMMON_UI_POPUP, "CONFIRM", "CANCEL", "EXIT_POPUP");
+    Trace("PopupManager");
 }
 
 void Initialization::InitBackend()

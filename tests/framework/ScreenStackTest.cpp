@@ -2,6 +2,7 @@
 #include "tests/support/TestScreens.h"
 
 #include "framework/ui/CanvasManager.h"
+#include "framework/popup/UITitlePopup.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
 

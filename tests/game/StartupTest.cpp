@@ -2,6 +2,7 @@
 #include "tests/support/TestScreens.h"
 
 #include "framework/manager/GameManager.h"
+#include "framework/popup/PopupManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
 #include "game/generic/Initialization.h"
@@ -29,7 +30,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
-    for (char const* step : { "AfterManagers", "Backend", "StartGame", "DataManager" })
+    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "PopupManager", "Backend", "StartGame", "DataManager" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
     game.Step(3);
@@ -57,12 +58,17 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     startup.ReStart();
     game.Step();
     EXPECT_EQ(disposed, 1);
-    ASSERT_EQ(ui.CreatedCount(), 1u) << "only a new title";
+    // A new title, and the shared message popup made anew by the after-managers.
+    ASSERT_EQ(ui.CreatedCount(), 2u);
     EXPECT_NE(ui.GetObject<UITitle>(), oldTitle);
+    EXPECT_TRUE(ui.IsCreated<UITitlePopup>());
+    EXPECT_FALSE(PopupManager::Instance().IsActivePopup());
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 1u);
-    EXPECT_TRUE(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->empty());
+    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "SpriteManager.Clear", "VideoPlayerManager.Dispose", "AfterManagers", "StartGame", "DataManager" }));
+    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "SpriteManager.Clear",
+        "VideoPlayerManager.Dispose", "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
+        "PopupManager", "StartGame", "DataManager" }));
 
     // The stack keeps working after the restart, with the same back-key order: the popup canvas first.
     ui.Create<PopupP>("Prefabs/Test/PopupP");

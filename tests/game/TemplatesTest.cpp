@@ -63,7 +63,6 @@ std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_RANKING_UI_RANKING_VOTE_POPUP,
     Constants::kPREFAB_ALBUM_UI_ALBUM,
     Constants::kPREFAB_ALBUM_UI_ALBUM_CUT_SCENE_SLOT,
-    Constants::kPREFAB_COMMON_UI_POPUP,
     Constants::kPREFAB_COMMON_UI_TOAST,
     Constants::kPREFAB_COMMON_UI_ACHIEVEMENT_REWARD,
     Constants::kPREFAB_COMMON_UI_ENDING_CREDITS,

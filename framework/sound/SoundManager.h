@@ -1,0 +1,84 @@
+#pragma once
+
+#include "framework/object/SingletonGameObject.h"
+
+#include "engine/core/EnumNames.h"
+#include "engine/core/Object.h"
+#include "engine/media/AudioSource.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class AudioClip;
+}
+
+namespace Varnock {
+
+// Music on one looping source and effects as overlapping one-shots on another. Clips are named by key
+// (the clip identifiers' member names) under a root path and cached by key, misses included, until Clear.
+class SoundManager : public SingletonGameObject<SoundManager> {
+public:
+    using Clip = std::shared_ptr<engine::AudioClip const>;
+
+    void Initialization();
+    // The audio source of the object carrying the tag becomes the music or the effect source.
+    template<engine::NamedEnum E>
+    void SetAudioSourceForBGMTag(E tag) { SetAudioSourceForBGMTag(engine::EnumName(tag)); }
+    template<engine::NamedEnum E>
+    void SetAudioSourceForEffectTag(E tag) { SetAudioSourceForEffectTag(engine::EnumName(tag)); }
+    void SetAudioSourceForBGMTag(std::string_view tag);
+    void SetAudioSourceForEffectTag(std::string_view tag);
+    void SetBGMRootPath(std::string path) { m_BGMRootPath = std::move(path); }
+    void SetEffectRootPath(std::string path) { m_EffectRootPath = std::move(path); }
+
+    std::string m_BGMRootPath;
+    std::string m_EffectRootPath;
+
+    template<engine::NamedEnum E>
+    void PlayBGM(E key) { PlayBGM(std::string(engine::EnumName(key))); }
+    void PlayBGM(std::string const& key);
+    void PlayBGM(Clip const& clip);
+    void PlayBGM();
+    // Enters the music unless it already plays; a paused clip of the key continues.
+    template<engine::NamedEnum E>
+    void CheckPlayBGM(E key) { CheckPlayBGM(std::string(engine::EnumName(key))); }
+    void CheckPlayBGM(std::string const& key);
+    void StopBGM();
+    void PauseBGM();
+    void ResumeBGM() { PlayBGM(); }
+    void SetBGMLoopChange();
+
+    template<engine::NamedEnum E>
+    void PlayEffect(E key, float volume) { PlayEffect(std::string(engine::EnumName(key)), volume); }
+    void PlayEffect(std::string const& key, float volume);
+    void PlayEffect(Clip const& clip, float volume);
+    void StopEffect();
+
+    void SetBGMVolume(float vol);
+    // Silent while the developer mute is set.
+    void SetEffectVolume(float vol);
+    float GetBGMVolume() const { return m_BGMVolume; }
+    float GetEffectVolume() const;
+
+    engine::AudioSource* AudioSourceForBGM() const { return m_AudioSourceForBGM.Get(); }
+    engine::AudioSource* AudioSourceForEffect() const { return m_AudioSourceForEffect.Get(); }
+    std::size_t CachedEffectCount() const { return m_DicOfEffect.size(); }
+
+    // The restart: music and effects stop and both caches empty; the music source keeps its clip.
+    void Clear();
+    void DisposeObject() override;
+
+private:
+    Clip LoadCached(std::map<std::string, Clip>& cache, std::string const& root, std::string const& key);
+
+    std::map<std::string, Clip> m_DicOfBGM;
+    std::map<std::string, Clip> m_DicOfEffect;
+    engine::Ref<engine::AudioSource> m_AudioSourceForBGM;
+    engine::Ref<engine::AudioSource> m_AudioSourceForEffect;
+    float m_BGMVolume { 1 };
+};
+
+}
