@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Varnock {
 
@@ -13,6 +15,8 @@ class IBundleSource {
 public:
     virtual ~IBundleSource() = default;
     virtual std::optional<std::string> LoadBundleText(std::string_view bundleName, std::string_view file) = 0;
+    // The raw bytes of a file (an atlas sheet); sources that carry only text answer nothing.
+    virtual std::optional<std::vector<std::byte>> LoadBundleBytes(std::string_view, std::string_view) { return std::nullopt; }
 };
 
 }

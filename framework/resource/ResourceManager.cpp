@@ -43,7 +43,7 @@ std::optional<std::string> ResourceManager::LoadResourceText(std::string_view pa
     return engine::Runtime::Current().GetResources().LoadText(path);
 }
 
-std::optional<std::string> ResourceManager::LoadBundle(std::string_view bundleName, std::string_view path, std::string_view extension)
+std::optional<std::string> ResourceManager::BundleFile(std::string_view bundleName, std::string_view path, std::string_view extension) const
 {
     std::string const file = m_Settings.m_BundleResourcePath + std::string(path) + std::string(extension);
     if (m_Settings.m_BundleType != kBUNDLE_TYPE::Server && !IsVideoBundleName(bundleName))
@@ -52,9 +52,23 @@ std::optional<std::string> ResourceManager::LoadBundle(std::string_view bundleNa
         engine::Log::Warning("Refused the bundle file \"", path, "\" of \"", bundleName, "\"");
         return std::nullopt;
     }
-    if (!m_Source)
+    return file;
+}
+
+std::optional<std::string> ResourceManager::LoadBundle(std::string_view bundleName, std::string_view path, std::string_view extension)
+{
+    auto const file = BundleFile(bundleName, path, extension);
+    if (!file || !m_Source)
         return std::nullopt;
-    return m_Source->LoadBundleText(Lower(bundleName), file);
+    return m_Source->LoadBundleText(Lower(bundleName), *file);
+}
+
+std::optional<std::vector<std::byte>> ResourceManager::LoadBundleBytes(std::string_view bundleName, std::string_view path, std::string_view extension)
+{
+    auto const file = BundleFile(bundleName, path, extension);
+    if (!file || !m_Source)
+        return std::nullopt;
+    return m_Source->LoadBundleBytes(Lower(bundleName), *file);
 }
 
 std::optional<std::string> ResourceManager::LoadResourceJson(std::string_view path) const

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Varnock {
 
@@ -42,6 +43,14 @@ public:
         return LoadBundle(engine::EnumName(bundleName), path, extension);
     }
 
+    // The bytes of a bundle file, with the same rules as LoadBundle.
+    std::optional<std::vector<std::byte>> LoadBundleBytes(std::string_view bundleName, std::string_view path, std::string_view extension);
+    template<engine::NamedEnum E>
+    std::optional<std::vector<std::byte>> LoadBundleBytes(E bundleName, std::string_view path, std::string_view extension)
+    {
+        return LoadBundleBytes(engine::EnumName(bundleName), path, extension);
+    }
+
     // JSON text for the table readers; the empty text when the sheet mode is Always.
     std::optional<std::string> LoadResourceJson(std::string_view path) const;
     std::optional<std::string> LoadBundleJson(std::string_view bundleName, std::string_view path);
@@ -59,6 +68,9 @@ public:
     void DisposeObject() override;
 
 private:
+    // The checked file name inside the bundle, or nothing when the bundle may not be read or the name is unsafe.
+    std::optional<std::string> BundleFile(std::string_view bundleName, std::string_view path, std::string_view extension) const;
+
     BundleSettings m_Settings;
     std::unique_ptr<IBundleSource> m_Source;
 };

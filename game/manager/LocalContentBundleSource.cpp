@@ -53,3 +53,11 @@ std::optional<std::string> LocalContentBundleSource::LoadBundleText(std::string_
         return std::nullopt;
     return pack->ReadText(file);
 }
+
+std::optional<std::vector<std::byte>> LocalContentBundleSource::LoadBundleBytes(std::string_view bundleName, std::string_view file)
+{
+    engine::ContentPack const* pack = OpenPack(bundleName);
+    if (!pack)
+        return std::nullopt;
+    return pack->ReadBytes(file);
+}

@@ -23,6 +23,7 @@ public:
     static std::unique_ptr<LocalContentBundleSource> FromHostFolder(std::filesystem::path const& hostFolder);
 
     std::optional<std::string> LoadBundleText(std::string_view bundleName, std::string_view file) override;
+    std::optional<std::vector<std::byte>> LoadBundleBytes(std::string_view bundleName, std::string_view file) override;
 
     std::filesystem::path const& BundleFolder() const { return m_BundleFolder; }
 

@@ -3,17 +3,74 @@
 #include "game/constants/Constants.h"
 #include "game/manager/TableManager.h"
 
+#include "framework/resource/ResourceManager.h"
+
 #include "engine/assets/ContentName.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Texture.h"
+
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 
-void SpriteManager::SetAtlasLoader(std::unique_ptr<ISpriteAtlasLoader> loader)
+namespace {
+
+std::shared_ptr<engine::Texture> DecodePng(std::vector<std::byte> const& bytes)
 {
-    m_Loader = loader ? std::move(loader) : std::make_unique<NoSpriteAtlasLoader>();
-    m_DictSprites.clear();
-    m_NullSprite.reset();
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream)
+        return nullptr;
+    SDL_Surface* surface = IMG_Load_RW(stream, 1);
+    if (!surface)
+        return nullptr;
+    auto texture = engine::Texture::FromSurface(surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+std::shared_ptr<engine::SpriteAtlas> LoadBundleAtlas(std::string const& path)
+{
+    auto& resources = Varnock::ResourceManager::Instance();
+    auto const text = resources.LoadBundle(kBUNDLE::Atlas, path, ".json");
+    if (!text)
+        return nullptr;
+    engine::Json const table = engine::Json::parse(*text, nullptr, false);
+    auto const texture = table.is_object() ? table.find("texture") : table.end();
+    if (texture == table.end() || !texture->is_string()) {
+        engine::Log::Error("The atlas '", path, "' of the Atlas bundle has no \"texture\"");
+        return nullptr;
+    }
+    std::string sheet = texture->get<std::string>();
+    if (sheet.ends_with(".png"))
+        sheet.resize(sheet.size() - 4);
+    auto const bytes = resources.LoadBundleBytes(kBUNDLE::Atlas, sheet, ".png");
+    auto decoded = bytes ? DecodePng(*bytes) : nullptr;
+    if (!decoded) {
+        engine::Log::Error("The sheet '", sheet, "' of the atlas '", path, "' is missing or unreadable");
+        return nullptr;
+    }
+    std::vector<std::string> problems;
+    auto atlas = engine::SpriteAtlas::Build(table, std::move(decoded), problems);
+    for (auto const& problem : problems)
+        engine::Log::Error("Atlas '", path, "': ", problem);
+    return atlas;
+}
+
+}
+
+std::shared_ptr<engine::SpriteAtlas> SpriteManager::LoadAtlas(kSOURCE source, std::string const& path)
+{
+    if (source == kSOURCE::Bundle)
+        return LoadBundleAtlas(path);
+    engine::Resources& resources = engine::Runtime::Current().GetResources();
+    // A localized atlas that is not made for the language is an expected miss, not an error.
+    if (!resources.Exists(path))
+        return nullptr;
+    return resources.LoadAtlas(path);
 }
 
 std::string SpriteManager::GetAtlasPath(kSPRITE sprite)
@@ -44,126 +101,152 @@ std::string SpriteManager::Format(std::string_view pattern, std::string_view fir
     return out;
 }
 
-std::shared_ptr<SpriteHandle const> SpriteManager::Load(ISpriteAtlasLoader::kSOURCE source, kSPRITE sprite, std::string_view spriteName, bool isLocalized)
+std::shared_ptr<engine::Sprite const> SpriteManager::Load(kSOURCE source, kSPRITE sprite, std::string_view spriteName, bool isLocalized)
 {
     auto it = m_DictSprites.find(sprite);
     if (it == m_DictSprites.end()) {
-        std::shared_ptr<ISpriteAtlas> atlas;
+        std::shared_ptr<engine::SpriteAtlas> atlas;
         if (isLocalized) {
             ITableProgress const& progress = TableManager::Instance().GetProgress();
             // The stored language ends up in a path; a name with a folder part in it is not a language.
             std::string const current = progress.GetCurrentLanguage();
             if (engine::ContentName::IsSafeName(current))
-                atlas = m_Loader->LoadAtlas(source, GetAtlasPath(sprite, current));
+                atlas = LoadAtlas(source, GetAtlasPath(sprite, current));
             std::string const fallback = progress.GetDefaultLanguage();
             if (!atlas && engine::ContentName::IsSafeName(fallback))
-                atlas = m_Loader->LoadAtlas(source, GetAtlasPath(sprite, fallback));
+                atlas = LoadAtlas(source, GetAtlasPath(sprite, fallback));
         } else {
-            atlas = m_Loader->LoadAtlas(source, GetAtlasPath(sprite));
+            atlas = LoadAtlas(source, GetAtlasPath(sprite));
         }
         if (!atlas)
             return GetEmptySprite();
         it = m_DictSprites.emplace(sprite, std::move(atlas)).first;
     }
-    return it->second->GetSprite(spriteName);
+    return it->second->Find(spriteName);
 }
 
-std::shared_ptr<SpriteHandle const> SpriteManager::LoadSpriteFromAtlas(kSPRITE sprite, std::string_view spriteName, bool isLocalized)
+std::shared_ptr<engine::Sprite const> SpriteManager::LoadSpriteFromAtlas(kSPRITE sprite, std::string_view spriteName, bool isLocalized)
 {
-    return Load(ISpriteAtlasLoader::kSOURCE::Bundle, sprite, spriteName, isLocalized);
+    return Load(kSOURCE::Bundle, sprite, spriteName, isLocalized);
 }
 
-std::shared_ptr<SpriteHandle const> SpriteManager::LoadSprite(kSPRITE sprite, std::string_view spriteName, bool isLocalized)
+std::shared_ptr<engine::Sprite const> SpriteManager::LoadSprite(kSPRITE sprite, std::string_view spriteName, bool isLocalized)
 {
-    return Load(ISpriteAtlasLoader::kSOURCE::Resources, sprite, spriteName, isLocalized);
+    return Load(kSOURCE::Resources, sprite, spriteName, isLocalized);
 }
 
-std::shared_ptr<SpriteHandle const> SpriteManager::GetEmptySprite()
+std::shared_ptr<engine::Sprite const> SpriteManager::GetEmptySprite()
 {
     if (!m_NullSprite) {
-        m_NullSprite = m_Loader->LoadTextureSprite(kTEXTURE_EMPTY);
-        // Without the texture an empty picture of no size still tells "nothing to show" from "no sprite".
-        if (!m_NullSprite)
-            m_NullSprite = std::make_shared<SpriteHandle const>(SpriteHandle { std::string(kTEXTURE_EMPTY), {} });
+        engine::Resources& resources = engine::Runtime::Current().GetResources();
+        if (resources.Exists(kTEXTURE_EMPTY))
+            m_NullSprite = resources.LoadSprite(kTEXTURE_EMPTY);
+        // Without the texture one clear pixel still tells "nothing to show" from "no sprite".
+        if (!m_NullSprite) {
+            auto empty = std::make_shared<engine::Sprite>();
+            empty->name = kTEXTURE_EMPTY;
+            empty->texture = std::make_shared<engine::Texture>(1, 1, std::vector<std::uint8_t>(4, 0));
+            empty->rect = { 0, 0, 1, 1 };
+            m_NullSprite = std::move(empty);
+        }
     }
     return m_NullSprite;
 }
 
-void SpriteManager::Apply(SpriteImage& image, std::shared_ptr<SpriteHandle const> sprite, bool isNativeSize)
+void SpriteManager::Apply(engine::Image& image, std::shared_ptr<engine::Sprite const> sprite, bool isNativeSize)
 {
-    image.sprite = std::move(sprite);
+    image.SetSprite(std::move(sprite));
     if (isNativeSize)
         image.SetNativeSize();
 }
 
-void SpriteManager::UpdateImage(SpriteImage& image, kSPRITE sprite, std::string_view spriteName, bool isNativeSize)
+engine::Vec2 SpriteManager::GetSize(engine::Image const& image)
+{
+    engine::RectTransform const* rect = image.GetRectTransform();
+    if (!rect)
+        return {};
+    engine::Rect const r = rect->GetRect();
+    return { r.width, r.height };
+}
+
+void SpriteManager::SetSize(engine::Image& image, engine::Vec2 size)
+{
+    if (engine::RectTransform* rect = image.GetRectTransform()) {
+        rect->SetSizeWithCurrentAnchors(0, size.x);
+        rect->SetSizeWithCurrentAnchors(1, size.y);
+    }
+}
+
+void SpriteManager::UpdateImage(engine::Image& image, kSPRITE sprite, std::string_view spriteName, bool isNativeSize)
 {
     Apply(image, LoadSpriteFromAtlas(sprite, spriteName, false), isNativeSize);
 }
 
-void SpriteManager::SetEmptySprite(SpriteImage& image)
+void SpriteManager::SetEmptySprite(engine::Image& image)
 {
-    image.sprite = GetEmptySprite();
+    image.SetSprite(GetEmptySprite());
 }
 
-void SpriteManager::UpdateStoryFavorSprite(SpriteImage& image, int charCode, bool isNativeSize)
+void SpriteManager::UpdateStoryFavorSprite(engine::Image& image, int charCode, bool isNativeSize)
 {
     UpdateImage(image, kSPRITE::Common32, Format(kSPRITE_FORMAT_STORY_FAVOR, std::to_string(charCode)), isNativeSize);
 }
 
-void SpriteManager::UpdateLocalizationImage(SpriteImage& image, std::string_view spriteName, bool isNativeSize)
+void SpriteManager::UpdateLocalizationImage(engine::Image& image, std::string_view spriteName, bool isNativeSize)
 {
     Apply(image, LoadSprite(kSPRITE::Localization, spriteName, true), isNativeSize);
 }
 
-void SpriteManager::UpdateSplashImage(SpriteImage& image, std::string_view imageName, float rate)
+void SpriteManager::UpdateSplashImage(engine::Image& image, std::string_view imageName, float rate)
 {
     Apply(image, LoadSprite(kSPRITE::Logo, imageName, false), true);
-    image.size = { image.size.x * rate, image.size.y * rate };
+    engine::Vec2 const size = GetSize(image);
+    SetSize(image, { size.x * rate, size.y * rate });
 }
 
-void SpriteManager::UpdateObjectImage(SpriteImage& image, std::string_view imageName, bool isNativeSize)
+void SpriteManager::UpdateObjectImage(engine::Image& image, std::string_view imageName, bool isNativeSize)
 {
     Apply(image, LoadSpriteFromAtlas(kSPRITE::StoryObject, imageName, false), isNativeSize);
-    if (!image.sprite)
-        image.size = {};
+    if (!image.GetSprite())
+        SetSize(image, {});
 }
 
-void SpriteManager::UpdateEndingBGImage(SpriteImage& image, std::string_view fileName)
+void SpriteManager::UpdateEndingBGImage(engine::Image& image, std::string_view fileName)
 {
     UpdateImage(image, kSPRITE::Ending, fileName, false);
 }
 
-void SpriteManager::UpdateLobbyImage(SpriteImage& image, std::string_view fileName)
+void SpriteManager::UpdateLobbyImage(engine::Image& image, std::string_view fileName)
 {
     Apply(image, LoadSprite(kSPRITE::LobbyImage, fileName, false), false);
 }
 
-void SpriteManager::UpdateLobbySamplingBG(SpriteImage& image, std::string_view fileName)
+void SpriteManager::UpdateLobbySamplingBG(engine::Image& image, std::string_view fileName)
 {
     Apply(image, LoadSprite(kSPRITE::LobbyImage, Format(kSPRITE_FORMAT_LOBBY_SAMPLING_BG, fileName), false), false);
 }
 
-void SpriteManager::UpdateVideoSlotThumnail(SpriteImage& image, std::string_view thumbnailName)
+void SpriteManager::UpdateVideoSlotThumnail(engine::Image& image, std::string_view thumbnailName)
 {
     UpdateImage(image, kSPRITE::ChapterThumnail, thumbnailName, false);
 }
 
-void SpriteManager::UpdateChapterSelectThumbnail(SpriteImage& image, int chapterIndex)
+void SpriteManager::UpdateChapterSelectThumbnail(engine::Image& image, int chapterIndex)
 {
     UpdateImage(image, kSPRITE::ChapterSelectThumbnail, Format(kSPRITE_FORMAT_CHAPTER_SELECT, std::to_string(chapterIndex)), false);
 }
 
-void SpriteManager::UpdateLine(SpriteImage& image, bool isCenter, bool isActive)
+void SpriteManager::UpdateLine(engine::Image& image, bool isCenter, bool isActive)
 {
     std::string_view const name = isActive ? kLINE_ACTIVE : (isCenter ? kLINE_INACTIVE_VER : kLINE_INACTIVE_HOR);
     UpdateImage(image, kSPRITE::Common32, name, false);
-    image.type = isActive ? engine::Image::kTYPE::Simple : engine::Image::kTYPE::Tiled;
+    image.SetType(isActive ? engine::Image::kTYPE::Simple : engine::Image::kTYPE::Tiled);
     float const thickness = isActive ? 7.0f : 3.0f;
+    engine::Vec2 const size = GetSize(image);
     if (isCenter)
-        image.size = { thickness, image.size.y + (isActive ? 3.0f : 0.0f) };
+        SetSize(image, { thickness, size.y + (isActive ? 3.0f : 0.0f) });
     else
-        image.size = { image.size.x, thickness };
+        SetSize(image, { size.x, thickness });
 }
 
 std::string SpriteManager::GetEndingTypeSpriteName(int endingIndex)
@@ -180,7 +263,7 @@ std::string SpriteManager::GetEndingTypeSpriteName(int endingIndex)
     }
 }
 
-void SpriteManager::UpdateEndingImage(SpriteImage& image, ChapterIndividualSeqData const& data)
+void SpriteManager::UpdateEndingImage(engine::Image& image, ChapterIndividualSeqData const& data)
 {
     UpdateImage(image, kSPRITE::Common32, GetEndingTypeSpriteName(data.INDEX), false);
 }
@@ -199,7 +282,7 @@ std::optional<std::string> SpriteManager::GetChapterMapPointRewardSpriteName(std
     return Format("{0}_SMALL", album->CUTSCENE_IMAGE);
 }
 
-void SpriteManager::UpdateChapterMapPointReward(SpriteImage& image, std::vector<ItemQtyData> const& rewards)
+void SpriteManager::UpdateChapterMapPointReward(engine::Image& image, std::vector<ItemQtyData> const& rewards)
 {
     kSPRITE atlas = kSPRITE::Common32;
     auto name = GetChapterMapPointRewardSpriteName(rewards, atlas);
@@ -211,7 +294,7 @@ void SpriteManager::UpdateChapterMapPointReward(SpriteImage& image, std::vector<
     UpdateImage(image, atlas, *name, false);
 }
 
-void SpriteManager::UpdateEndingImage(SpriteImage& image, int chatIndex, bool isHover)
+void SpriteManager::UpdateEndingImage(engine::Image& image, int chatIndex, bool isHover)
 {
     UpdateImage(image, kSPRITE::ChapterSelectThumbnail,
         Format(kSPRITE_FORMAT_CHAPTER_ENDING_SELECT, std::to_string(chatIndex), isHover ? kUNDERBAR_HOVER : std::string_view {}), false);
@@ -222,17 +305,17 @@ std::string SpriteManager::GetRankingSpriteName(std::string_view pattern, int ra
     return Format(pattern, std::to_string(ranking == 1 || ranking == 2 ? ranking : 3));
 }
 
-void SpriteManager::UpdateRankingCharacterIcon(SpriteImage& image, int ranking)
+void SpriteManager::UpdateRankingCharacterIcon(engine::Image& image, int ranking)
 {
     UpdateImage(image, kSPRITE::Common32, GetRankingSpriteName(kSPRITE_FORMAT_RANK_CHARACTER_RANK_ICON, ranking), false);
 }
 
-void SpriteManager::UpdateRankingCharacterFrame(SpriteImage& image, int ranking)
+void SpriteManager::UpdateRankingCharacterFrame(engine::Image& image, int ranking)
 {
     UpdateImage(image, kSPRITE::Common32, GetRankingSpriteName(kSPRITE_FORMAT_RANK_CHARACTER_RANK_FRAME, ranking), true);
 }
 
-void SpriteManager::UpdateRankingCharacterImage(SpriteImage& image, int charIndex, bool isUnLock)
+void SpriteManager::UpdateRankingCharacterImage(engine::Image& image, int charIndex, bool isUnLock)
 {
     auto const pattern = isUnLock ? kSPRITE_FORMAT_RANK_CHARACTER_RANK_IMAGE : kSPRITE_FORMAT_RANK_CHARACTER_RANK_IMAGE_OFF;
     UpdateImage(image, kSPRITE::Ranking, Format(pattern, std::to_string(charIndex)), false);
@@ -247,44 +330,44 @@ std::string SpriteManager::GetAlbumTabSpriteName(int charIndex, bool isOn)
     return name;
 }
 
-void SpriteManager::UpateAlbumTabIcon(SpriteImage& image, int charIndex, bool isOn)
+void SpriteManager::UpateAlbumTabIcon(engine::Image& image, int charIndex, bool isOn)
 {
     UpdateImage(image, kSPRITE::Album, GetAlbumTabSpriteName(charIndex, isOn), false);
 }
 
-void SpriteManager::UpateAlbumProfileImage(SpriteImage& image, int charIndex)
+void SpriteManager::UpateAlbumProfileImage(engine::Image& image, int charIndex)
 {
     UpdateImage(image, kSPRITE::Album, Format(kSPRITE_FORMAT_ALBUME_PROFILE_IMAGE, std::to_string(charIndex)), false);
 }
 
-void SpriteManager::UpdateAlbumCutSceneSlot(SpriteImage& image, std::string_view imageName, bool isNativeSize)
+void SpriteManager::UpdateAlbumCutSceneSlot(engine::Image& image, std::string_view imageName, bool isNativeSize)
 {
     UpdateImage(image, kSPRITE::Album, imageName, isNativeSize);
 }
 
-void SpriteManager::UpdateSettlementCharSlot(SpriteImage& image, int charIndex)
+void SpriteManager::UpdateSettlementCharSlot(engine::Image& image, int charIndex)
 {
     UpdateImage(image, kSPRITE::CharacterSettlement, Format(kSETTLEMENT_SLOT_IMAGE, std::to_string(charIndex)), false);
 }
 
-void SpriteManager::UpdateChatProfileImage(SpriteImage& image, int charIndex, bool isNativeSize)
+void SpriteManager::UpdateChatProfileImage(engine::Image& image, int charIndex, bool isNativeSize)
 {
     UpdateImage(image, kSPRITE::Common32, Format(kCHAT_PROFILE_IMAGE, std::to_string(charIndex)), isNativeSize);
 }
 
-void SpriteManager::UpdateAccountLinkIcon(SpriteImage& image, std::string_view platform)
+void SpriteManager::UpdateAccountLinkIcon(engine::Image& image, std::string_view platform)
 {
     UpdateImage(image, kSPRITE::Common32, Format(kSPRITE_FORMAT_ICON, platform), true);
 }
 
-void SpriteManager::UpdateAchievementIcon(SpriteImage& image, std::string_view imageName, bool isClear)
+void SpriteManager::UpdateAchievementIcon(engine::Image& image, std::string_view imageName, bool isClear)
 {
     UpdateImage(image, kSPRITE::Achievement, std::string(imageName) + std::string(isClear ? kSUFFIX_ON : kSUFFIX_OFF), false);
 }
 
-std::vector<std::shared_ptr<SpriteHandle const>> SpriteManager::GetEndingCreditImages(std::vector<std::string> const& imageNames)
+std::vector<std::shared_ptr<engine::Sprite const>> SpriteManager::GetEndingCreditImages(std::vector<std::string> const& imageNames)
 {
-    std::vector<std::shared_ptr<SpriteHandle const>> sprites;
+    std::vector<std::shared_ptr<engine::Sprite const>> sprites;
     sprites.reserve(imageNames.size());
     for (auto const& name : imageNames)
         sprites.push_back(LoadSpriteFromAtlas(kSPRITE::EndingCredit, name, false));

@@ -3,9 +3,12 @@
 #include "game/constants/SharedEnums.h"
 #include "game/data/table/ChapterIndividualSeqData.h"
 #include "game/data/table/ChapterRewardData.h"
-#include "game/manager/SpriteLookup.h"
 
 #include "framework/object/SingletonGameObject.h"
+
+#include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteAtlas.h"
+#include "engine/ui/Image.h"
 
 #include <map>
 #include <memory>
@@ -15,8 +18,9 @@
 #include <vector>
 
 // Turns the choice of a picture (a character, a chapter, a name from a table) into a sprite on an image.
-// Each setter knows its atlas and the name pattern of its sprites. Atlases load on first use and stay; one
-// that is not there yet (the Atlas bundle not loaded) gives the empty sprite and is tried again next time.
+// Each setter knows its atlas and the name pattern of its sprites. Atlases come from the Atlas bundle
+// (through the resource manager's bundle source) or from the app's resources; they load on first use and
+// stay. One that is not there yet (the Atlas bundle not loaded) gives the empty sprite and is tried again.
 class SpriteManager : public Varnock::SingletonGameObject<SpriteManager> {
 public:
     static constexpr std::string_view kTEXTURE_EMPTY = "Texture/Empty";
@@ -42,46 +46,46 @@ public:
     static constexpr std::string_view kSUFFIX_ON = "_on";
     static constexpr std::string_view kSUFFIX_OFF = "_off";
 
-    void SetAtlasLoader(std::unique_ptr<ISpriteAtlasLoader> loader);
+    enum class kSOURCE { Bundle, Resources };
 
     // "Atlas/Common32"; a localized atlas adds "_" and the language ("Atlas/Localization_English").
     static std::string GetAtlasPath(kSPRITE sprite);
     static std::string GetAtlasPath(kSPRITE sprite, std::string_view language);
 
-    std::shared_ptr<SpriteHandle const> LoadSpriteFromAtlas(kSPRITE sprite, std::string_view spriteName, bool isLocalized);
-    std::shared_ptr<SpriteHandle const> LoadSprite(kSPRITE sprite, std::string_view spriteName, bool isLocalized);
-    std::shared_ptr<SpriteHandle const> GetEmptySprite();
+    std::shared_ptr<engine::Sprite const> LoadSpriteFromAtlas(kSPRITE sprite, std::string_view spriteName, bool isLocalized);
+    std::shared_ptr<engine::Sprite const> LoadSprite(kSPRITE sprite, std::string_view spriteName, bool isLocalized);
+    std::shared_ptr<engine::Sprite const> GetEmptySprite();
 
     void Clear() { m_DictSprites.clear(); }
     void ClearLocalizationAtlas() { m_DictSprites.erase(kSPRITE::Localization); }
     bool IsAtlasCached(kSPRITE sprite) const { return m_DictSprites.contains(sprite); }
 
-    void UpdateImage(SpriteImage& image, kSPRITE sprite, std::string_view spriteName, bool isNativeSize);
-    void SetEmptySprite(SpriteImage& image);
-    void UpdateStoryFavorSprite(SpriteImage& image, int charCode, bool isNativeSize);
-    void UpdateLocalizationImage(SpriteImage& image, std::string_view spriteName, bool isNativeSize);
-    void UpdateSplashImage(SpriteImage& image, std::string_view imageName, float rate);
-    void UpdateObjectImage(SpriteImage& image, std::string_view imageName, bool isNativeSize);
-    void UpdateEndingBGImage(SpriteImage& image, std::string_view fileName);
-    void UpdateLobbyImage(SpriteImage& image, std::string_view fileName);
-    void UpdateLobbySamplingBG(SpriteImage& image, std::string_view fileName);
-    void UpdateVideoSlotThumnail(SpriteImage& image, std::string_view thumbnailName);
-    void UpdateChapterSelectThumbnail(SpriteImage& image, int chapterIndex);
-    void UpdateLine(SpriteImage& image, bool isCenter, bool isActive);
-    void UpdateEndingImage(SpriteImage& image, ChapterIndividualSeqData const& data);
-    void UpdateChapterMapPointReward(SpriteImage& image, std::vector<ItemQtyData> const& rewards);
-    void UpdateEndingImage(SpriteImage& image, int chatIndex, bool isHover);
-    void UpdateRankingCharacterIcon(SpriteImage& image, int ranking);
-    void UpdateRankingCharacterFrame(SpriteImage& image, int ranking);
-    void UpdateRankingCharacterImage(SpriteImage& image, int charIndex, bool isUnLock);
-    void UpateAlbumTabIcon(SpriteImage& image, int charIndex, bool isOn);
-    void UpateAlbumProfileImage(SpriteImage& image, int charIndex);
-    void UpdateAlbumCutSceneSlot(SpriteImage& image, std::string_view imageName, bool isNativeSize);
-    void UpdateSettlementCharSlot(SpriteImage& image, int charIndex);
-    void UpdateChatProfileImage(SpriteImage& image, int charIndex, bool isNativeSize);
-    void UpdateAccountLinkIcon(SpriteImage& image, std::string_view platform);
-    void UpdateAchievementIcon(SpriteImage& image, std::string_view imageName, bool isClear);
-    std::vector<std::shared_ptr<SpriteHandle const>> GetEndingCreditImages(std::vector<std::string> const& imageNames);
+    void UpdateImage(engine::Image& image, kSPRITE sprite, std::string_view spriteName, bool isNativeSize);
+    void SetEmptySprite(engine::Image& image);
+    void UpdateStoryFavorSprite(engine::Image& image, int charCode, bool isNativeSize);
+    void UpdateLocalizationImage(engine::Image& image, std::string_view spriteName, bool isNativeSize);
+    void UpdateSplashImage(engine::Image& image, std::string_view imageName, float rate);
+    void UpdateObjectImage(engine::Image& image, std::string_view imageName, bool isNativeSize);
+    void UpdateEndingBGImage(engine::Image& image, std::string_view fileName);
+    void UpdateLobbyImage(engine::Image& image, std::string_view fileName);
+    void UpdateLobbySamplingBG(engine::Image& image, std::string_view fileName);
+    void UpdateVideoSlotThumnail(engine::Image& image, std::string_view thumbnailName);
+    void UpdateChapterSelectThumbnail(engine::Image& image, int chapterIndex);
+    void UpdateLine(engine::Image& image, bool isCenter, bool isActive);
+    void UpdateEndingImage(engine::Image& image, ChapterIndividualSeqData const& data);
+    void UpdateChapterMapPointReward(engine::Image& image, std::vector<ItemQtyData> const& rewards);
+    void UpdateEndingImage(engine::Image& image, int chatIndex, bool isHover);
+    void UpdateRankingCharacterIcon(engine::Image& image, int ranking);
+    void UpdateRankingCharacterFrame(engine::Image& image, int ranking);
+    void UpdateRankingCharacterImage(engine::Image& image, int charIndex, bool isUnLock);
+    void UpateAlbumTabIcon(engine::Image& image, int charIndex, bool isOn);
+    void UpateAlbumProfileImage(engine::Image& image, int charIndex);
+    void UpdateAlbumCutSceneSlot(engine::Image& image, std::string_view imageName, bool isNativeSize);
+    void UpdateSettlementCharSlot(engine::Image& image, int charIndex);
+    void UpdateChatProfileImage(engine::Image& image, int charIndex, bool isNativeSize);
+    void UpdateAccountLinkIcon(engine::Image& image, std::string_view platform);
+    void UpdateAchievementIcon(engine::Image& image, std::string_view imageName, bool isClear);
+    std::vector<std::shared_ptr<engine::Sprite const>> GetEndingCreditImages(std::vector<std::string> const& imageNames);
 
     // The sprite names the setters above ask for.
     static std::string Format(std::string_view pattern, std::string_view first, std::string_view second = {});
@@ -91,11 +95,15 @@ public:
     static std::string GetRankingSpriteName(std::string_view pattern, int ranking);
     static std::string GetAlbumTabSpriteName(int charIndex, bool isOn);
 
-private:
-    std::shared_ptr<SpriteHandle const> Load(ISpriteAtlasLoader::kSOURCE source, kSPRITE sprite, std::string_view spriteName, bool isLocalized);
-    static void Apply(SpriteImage& image, std::shared_ptr<SpriteHandle const> sprite, bool isNativeSize);
+    // The atlas at path ("Atlas/Common32") from its source, uncached; null when it is not there.
+    static std::shared_ptr<engine::SpriteAtlas> LoadAtlas(kSOURCE source, std::string const& path);
 
-    std::unique_ptr<ISpriteAtlasLoader> m_Loader { std::make_unique<NoSpriteAtlasLoader>() };
-    std::map<kSPRITE, std::shared_ptr<ISpriteAtlas>> m_DictSprites;
-    std::shared_ptr<SpriteHandle const> m_NullSprite;
+private:
+    std::shared_ptr<engine::Sprite const> Load(kSOURCE source, kSPRITE sprite, std::string_view spriteName, bool isLocalized);
+    static void Apply(engine::Image& image, std::shared_ptr<engine::Sprite const> sprite, bool isNativeSize);
+    static engine::Vec2 GetSize(engine::Image const& image);
+    static void SetSize(engine::Image& image, engine::Vec2 size);
+
+    std::map<kSPRITE, std::shared_ptr<engine::SpriteAtlas>> m_DictSprites;
+    std::shared_ptr<engine::Sprite const> m_NullSprite;
 };

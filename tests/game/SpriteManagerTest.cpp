@@ -1,54 +1,65 @@
 #include "tests/game/TableTestSupport.h"
+#include "tests/support/TestContent.h"
 #include "tests/support/TestRuntime.h"
 
+#include "game/manager/LocalContentBundleSource.h"
 #include "game/manager/SpriteManager.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
 using testing_support::TestRuntime;
-using kSOURCE = ISpriteAtlasLoader::kSOURCE;
+constexpr SpriteManager::kSOURCE kSOURCE_BUNDLE = SpriteManager::kSOURCE::Bundle;
+constexpr SpriteManager::kSOURCE kSOURCE_RESOURCES = SpriteManager::kSOURCE::Resources;
 
-class FakeAtlas : public ISpriteAtlas {
+// The Atlas bundle as a test arranges it: atlas tables made up by the test (every sprite 40x20 at the
+// top-left of a real sheet of the built atlas pack), the sheets themselves from that pack, and every other
+// bundle from the script fixtures. Every atlas table asked for is noted.
+class AtlasShelf : public Varnock::IBundleSource {
 public:
-    explicit FakeAtlas(std::set<std::string> names) : m_Names(std::move(names)) { }
-    std::shared_ptr<SpriteHandle const> GetSprite(std::string_view name) const override
+    AtlasShelf(std::shared_ptr<table_test::ScriptFiles> scripts)
+        : m_Scripts(std::move(scripts))
+        , m_Packs(testing_support::TestContent::BundleFolder())
     {
-        if (!m_Names.contains(std::string(name)))
-            return nullptr;
-        return std::make_shared<SpriteHandle const>(SpriteHandle { std::string(name), { 40, 20 } });
     }
 
-private:
-    std::set<std::string> m_Names;
-};
-
-// Atlases by source and path; every load asked for is noted.
-struct AtlasShelf {
-    std::map<std::pair<kSOURCE, std::string>, std::set<std::string>> atlases;
+    std::map<std::string, std::set<std::string>> atlases;
     std::vector<std::string> asked;
-};
 
-class FakeLoader : public ISpriteAtlasLoader {
-public:
-    explicit FakeLoader(std::shared_ptr<AtlasShelf> shelf) : m_Shelf(std::move(shelf)) { }
-    std::shared_ptr<ISpriteAtlas> LoadAtlas(kSOURCE source, std::string_view path) override
+    std::optional<std::string> LoadBundleText(std::string_view bundleName, std::string_view file) override
     {
-        m_Shelf->asked.emplace_back(path);
-        auto it = m_Shelf->atlases.find({ source, std::string(path) });
-        return it == m_Shelf->atlases.end() ? nullptr : std::make_shared<FakeAtlas>(it->second);
+        if (bundleName != "atlas")
+            return m_Scripts.LoadBundleText(bundleName, file);
+        std::string path(file.substr(testing_support::TestContent::ResourcePrefix().size()));
+        path.resize(path.size() - std::string_view(".json").size());
+        asked.push_back(path);
+        auto it = atlases.find(path);
+        if (it == atlases.end())
+            return std::nullopt;
+        engine::Json table { { "texture", "Atlas/Common32.png" }, { "sprites", engine::Json::object() } };
+        for (auto const& name : it->second)
+            table["sprites"][name] = { { "rect", { 0, 0, 40, 20 } } };
+        return table.dump();
     }
-    std::shared_ptr<SpriteHandle const> LoadTextureSprite(std::string_view path) override
+
+    std::optional<std::vector<std::byte>> LoadBundleBytes(std::string_view bundleName, std::string_view file) override
     {
-        return std::make_shared<SpriteHandle const>(SpriteHandle { std::string(path), { 4, 4 } });
+        return m_Packs.LoadBundleBytes(bundleName, file);
     }
 
 private:
-    std::shared_ptr<AtlasShelf> m_Shelf;
+    table_test::ScriptFilesSource m_Scripts;
+    LocalContentBundleSource m_Packs;
 };
 
 class Sprites : public testing::Test {
@@ -56,27 +67,47 @@ protected:
     TestRuntime m_Runtime;
     std::shared_ptr<table_test::ScriptFiles> m_Files { table_test::InstallScriptFiles() };
     table_test::FakeProgress& m_Progress { table_test::InstallProgress() };
-    std::shared_ptr<AtlasShelf> m_Shelf { std::make_shared<AtlasShelf>() };
+    AtlasShelf* m_Shelf { nullptr };
     SpriteManager& m_Sprites { SpriteManager::Instance() };
+    engine::Image& image { m_Runtime.Scene().CreateObject("Image", nullptr, true).AddComponent<engine::Image>() };
 
-    void SetUp() override { m_Sprites.SetAtlasLoader(std::make_unique<FakeLoader>(m_Shelf)); }
+    void SetUp() override
+    {
+        auto shelf = std::make_unique<AtlasShelf>(m_Files);
+        m_Shelf = shelf.get();
+        Varnock::ResourceManager::Instance().SetBundleSource(std::move(shelf));
+        m_Sprites.Clear();
+    }
 
-    void Shelve(kSOURCE source, std::string const& path, std::set<std::string> names) { m_Shelf->atlases[{ source, path }] = std::move(names); }
+    void Shelve(std::string const& path, std::set<std::string> names) { m_Shelf->atlases[path] = std::move(names); }
 
-    std::string Shown(SpriteImage const& image) const { return image.sprite ? image.sprite->name : "(none)"; }
+    std::string Shown() const { return image.GetSprite() ? image.GetSprite()->name : "(none)"; }
+    engine::Vec2 Size() const
+    {
+        auto const rect = image.GetRectTransform()->GetRect();
+        return { rect.width, rect.height };
+    }
+    void Resize(float width, float height)
+    {
+        image.GetRectTransform()->SetSizeWithCurrentAnchors(0, width);
+        image.GetRectTransform()->SetSizeWithCurrentAnchors(1, height);
+    }
+    std::shared_ptr<engine::Texture> SheetOf(std::string const& resourceAtlas)
+    {
+        auto atlas = m_Runtime.Runtime().GetResources().LoadAtlas(resourceAtlas);
+        return atlas ? atlas->GetTexture() : nullptr;
+    }
 };
 
 TEST_F(Sprites, SettersAskForTheirAtlasAndNamePattern)
 {
-    Shelve(kSOURCE::Bundle, "Atlas/Common32", { "icon_char3_favor", "deco_rank_3", "bg_rank_1", "icon_char4_chat", "icon_google", "icon_love_letter" });
-    Shelve(kSOURCE::Bundle, "Atlas/ChapterSelectThumbnail", { "bg_chap2", "icon_char5_ending_hover", "icon_char5_ending" });
-    Shelve(kSOURCE::Bundle, "Atlas/Ranking", { "char2_ranking", "char2_ranking_off" });
-    Shelve(kSOURCE::Bundle, "Atlas/Album", { "icon_char1_album_on", "icon_char1_album_off", "icon_char2_album", "char3_album" });
-    Shelve(kSOURCE::Bundle, "Atlas/CharacterSettlement", { "char6_settlement_slot" });
-    Shelve(kSOURCE::Bundle, "Atlas/Achievement", { "ach_ferry_on", "ach_ferry_off" });
-    Shelve(kSOURCE::Resources, "Atlas/LobbyImage", { "bg_harbor", "lobby_2" });
+    Shelve("Atlas/Common32", { "icon_char3_favor", "deco_rank_3", "bg_rank_1", "icon_char4_chat", "icon_google", "icon_love_letter" });
+    Shelve("Atlas/ChapterSelectThumbnail", { "bg_chap2", "icon_char5_ending_hover", "icon_char5_ending" });
+    Shelve("Atlas/Ranking", { "char2_ranking", "char2_ranking_off" });
+    Shelve("Atlas/Album", { "icon_char1_album_on", "icon_char1_album_off", "icon_char2_album", "char3_album" });
+    Shelve("Atlas/CharacterSettlement", { "char6_settlement_slot" });
+    Shelve("Atlas/Achievement", { "ach_ferry_on", "ach_ferry_off" });
 
-    SpriteImage image;
     struct Case {
         std::function<void()> set;
         char const* expected;
@@ -99,13 +130,13 @@ TEST_F(Sprites, SettersAskForTheirAtlasAndNamePattern)
         { [&] { m_Sprites.UpdateAccountLinkIcon(image, "google"); }, "icon_google" },
         { [&] { m_Sprites.UpdateAchievementIcon(image, "ach_ferry", true); }, "ach_ferry_on" },
         { [&] { m_Sprites.UpdateAchievementIcon(image, "ach_ferry", false); }, "ach_ferry_off" },
-        { [&] { m_Sprites.UpdateLobbySamplingBG(image, "harbor"); }, "bg_harbor" },
-        { [&] { m_Sprites.UpdateLobbyImage(image, "lobby_2"); }, "lobby_2" },
+        { [&] { m_Sprites.UpdateLobbySamplingBG(image, "lobby_char2"); }, "bg_lobby_char2" },
+        { [&] { m_Sprites.UpdateLobbyImage(image, "lobby_char2"); }, "lobby_char2" },
     };
     for (auto const& c : cases) {
-        image = {};
+        image.SetSprite(nullptr);
         c.set();
-        EXPECT_EQ(Shown(image), c.expected);
+        EXPECT_EQ(Shown(), c.expected);
     }
     // Each atlas was loaded once and then answered from the cache.
     std::set<std::string> const distinct(m_Shelf->asked.begin(), m_Shelf->asked.end());
@@ -114,31 +145,30 @@ TEST_F(Sprites, SettersAskForTheirAtlasAndNamePattern)
 
 TEST_F(Sprites, AMissingAtlasGivesTheEmptySpriteAndIsTriedAgain)
 {
-    SpriteImage image;
     m_Sprites.UpdateStoryFavorSprite(image, 2, true);
-    EXPECT_EQ(Shown(image), SpriteManager::kTEXTURE_EMPTY);
+    EXPECT_EQ(Shown(), SpriteManager::kTEXTURE_EMPTY);
     EXPECT_FALSE(m_Sprites.IsAtlasCached(kSPRITE::Common32));
     EXPECT_EQ(m_Sprites.GetEmptySprite(), m_Sprites.GetEmptySprite());
 
     // The Atlas bundle arrives.
-    Shelve(kSOURCE::Bundle, "Atlas/Common32", { "icon_char2_favor" });
+    Shelve("Atlas/Common32", { "icon_char2_favor" });
     m_Sprites.UpdateStoryFavorSprite(image, 2, true);
-    EXPECT_EQ(Shown(image), "icon_char2_favor");
-    EXPECT_FLOAT_EQ(image.size.x, 40);
+    EXPECT_EQ(Shown(), "icon_char2_favor");
+    EXPECT_FLOAT_EQ(Size().x, 40);
     EXPECT_TRUE(m_Sprites.IsAtlasCached(kSPRITE::Common32));
     EXPECT_EQ(m_Shelf->asked.size(), 2u);
 
     // A name the atlas lacks gives no sprite; an object picture then also collapses.
     m_Sprites.UpdateStoryFavorSprite(image, 9, false);
-    EXPECT_EQ(Shown(image), "(none)");
-    Shelve(kSOURCE::Bundle, "Atlas/StoryObject", { "obj_desk" });
-    image.size = { 50, 50 };
+    EXPECT_EQ(Shown(), "(none)");
+    Shelve("Atlas/StoryObject", { "obj_desk" });
+    Resize(50, 50);
     m_Sprites.UpdateObjectImage(image, "obj_desk", false);
-    EXPECT_FLOAT_EQ(image.size.x, 50);
+    EXPECT_FLOAT_EQ(Size().x, 50);
     m_Sprites.UpdateObjectImage(image, "obj_none", true);
-    EXPECT_EQ(Shown(image), "(none)");
-    EXPECT_FLOAT_EQ(image.size.x, 0);
-    EXPECT_FLOAT_EQ(image.size.y, 0);
+    EXPECT_EQ(Shown(), "(none)");
+    EXPECT_FLOAT_EQ(Size().x, 0);
+    EXPECT_FLOAT_EQ(Size().y, 0);
 
     m_Sprites.Clear();
     EXPECT_FALSE(m_Sprites.IsAtlasCached(kSPRITE::Common32));
@@ -146,33 +176,36 @@ TEST_F(Sprites, AMissingAtlasGivesTheEmptySpriteAndIsTriedAgain)
 
 TEST_F(Sprites, LocalizedArtFollowsTheLanguageAndFallsBackToTheDefault)
 {
-    Shelve(kSOURCE::Resources, "Atlas/Localization_English", { "title" });
-    Shelve(kSOURCE::Resources, "Atlas/Localization_Korean", { "title" });
+    // The app ships a Korean and an English localized atlas, no Japanese one.
+    auto const korean = SheetOf("Atlas/Localization_Korean");
+    auto const english = SheetOf("Atlas/Localization_English");
+    ASSERT_TRUE(korean && english);
     m_Progress.language = "Korean";
-    SpriteImage image;
-    m_Sprites.UpdateLocalizationImage(image, "title", false);
-    EXPECT_EQ(m_Shelf->asked.back(), "Atlas/Localization_Korean");
+    m_Sprites.UpdateLocalizationImage(image, "title_logo", true);
+    ASSERT_EQ(Shown(), "title_logo");
+    EXPECT_EQ(image.GetSprite()->texture, korean);
+    EXPECT_FLOAT_EQ(Size().x, 800);
 
     // Switching the language keeps the cached atlas until it is dropped.
     m_Progress.language = "Japanese";
-    m_Sprites.UpdateLocalizationImage(image, "title", false);
-    EXPECT_EQ(m_Shelf->asked.size(), 1u);
+    m_Sprites.UpdateLocalizationImage(image, "title_logo", false);
+    EXPECT_EQ(image.GetSprite()->texture, korean);
     m_Sprites.ClearLocalizationAtlas();
-    m_Sprites.UpdateLocalizationImage(image, "title", false);
-    EXPECT_EQ(m_Shelf->asked, (std::vector<std::string> { "Atlas/Localization_Korean", "Atlas/Localization_Japanese", "Atlas/Localization_English" }));
-    EXPECT_EQ(Shown(image), "title");
+    m_Sprites.UpdateLocalizationImage(image, "title_logo", false);
+    EXPECT_EQ(image.GetSprite()->texture, english);
 
     // A stored language that is not a plain name never reaches a path.
-    m_Progress.language = "../Korean";
+    m_Progress.language = "../Localization_Korean";
     m_Sprites.ClearLocalizationAtlas();
-    m_Shelf->asked.clear();
-    m_Sprites.UpdateLocalizationImage(image, "title", false);
-    EXPECT_EQ(m_Shelf->asked, (std::vector<std::string> { "Atlas/Localization_English" }));
+    m_Sprites.UpdateLocalizationImage(image, "title_logo", false);
+    EXPECT_EQ(image.GetSprite()->texture, english);
+    for (auto const& problem : m_Runtime.Problems())
+        ADD_FAILURE() << problem;
 }
 
 TEST_F(Sprites, LinePieces)
 {
-    Shelve(kSOURCE::Bundle, "Atlas/Common32", { "box_fill", "line_dot_vertical", "line_dot_horizontal" });
+    Shelve("Atlas/Common32", { "box_fill", "line_dot_vertical", "line_dot_horizontal" });
     struct Case {
         bool center;
         bool active;
@@ -187,13 +220,12 @@ TEST_F(Sprites, LinePieces)
         { false, false, "line_dot_horizontal", engine::Image::kTYPE::Tiled, 200, 3 },
     };
     for (auto const& c : cases) {
-        SpriteImage image;
-        image.size = { 200, 100 };
+            Resize(200, 100);
         m_Sprites.UpdateLine(image, c.center, c.active);
-        EXPECT_EQ(Shown(image), c.sprite);
-        EXPECT_EQ(image.type, c.type);
-        EXPECT_FLOAT_EQ(image.size.x, c.width);
-        EXPECT_FLOAT_EQ(image.size.y, c.height);
+        EXPECT_EQ(Shown(), c.sprite);
+        EXPECT_EQ(image.Type(), c.type);
+        EXPECT_FLOAT_EQ(Size().x, c.width);
+        EXPECT_FLOAT_EQ(Size().y, c.height);
     }
 }
 
@@ -201,39 +233,78 @@ TEST_F(Sprites, PicturesChosenFromTables)
 {
     m_Files->AddFolder(table_test::FixtureFolder("Lookups"));
     TableManager::Instance().LoadDefaultBundles();
-    Shelve(kSOURCE::Bundle, "Atlas/Common32", { "icon_love_letter", "icon_end_good" });
-    Shelve(kSOURCE::Bundle, "Atlas/Album", { "cut_2001_SMALL" });
-    Shelve(kSOURCE::Resources, "Atlas/Logo", { "logo" });
-    SpriteImage image;
+    Shelve("Atlas/Common32", { "icon_love_letter", "icon_end_good" });
+    Shelve("Atlas/Album", { "cut_2001_SMALL" });
 
     m_Sprites.UpdateChapterMapPointReward(image, { { 50, 3 } });
-    EXPECT_EQ(Shown(image), "icon_love_letter");
+    EXPECT_EQ(Shown(), "icon_love_letter");
     m_Sprites.UpdateChapterMapPointReward(image, {});
-    EXPECT_EQ(Shown(image), "icon_love_letter");
+    EXPECT_EQ(Shown(), "icon_love_letter");
     m_Sprites.UpdateChapterMapPointReward(image, { { 50, 3 }, { 2001, 1 } });
-    EXPECT_EQ(Shown(image), "cut_2001_SMALL");
+    EXPECT_EQ(Shown(), "cut_2001_SMALL");
     // An item without an album row shows nothing instead of failing.
     m_Sprites.UpdateChapterMapPointReward(image, { { 9999, 1 } });
-    EXPECT_EQ(Shown(image), SpriteManager::kTEXTURE_EMPTY);
+    EXPECT_EQ(Shown(), SpriteManager::kTEXTURE_EMPTY);
 
     ChapterIndividualSeqData ending;
     ending.INDEX = 100000;
     m_Sprites.UpdateEndingImage(image, ending);
-    EXPECT_EQ(Shown(image), "icon_end_good");
+    EXPECT_EQ(Shown(), "icon_end_good");
     ending.INDEX = 1;
     m_Sprites.UpdateEndingImage(image, ending);
-    EXPECT_EQ(Shown(image), "(none)");
+    EXPECT_EQ(Shown(), "(none)");
 
-    m_Sprites.UpdateSplashImage(image, "logo", 1.5f);
-    EXPECT_FLOAT_EQ(image.size.x, 60);
-    EXPECT_FLOAT_EQ(image.size.y, 30);
+    m_Sprites.UpdateSplashImage(image, "Logo_Varnock", 1.5f);
+    EXPECT_FLOAT_EQ(Size().x, 900);
+    EXPECT_FLOAT_EQ(Size().y, 360);
 
-    Shelve(kSOURCE::Bundle, "Atlas/EndingCredit", { "credit_1", "credit_3" });
+    Shelve("Atlas/EndingCredit", { "credit_1", "credit_3" });
     auto credits = m_Sprites.GetEndingCreditImages({ "credit_1", "credit_2", "credit_3" });
     ASSERT_EQ(credits.size(), 3u);
     EXPECT_EQ(credits[0]->name, "credit_1");
     EXPECT_FALSE(credits[1]);
     EXPECT_EQ(credits[2]->name, "credit_3");
+}
+
+// The art the build drew: every sprite the atlas brief lists is found in its atlas, from the built atlas
+// pack or the app's resources, at the size the brief gives, and frames and buttons can be sliced.
+TEST_F(Sprites, EveryBriefedSpriteLoadsFromTheBuiltAtlases)
+{
+    Varnock::ResourceManager::Instance().SetBundleSource(std::make_unique<LocalContentBundleSource>(testing_support::TestContent::BundleFolder()));
+    std::ifstream in(std::filesystem::path(CINESTORY_CONTENT_DIR) / "atlases.json");
+    std::ostringstream text;
+    text << in.rdbuf();
+    engine::Json const brief = engine::Json::parse(text.str(), nullptr, false);
+    ASSERT_TRUE(brief.is_object());
+    int checked = 0;
+    for (auto const& [section, source] : { std::pair { "BUNDLE", kSOURCE_BUNDLE }, std::pair { "RESOURCES", kSOURCE_RESOURCES } }) {
+        for (auto const& [atlasName, sprites] : brief[section].items()) {
+            auto const atlas = SpriteManager::LoadAtlas(source, "Atlas/" + atlasName);
+            ASSERT_TRUE(atlas) << atlasName;
+            for (auto const& entry : sprites) {
+                std::string const name = entry["name"].get<std::string>();
+                SCOPED_TRACE(atlasName + "#" + name);
+                auto const sprite = atlas->Find(name);
+                ASSERT_TRUE(sprite);
+                EXPECT_FLOAT_EQ(sprite->rect.width, entry["size"][0].get<float>());
+                EXPECT_FLOAT_EQ(sprite->rect.height, entry["size"][1].get<float>());
+                std::string const kind = entry["kind"].get<std::string>();
+                if (kind == "frame" || kind == "button" || kind == "button_alt") {
+                    EXPECT_TRUE(sprite->HasBorder());
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0);
+
+    // Through a setter, the way screens ask.
+    m_Sprites.UpdateRankingCharacterFrame(image, 2);
+    EXPECT_EQ(Shown(), "bg_rank_2");
+    EXPECT_FLOAT_EQ(Size().x, 320);
+    EXPECT_FLOAT_EQ(Size().y, 420);
+    for (auto const& problem : m_Runtime.Problems())
+        ADD_FAILURE() << problem;
 }
 
 TEST_F(Sprites, NamePatterns)
