@@ -31,8 +31,9 @@ inline void ResumeOnMainThread(std::weak_ptr<RoutineControl> weak)
 
 }
 
-// co_await RunOnThreadPool(work): runs work on the thread pool and continues the routine on the main thread
-// with its result. When the routine's owner dies meanwhile, the result is dropped and the routine ends.
+// Runs work on the thread pool and continues the routine on the main thread with its result; when the
+// routine's owner dies meanwhile, the result is dropped and the routine ends. Await it by name (see
+// Routine.h): auto work = RunOnThreadPool(...); auto result = co_await work;
 template<typename F>
 class ThreadPoolAwaiter {
 public:
@@ -44,9 +45,17 @@ public:
     {
     }
 
-    bool await_ready() const noexcept { return false; }
+    struct Awaiter {
+        ThreadPoolAwaiter* work;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(Routine::Handle handle) const { work->Submit(handle); }
+        Result await_resume() const { return work->TakeResult(); }
+    };
+    Awaiter operator co_await() & { return { this }; }
+    Awaiter operator co_await() && = delete; // name it first
 
-    void await_suspend(Routine::Handle handle)
+private:
+    void Submit(Routine::Handle handle)
     {
         RoutineControl& control = *handle.promise().control;
         control.wait = { RoutineWait::Kind::External, 0, 0, {} };
@@ -66,7 +75,7 @@ public:
         });
     }
 
-    Result await_resume()
+    Result TakeResult()
     {
         if (m_State->error)
             std::rethrow_exception(m_State->error);
@@ -74,7 +83,6 @@ public:
             return std::move(*m_State->value);
     }
 
-private:
     F m_Work;
     std::shared_ptr<detail::AsyncResult<Result>> m_State;
 };
@@ -104,14 +112,19 @@ public:
     }
     bool HasFired() const { return m_State->fired; }
 
-    bool await_ready() const noexcept { return m_State->fired; }
-    void await_suspend(Routine::Handle handle)
-    {
-        RoutineControl& control = *handle.promise().control;
-        control.wait = { RoutineWait::Kind::External, 0, 0, {} };
-        m_State->waiter = control.weak_from_this();
-    }
-    void await_resume() const noexcept { }
+    struct Awaiter {
+        Signal* signal;
+        bool await_ready() const noexcept { return signal->m_State->fired; }
+        void await_suspend(Routine::Handle handle) const
+        {
+            RoutineControl& control = *handle.promise().control;
+            control.wait = { RoutineWait::Kind::External, 0, 0, {} };
+            signal->m_State->waiter = control.weak_from_this();
+        }
+        void await_resume() const noexcept { }
+    };
+    Awaiter operator co_await() & { return { this }; }
+    Awaiter operator co_await() && = delete; // name it first
 
 private:
     struct State {

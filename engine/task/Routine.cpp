@@ -81,14 +81,14 @@ void WaitSecondsRealtime::await_suspend(Routine::Handle handle) const noexcept
     SetWait(handle, { RoutineWait::Kind::RealSeconds, 0, Clock().realtimeSinceStartup + seconds, {} });
 }
 
-void WaitUntil::await_suspend(Routine::Handle handle)
+void WaitUntil::Awaiter::await_suspend(Routine::Handle handle) const
 {
-    SetWait(handle, { RoutineWait::Kind::Condition, 0, 0, condition });
+    SetWait(handle, { RoutineWait::Kind::Condition, 0, 0, wait->condition });
 }
 
-void WaitWhile::await_suspend(Routine::Handle handle)
+void WaitWhile::Awaiter::await_suspend(Routine::Handle handle) const
 {
-    SetWait(handle, { RoutineWait::Kind::Condition, 0, 0, [c = condition] { return !c(); } });
+    SetWait(handle, { RoutineWait::Kind::Condition, 0, 0, [c = wait->condition] { return !c(); } });
 }
 
 void EndOfFrame::await_suspend(Routine::Handle handle) const noexcept

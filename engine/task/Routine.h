@@ -169,19 +169,41 @@ struct WaitSecondsRealtime {
     void await_resume() const noexcept { }
 };
 
+// Awaitables that own something (a condition, a result, a shared state) can only be awaited by name:
+//
+//     engine::WaitUntil splashOver { [title] { return title->IsFinishSplash(); } };
+//     co_await splashOver;
+//
+// g++ 12 destroys the temporaries of a co_await expression a second time when the routine is stopped while
+// suspended there, so nothing that owns memory may be a temporary of that expression; a named awaiter lives
+// in the frame and is destroyed once. The same holds for the arguments of a nested routine: pass it
+// nothing temporary that owns memory (a string or a capturing lambda made in place).
+
 // Continues at once when the condition already holds, else on the first routine pass where it does.
 struct WaitUntil {
     std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
-    void await_suspend(Routine::Handle handle);
-    void await_resume() const noexcept { }
+
+    struct Awaiter {
+        WaitUntil const* wait;
+        bool await_ready() const { return wait->condition(); }
+        void await_suspend(Routine::Handle handle) const;
+        void await_resume() const noexcept { }
+    };
+    Awaiter operator co_await() const& { return { this }; }
+    Awaiter operator co_await() const&& = delete; // name it first
 };
 
 struct WaitWhile {
     std::function<bool()> condition;
-    bool await_ready() const { return !condition(); }
-    void await_suspend(Routine::Handle handle);
-    void await_resume() const noexcept { }
+
+    struct Awaiter {
+        WaitWhile const* wait;
+        bool await_ready() const { return !wait->condition(); }
+        void await_suspend(Routine::Handle handle) const;
+        void await_resume() const noexcept { }
+    };
+    Awaiter operator co_await() const& { return { this }; }
+    Awaiter operator co_await() const&& = delete; // name it first
 };
 
 // Resumes after the frame has been drawn, before deferred destroys.

@@ -75,6 +75,8 @@ void RoutineScheduler::Finish(RoutineControl& control)
 {
     control.done = true;
     control.stopped = true;
+    // What the last wait held (a condition and its captures) goes now, not when the list is next swept.
+    control.wait = {};
     if (control.top && !control.running) {
         // Destroying the outermost frame destroys the nested steps it is awaiting.
         auto top = std::exchange(control.top, {});

@@ -519,15 +519,17 @@ void VideoPlayerManager::ErrorReceived(engine::VideoPlayer&, std::string const& 
 
 engine::Routine VideoPlayerManager::CheckVideoTime()
 {
+    engine::WaitUntil const playing { [this] { return IsVideoPlaying(); } };
+    // The step is added in float, as the time was published, so 0.4 is followed at 0.5 and not a frame late.
+    engine::WaitUntil const nextStep { [this] { return !m_VideoPlayer || m_VideoPlayer->Time() >= static_cast<double>(m_FloatTime + 0.1f); } };
     for (;;) {
-        co_await engine::WaitUntil { [this] { return IsVideoPlaying(); } };
+        co_await playing;
         engine::VideoPlayer& player = *m_VideoPlayer;
         // Halves go to the even neighbour (the default rounding mode), so 0.25 s is published as 0.2.
         float const t = std::nearbyint(static_cast<float>(player.Time()) * 10.0f) / 10.0f;
         m_FloatTime = t;
         OnTimeHandler().Raise(player, t);
-        // The step is added in float, as the time was published, so 0.4 is followed at 0.5 and not a frame late.
-        co_await engine::WaitUntil { [this] { return !m_VideoPlayer || m_VideoPlayer->Time() >= static_cast<double>(m_FloatTime + 0.1f); } };
+        co_await nextStep;
     }
 }
 

@@ -81,9 +81,11 @@ TEST(Routine, WaitUntilPassesAtOnceWhenTheConditionAlreadyHolds)
     bool ready = true;
     int stage = 0;
     auto body = [](bool& r, int& s) -> engine::Routine {
-        co_await engine::WaitUntil { [&r] { return r; } };
+        engine::WaitUntil const becomesTrue { [&r] { return r; } };
+        co_await becomesTrue;
         s = 1;
-        co_await engine::WaitWhile { [&r] { return r; } };
+        engine::WaitWhile const stillReady { [&r] { return r; } };
+        co_await stillReady;
         s = 2;
     };
     host.StartRoutine(body(ready, stage));
@@ -220,10 +222,11 @@ TEST(Routine, ThreadPoolWorkContinuesOnTheMainThread)
     std::thread::id continuedOn;
     int result = 0;
     auto body = [&]() -> engine::Routine {
-        result = co_await engine::RunOnThreadPool([&] {
+        auto work = engine::RunOnThreadPool([&] {
             workThread = std::this_thread::get_id();
             return 6 * 7;
         });
+        result = co_await work;
         continuedOn = std::this_thread::get_id();
     };
     host.StartRoutine(body());
@@ -243,7 +246,8 @@ TEST(Routine, ThreadPoolResultIsDroppedWhenTheOwnerDied)
     auto& host = object.AddComponent<Host>();
     bool continued = false;
     auto body = [&]() -> engine::Routine {
-        co_await engine::RunOnThreadPool([] { return 1; });
+        auto work = engine::RunOnThreadPool([] { return 1; });
+        co_await work;
         continued = true;
     };
     host.StartRoutine(body());
@@ -268,6 +272,57 @@ TEST(Routine, SignalContinuesAWaitingRoutine)
     EXPECT_FALSE(done);
     signal.Fire();
     EXPECT_TRUE(done);
+}
+
+}
+
+namespace {
+
+engine::Routine WaitWithCaptures(std::shared_ptr<int> token, std::string label)
+{
+    engine::WaitUntil const never { [token, label] { return *token < 0; } };
+    co_await never;
+}
+
+engine::Routine OuterWithTemporaries(std::shared_ptr<int> token)
+{
+    std::string label(40, 'x');
+    co_await WaitWithCaptures(token, label);
+}
+
+TEST(Routine, StoppingInTheMiddleOfAWaitReleasesWhatItHoldsOnce)
+{
+    // Stopped while suspended, a routine frees its frame: captures, arguments and nested steps exactly once.
+    enum class How { DestroyOwner, Deactivate, Stop, RuntimeEnds };
+    for (How how : { How::DestroyOwner, How::Deactivate, How::Stop, How::RuntimeEnds }) {
+        auto token = std::make_shared<int>(1);
+        {
+            TestRuntime t;
+            auto& object = t.Scene().CreateObject("Host");
+            auto& host = object.AddComponent<Host>();
+            auto handle = host.StartRoutine(OuterWithTemporaries(token));
+            t.Step(2);
+            EXPECT_GT(token.use_count(), 1);
+            switch (how) {
+            case How::DestroyOwner:
+                t.Scene().DestroyImmediate(object);
+                break;
+            case How::Deactivate:
+                object.SetActive(false);
+                break;
+            case How::Stop:
+                handle.Stop();
+                break;
+            case How::RuntimeEnds:
+                break;
+            }
+            if (how != How::RuntimeEnds) {
+                EXPECT_EQ(token.use_count(), 1) << static_cast<int>(how);
+                EXPECT_FALSE(handle.IsRunning());
+            }
+        }
+        EXPECT_EQ(token.use_count(), 1) << static_cast<int>(how);
+    }
 }
 
 }
