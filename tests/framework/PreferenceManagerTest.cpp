@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+// A record stored under the same key as the game's settings, in a namespace of its own: two different
+// classes of one name in one program would break the one-definition rule.
+namespace preference_probe {
 struct SettingData {
     float MAIN_VOLUMN { 1 };
     bool IS_VOICE { true };
@@ -19,6 +22,8 @@ struct SettingData {
         field("LOGIN_TYPE", &SettingData::LOGIN_TYPE);
     }
 };
+}
+using preference_probe::SettingData;
 
 namespace Varnock::Probe {
 struct NamespacedRecord {
