@@ -9,6 +9,8 @@
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
 #include "game/constants/Constants.h"
+#include "framework/popup/PopupManager.h"
+#include "framework/sound/SoundManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
 #include "game/manager/VideoPlayerManager.h"
@@ -83,27 +85,50 @@ void Initialization::StartGame(bool)
 
 engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
 {
-    // Settings and save, read again on every restart.
+    // Each step belongs to one title: when a restart has closed it, the new title's steps take over.
+    auto closed = [title] { return !title || title->GetSceneObject().IsDestroyPending(); };
     DataManager::Instance().Initialization();
     Trace("DataManager");
     co_await engine::NextFrame {};
+    if (closed())
+        co_return;
 
     VideoPlayerManager::Instance().Initialization();
     Trace("VideoPlayerManager");
     co_await engine::NextFrame {};
+    if (closed())
+        co_return;
 
+    Varnock::SoundManager* sound = &Varnock::SoundManager::Instance();
+    sound->Initialization();
+    sound->SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
+    sound->SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+    sound->SetBGMRootPath("Sounds/BGM/");
+    sound->SetEffectRootPath("Sounds/SFX/");
+    Trace("SoundManager");
     co_await engine::NextFrame {};
+    if (closed())
+        co_return;
 
-    SettingData const& settings = DataManager::Instance().GetSettingData();
+    SettingData const settings = DataManager::Instance().GetSettingData();
+    sound->SetBGMVolume(settings.MAIN_VOLUMN);
+    sound->SetEffectVolume(settings.EFFECT_VOLUMN * settings.MAIN_VOLUMN);
     VideoPlayerManager::Instance().SetVideoSound(settings.MAIN_VOLUMN);
     Trace("Volumes");
-    co_await engine::WaitUntil { [title] { return !title || title->IsFinishSplash(); } };
+    engine::WaitUntil const splashOver { [title, closed] { return closed() || title->IsFinishSplash(); } };
+    co_await splashOver;
+    if (closed())
+        co_return;
     Trace("SplashFinished");
 
-    if (UITitle* screen = title.Get()) {
-        Trace("TitleMoveNext");
-        screen->MoveNext();
-    }
+    // An open question (an unreadable save) holds the title until the player has answered it.
+    engine::WaitWhile const popupOpen { [] { return PopupManager::Instance().IsActivePopup(); } };
+    co_await popupOpen;
+    if (closed())
+        co_return;
+
+    Trace("TitleMoveNext");
+    title->MoveNext();
 }
 
 void Initialization::ReStart()

@@ -34,7 +34,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
     game.Step(3);
-    for (char const* step : { "VideoPlayerManager", "Volumes" })
+    for (char const* step : { "VideoPlayerManager", "SoundManager", "Volumes" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "one frame between the title's steps";
     game.Step(5);
@@ -68,7 +68,8 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
     EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "SpriteManager.Clear",
         "VideoPlayerManager.Dispose", "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
-        "PopupManager", "StartGame", "DataManager" }));
+        "PopupManager", "StartGame", "DataManager", "VideoPlayerManager" }))
+        << "the closed title's steps stop; the new title's go on";
 
     // The stack keeps working after the restart, with the same back-key order: the popup canvas first.
     ui.Create<PopupP>("Prefabs/Test/PopupP");
