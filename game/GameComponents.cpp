@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/title/UITitle.h"
 
 #include "framework/localization/FrameworkTextComponents.h"
 #include "framework/popup/FrameworkPopupComponents.h"
@@ -12,6 +13,7 @@
 void RegisterGameComponents(engine::ComponentRegistry& registry)
 {
     registry.Register<Initialization>("Initialization");
+    registry.Register<UITitle>("UITitle");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

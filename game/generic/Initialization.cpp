@@ -9,6 +9,13 @@
 #include "framework/ui/CanvasManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
+#include "game/constants/Constants.h"
+#include "framework/popup/PopupManager.h"
+#include "framework/sound/SoundManager.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/SpriteManager.h"
+#include "game/manager/VideoPlayerManager.h"
+#include "game/ui/title/UITitle.h"
 
 #include "engine/core/Screen.h"
 #include "game/constants/Constants.h"
@@ -75,6 +82,56 @@ void Initialization::InitBackend()
 void Initialization::StartGame(bool)
 {
     Trace("StartGame");
+    UIInstanceManager::Instance().Create<UITitle>([this](UITitle* title) { StartRoutine(InitStartGame(engine::Ref<UITitle>(title))); },
+        Constants::kPREFAB_TITLE_UI_TITLE);
+}
+
+engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
+{
+    // Each step belongs to one title: when a restart has closed it, the new title's steps take over.
+    auto closed = [title] { return !title || title->GetSceneObject().IsDestroyPending(); };
+    DataManager::Instance().Initialization();
+    Trace("DataManager");
+    co_await engine::NextFrame {};
+    if (closed())
+        co_return;
+
+    VideoPlayerManager::Instance().Initialization();
+    Trace("VideoPlayerManager");
+    co_await engine::NextFrame {};
+    if (closed())
+        co_return;
+
+    Varnock::SoundManager* sound = &Varnock::SoundManager::Instance();
+    sound->Initialization();
+    sound->SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
+    sound->SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+    sound->SetBGMRootPath("Sounds/BGM/");
+    sound->SetEffectRootPath("Sounds/SFX/");
+    Trace("SoundManager");
+    co_await engine::NextFrame {};
+    if (closed())
+        co_return;
+
+    SettingData const settings = DataManager::Instance().GetSettingData();
+    sound->SetBGMVolume(settings.MAIN_VOLUMN);
+    sound->SetEffectVolume(settings.EFFECT_VOLUMN * settings.MAIN_VOLUMN);
+    VideoPlayerManager::Instance().SetVideoSound(settings.MAIN_VOLUMN);
+    Trace("Volumes");
+    engine::WaitUntil const splashOver { [title, closed] { return closed() || title->IsFinishSplash(); } };
+    co_await splashOver;
+    if (closed())
+        co_return;
+    Trace("SplashFinished");
+
+    // An open question (an unreadable save) holds the title until the player has answered it.
+    engine::WaitWhile const popupOpen { [] { return PopupManager::Instance().IsActivePopup(); } };
+    co_await popupOpen;
+    if (closed())
+        co_return;
+
+    Trace("TitleMoveNext");
+    title->MoveNext();
 }
 
 void Initialization::ReStart()
@@ -85,6 +142,10 @@ void Initialization::ReStart()
         Trace("UIOrderManager.Dispose");
         Varnock::PoolManager::Instance().Clear();
         Trace("PoolManager.Clear");
+        SpriteManager::Instance().Clear();
+        Trace("SpriteManager.Clear");
+        VideoPlayerManager::Instance().DisposeObject();
+        Trace("VideoPlayerManager.Dispose");
         InitAfterManager();
         StartGame(false);
     });

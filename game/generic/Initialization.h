@@ -3,10 +3,13 @@
 #include "framework/object/SBehaviour.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Object.h"
 #include "engine/task/Routine.h"
 
 #include <string>
 #include <vector>
+
+class UITitle;
 
 // The start-up script of the game's scene: creates and initialises every manager in a fixed order, opens
 // the title and rebuilds the game after a sign-out or an account drop.
@@ -37,6 +40,8 @@ private:
     void InitAfterManager();
     void InitBackend();
     void StartGame(bool isReStart);
+    // Finishes the start-up in frame steps while the title's splash plays, then moves the title on.
+    engine::Routine InitStartGame(engine::Ref<UITitle> title);
     void Trace(std::string step) { m_Trace.push_back(std::move(step)); }
 
     std::vector<std::string> m_Trace;

@@ -18,6 +18,9 @@ struct Booted : GameHarness {
     {
         RegisterTestScreens(Runtime().Registry());
         Step(2);
+        // The start-up has opened the game's first screen; these tests want the stack to themselves.
+        UIInstanceManager::Instance().DestroyAll(nullptr);
+        Step();
         UIInstanceManager::Instance().Create<ScreenA>("Prefabs/Test/ScreenA");
         screen = UIInstanceManager::Instance().GetObject<ScreenA>();
     }

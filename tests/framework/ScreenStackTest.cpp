@@ -32,11 +32,8 @@ struct Stack : GameHarness {
     {
         RegisterTestScreens(Runtime().Registry());
         Step(2);
-        // These tests read the stack from empty; the shared message popup made at start-up steps aside.
-        auto& ui = UIInstanceManager::Instance();
-        if (auto* shared = ui.GetObject<UITitlePopup>())
-            UIOrderManager::Instance().UnRegisterSUI(shared);
-        ui.Destroy<UITitlePopup>();
+        // The start-up has opened the game's first screen; these tests want the stack to themselves.
+        UIInstanceManager::Instance().DestroyAll(nullptr);
         Step();
     }
 

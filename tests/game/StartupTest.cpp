@@ -6,6 +6,7 @@
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
 #include "game/generic/Initialization.h"
+#include "game/ui/title/UITitle.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,15 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
-    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "PoolManager.UIToast", "PopupManager", "Backend", "StartGame" })
+    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "PoolManager.UIToast", "PopupManager", "Backend", "StartGame", "DataManager" })
         expected.emplace_back(step);
-    EXPECT_EQ(startup.StartupTrace(), expected);
+    EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
+    game.Step(3);
+    for (char const* step : { "VideoPlayerManager", "SoundManager", "Volumes" })
+        expected.emplace_back(step);
+    EXPECT_EQ(startup.StartupTrace(), expected) << "one frame between the title's steps";
     game.Step(5);
-    EXPECT_EQ(startup.StartupTrace(), expected) << "the start-up runs once";
+    EXPECT_EQ(startup.StartupTrace(), expected) << "then it waits for the splash";
     EXPECT_TRUE(game.Problems().empty()) << game.Problems().front();
 }
 
@@ -49,24 +54,28 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     auto& startup = StartupOf(game);
     auto const before = startup.StartupTrace().size();
 
+    auto* oldTitle = ui.GetObject<UITitle>();
     startup.ReStart();
     game.Step();
     EXPECT_EQ(disposed, 1);
-    // Only the shared message popup, made anew by the after-managers, stands again.
-    EXPECT_EQ(ui.CreatedCount(), 1u);
+    // A new title, and the shared message popup made anew by the after-managers.
+    ASSERT_EQ(ui.CreatedCount(), 2u);
+    EXPECT_NE(ui.GetObject<UITitle>(), oldTitle);
     EXPECT_TRUE(ui.IsCreated<UITitlePopup>());
     EXPECT_FALSE(PopupManager::Instance().IsActivePopup());
-    EXPECT_TRUE(UIOrderManager::Instance().GetList(kTAG::UICanvas)->empty());
+    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 1u);
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "AfterManagers", "LocalizedFontAsset",
-        "TextManager.LocalText", "TextManager.MaterialPresets", "PoolManager.UIToast", "PopupManager", "StartGame" }));
+    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "SpriteManager.Clear",
+        "VideoPlayerManager.Dispose", "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
+        "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "VideoPlayerManager" }))
+        << "the closed title's steps stop; the new title's go on";
 
-    // The stack keeps working after the restart, with the same back-key order.
-    ui.Create<ScreenA>("Prefabs/Test/ScreenA");
+    // The stack keeps working after the restart, with the same back-key order: the popup canvas first.
+    ui.Create<PopupP>("Prefabs/Test/PopupP");
     game.PressBack();
     game.Step();
-    EXPECT_EQ(ui.GetObject<ScreenA>()->escapes, 1);
+    EXPECT_EQ(ui.GetObject<PopupP>()->escapes, 1);
 }
 
 }

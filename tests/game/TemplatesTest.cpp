@@ -71,7 +71,6 @@ std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_REWARD_UI_REWARD,
     Constants::kPREFAB_REWARD_UI_REWARD_SLOT,
     Constants::kPREFAB_COMMON_UI_REWARD_POPUP,
-    Constants::kPREFAB_TITLE_UI_TITLE,
     Constants::kPREFAB_UI_EMAIL_POPUP,
 };
 
