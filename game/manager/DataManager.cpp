@@ -1,5 +1,7 @@
 #include "game/manager/DataManager.h"
 
+#include "framework/popup/PopupManager.h"
+
 #include "game/constants/Constants.h"
 #include "game/constants/DeveloperMode.h"
 #include "game/data/user/UserSaveWriter.h"
@@ -195,7 +197,7 @@ void DataManager::LoadUserData(std::function<void()> action)
         if (action)
             action();
     };
-    AskUnreadableSave const& ask = m_AskUnreadableSave ? m_AskUnreadableSave : AskUnreadableSave(&DataManager::AskByLog);
+    AskUnreadableSave const& ask = m_AskUnreadableSave ? m_AskUnreadableSave : AskUnreadableSave(&DataManager::AskByPopup);
     ask(std::move(quit), std::move(startOver));
 }
 
@@ -232,13 +234,11 @@ void DataManager::RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths)
     }
 }
 
-void DataManager::AskByLog(std::function<void()>, std::function<void()> startOver)
+void DataManager::AskByPopup(std::function<void()> quit, std::function<void()> startOver)
 {
-    // Until the game has its message popup, the player cannot be asked; starting over loses nothing, since
-    // the unreadable files have been set aside.
-    engine::Log::Warning("Starting over with a new save; the unreadable files are kept with the suffix ",
-        UserSaveFile::kUNREADABLE_SUFFIX);
-    startOver();
+    // Left: close the game (the files stay as they are, set aside); right: start over. The back key must
+    // not pick either answer.
+    PopupManager::Instance().ShowLocalYesNoPopup(kTEXT_UNREADABLE_SAVE_BODY, kTEXT_UNREADABLE_SAVE_TITLE, true, std::move(startOver), std::move(quit));
 }
 
 void DataManager::SaveUserDataAsync()

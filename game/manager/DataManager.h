@@ -105,7 +105,7 @@ private:
     UserSaveWriter* FileLock();
     static void KeepUnreadableCopies(std::initializer_list<std::string_view> names);
     static void RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths);
-    static void AskByLog(std::function<void()> quit, std::function<void()> startOver);
+    static void AskByPopup(std::function<void()> quit, std::function<void()> startOver);
 
     std::optional<SettingData> m_SettingData;
     std::unique_ptr<ServerData> m_ServerData;

@@ -5,6 +5,9 @@
 #include "framework/popup/PopupManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
+#include "framework/preference/PreferenceManager.h"
+#include "framework/sound/SoundManager.h"
+#include "game/data/user/SettingData.h"
 #include "game/generic/Initialization.h"
 #include "game/ui/title/UITitle.h"
 
@@ -76,6 +79,31 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     game.PressBack();
     game.Step();
     EXPECT_EQ(ui.GetObject<PopupP>()->escapes, 1);
+}
+
+}
+
+namespace {
+
+TEST(Startup, TheTitleStepsSetTheVolumesFromTheSettings)
+{
+    struct Case {
+        float main;
+        float effect;
+    };
+    for (Case const c : { Case { 1, 1 }, Case { 0.8f, 0.5f }, Case { 0, 1 }, Case { 0.6f, 0 } }) {
+        GameHarness game;
+        SettingData settings;
+        settings.MAIN_VOLUMN = c.main;
+        settings.EFFECT_VOLUMN = c.effect;
+        Varnock::PreferenceManager::Instance().Save(settings);
+        game.Step(6);
+        auto& sound = Varnock::SoundManager::Instance();
+        ASSERT_NE(sound.AudioSourceForBGM(), nullptr);
+        ASSERT_NE(sound.AudioSourceForEffect(), nullptr);
+        EXPECT_FLOAT_EQ(sound.AudioSourceForBGM()->Volume(), c.main);
+        EXPECT_FLOAT_EQ(sound.AudioSourceForEffect()->Volume(), c.effect * c.main) << "effects follow both settings";
+    }
 }
 
 }
