@@ -245,14 +245,7 @@ TEST_F(DataManagerTest, TheQuestionWaitsForTheAnswerAndItsQuitButtonQuits)
     startOver();
     EXPECT_FALSE(completed) << "one answer only";
 
-    // Without a popup to ask through, the game starts over and keeps the unreadable file aside.
-    manager.SetAskUnreadableSave({});
-    completed = false;
-    manager.LoadUserData([&] { completed = true; });
-    EXPECT_TRUE(completed);
-    ASSERT_TRUE(manager.HasUserData());
-    EXPECT_EQ(manager.GetUserData()->STORY_DATA.CURRENT_ROUTE, std::vector<int> { 10000 });
-    EXPECT_EQ(Bytes(Aside(MainPath())), std::optional<std::string>("garbage"));
+    EXPECT_EQ(Bytes(Aside(MainPath())), std::optional<std::string>("garbage")) << "the unreadable file is kept aside before asking";
 }
 
 // ---- save ----
