@@ -9,7 +9,10 @@
 #include "framework/ui/CanvasManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
+#include "framework/toast/UIToastCanvas.h"
+#include "framework/util/UtilManager.h"
 #include "game/constants/Constants.h"
+#include "game/constants/DeveloperMode.h"
 #include "framework/popup/PopupManager.h"
 #include "framework/sound/SoundManager.h"
 #include "game/manager/DataManager.h"
@@ -17,7 +20,9 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/title/UITitle.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Screen.h"
+#include "engine/text/TextFormat.h"
 #include "game/constants/Constants.h"
 
 #include <array>
@@ -33,6 +38,8 @@ std::vector<kTAG> const kEscapeCanvasTags { kTAG::PopupCanvas, kTAG::FrontCanvas
 void Initialization::Start()
 {
     StartRoutine(Init());
+    if (DeveloperMode const* developer = DeveloperMode::Instance(); developer && developer->IsDeveloperBuild())
+        StartRoutine(CheckCheatMode());
 }
 
 engine::Routine Initialization::Init()
@@ -149,4 +156,86 @@ void Initialization::ReStart()
         InitAfterManager();
         StartGame(false);
     });
+}
+
+engine::Routine Initialization::CheckCheatMode()
+{
+    for (;;) {
+        co_await engine::NextFrame {};
+        if (!m_IsSettingScreenOpen || !m_IsSettingScreenOpen())
+            continue;
+        std::string const typed = engine::Input::InputString();
+        for (char character : typed)
+            OnCheatCharacter(character);
+    }
+}
+
+void Initialization::OnCheatCharacter(char character)
+{
+    cheatInput.push_back(character);
+    if (cheatInput.size() > 2)
+        cheatInput.erase(0, cheatInput.size() - 2);
+    DeveloperMode const* developer = DeveloperMode::Instance();
+    if (!developer)
+        return;
+    DeveloperKeyCodes const& codes = developer->KeyCodes();
+    if (cheatInput == codes.UpSpeed)
+        CheatAction(static_cast<int>(DeveloperModeFlags::UpSpeed));
+    else if (cheatInput == codes.ShowStoryOption)
+        CheatAction(static_cast<int>(DeveloperModeFlags::ShowStoryOption));
+    else if (cheatInput == codes.ShowStoryDebug)
+        CheatAction(static_cast<int>(DeveloperModeFlags::ShowStoryDebug));
+    else if (cheatInput == codes.WriteUserData)
+        CheatAction(static_cast<int>(DeveloperModeFlags::WriteUserData));
+    else if (cheatInput == codes.DeleteUserData)
+        DeleteUserData();
+    else
+        for (std::size_t i = 0; i < codes.Speed.size(); ++i)
+            if (cheatInput == codes.Speed[i])
+                CheatSpeed(static_cast<int>(i) + 1);
+}
+
+void Initialization::CheatAction(int flagValue)
+{
+    DeveloperMode* developer = DeveloperMode::Instance();
+    if (!developer)
+        return;
+    auto const flag = static_cast<DeveloperModeFlags>(flagValue);
+    std::string const name(engine::EnumName(flag));
+    if (developer->IsDevelopMode(flag)) {
+        developer->RemoveDevelopMode(flag);
+        ShowToast(name + " 해제");
+    } else {
+        developer->AddDevelopMode(flag);
+        ShowToast(name + " 적용");
+    }
+    cheatInput.clear();
+}
+
+void Initialization::CheatSpeed(int speed)
+{
+    DeveloperMode* developer = DeveloperMode::Instance();
+    if (!developer || !developer->IsDevelopMode(DeveloperModeFlags::UpSpeed))
+        return;
+    developer->SetUpSpeed(speed);
+    ShowToast(engine::TextFormat::Format("{0}배속 적용", speed));
+}
+
+void Initialization::DeleteUserData()
+{
+    ShowToast("5초후 유저데이터가 삭제됩니다. 원하시지 않는다면 지금 바로 게임을 꺼주세요");
+    StartRoutine(RealDeleteUserData());
+}
+
+engine::Routine Initialization::RealDeleteUserData()
+{
+    co_await engine::WaitSeconds { 5 };
+    DataManager::Instance().RemoveUserData();
+    Varnock::UtilManager::Instance().KillApp();
+}
+
+void Initialization::ShowToast(std::string const& text)
+{
+    if (UIToastCanvas* toasts = UIToastCanvas::Instance())
+        toasts->ShowToast(text);
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/task/Routine.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
     // Sign-out and account drop: every screen goes, the restartable managers are disposed, and the game
     // starts again from the title with the settings and the save read afresh.
     void ReStart();
+
+    // The developer key check listens only while this answers true (the settings screen is open).
+    void SetSettingScreenCheck(std::function<bool()> isOpen) { m_IsSettingScreenOpen = std::move(isOpen); }
 
     // What the start-up has done so far, one entry per manager step, for diagnostics and tests.
     std::vector<std::string> const& StartupTrace() const { return m_Trace; }
@@ -43,6 +47,18 @@ private:
     // Finishes the start-up in frame steps while the title's splash plays, then moves the title on.
     engine::Routine InitStartGame(engine::Ref<UITitle> title);
     void Trace(std::string step) { m_Trace.push_back(std::move(step)); }
+
+    // The developer key check: two-character codes typed on the settings screen switch developer flags,
+    // set the test playback speed or delete the save. It runs only in a developer build.
+    engine::Routine CheckCheatMode();
+    void OnCheatCharacter(char character);
+    void CheatAction(int flag);
+    void CheatSpeed(int speed);
+    void DeleteUserData();
+    engine::Routine RealDeleteUserData();
+    void ShowToast(std::string const& text);
+
+    std::function<bool()> m_IsSettingScreenOpen;
 
     std::vector<std::string> m_Trace;
 };
