@@ -48,7 +48,7 @@ public:
         return Format(pattern, { FormatArg(args)... });
     }
 
-    // One value with one format specification (the part after the colon).
+    // One value with its format (the part after the colon).
     static std::string FormatValue(FormatArg const& arg, std::string_view spec);
 };
 
