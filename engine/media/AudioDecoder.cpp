@@ -1,6 +1,7 @@
 #include "engine/media/AudioDecoder.h"
 
 #include "engine/media/AudioResampler.h"
+#include "engine/media/FfmpegError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,13 +14,6 @@ extern "C" {
 namespace engine {
 
 namespace {
-
-std::string ErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 struct FormatCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -40,10 +34,10 @@ AudioDecodeResult AudioDecoder::DecodeFile(std::filesystem::path const& path)
 {
     AVFormatContext* rawFormat = nullptr;
     if (int const code = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr); code < 0)
-        return { nullptr, "cannot open " + path.string() + ": " + ErrorText(code) };
+        return { nullptr, "cannot open " + path.string() + ": " + FfmpegErrorText(code) };
     std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
     if (int const code = avformat_find_stream_info(format.get(), nullptr); code < 0)
-        return { nullptr, "cannot read " + path.string() + ": " + ErrorText(code) };
+        return { nullptr, "cannot read " + path.string() + ": " + FfmpegErrorText(code) };
 
     AVCodec const* codec = nullptr;
     int const streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -52,7 +46,7 @@ AudioDecodeResult AudioDecoder::DecodeFile(std::filesystem::path const& path)
     std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(decoder.get(), format->streams[streamIndex]->codecpar);
     if (int const code = avcodec_open2(decoder.get(), codec, nullptr); code < 0)
-        return { nullptr, "cannot decode " + path.string() + ": " + ErrorText(code) };
+        return { nullptr, "cannot decode " + path.string() + ": " + FfmpegErrorText(code) };
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());

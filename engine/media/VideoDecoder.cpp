@@ -2,6 +2,7 @@
 
 #include "engine/media/AudioFormat.h"
 #include "engine/media/AudioResampler.h"
+#include "engine/media/FfmpegError.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,13 +20,6 @@ extern "C" {
 namespace engine {
 
 namespace {
-
-std::string ErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // A content-pack entry read in place: the stored bytes of one uncompressed archive entry.
 struct PackEntryReader {
@@ -277,11 +271,11 @@ bool VideoDecoder::Open(State& state, std::string& error)
     int code = avformat_open_input(&state.format, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (code < 0) {
-        error = "cannot open " + m_Source.Name() + ": " + ErrorText(code);
+        error = "cannot open " + m_Source.Name() + ": " + FfmpegErrorText(code);
         return false;
     }
     if ((code = avformat_find_stream_info(state.format, nullptr)) < 0) {
-        error = "cannot read " + m_Source.Name() + ": " + ErrorText(code);
+        error = "cannot read " + m_Source.Name() + ": " + FfmpegErrorText(code);
         return false;
     }
     AVCodec const* videoCodec = nullptr;
@@ -295,7 +289,7 @@ bool VideoDecoder::Open(State& state, std::string& error)
     avcodec_parameters_to_context(state.video, stream->codecpar);
     state.video->thread_count = 0;
     if ((code = avcodec_open2(state.video, videoCodec, nullptr)) < 0) {
-        error = "cannot decode " + m_Source.Name() + ": " + ErrorText(code);
+        error = "cannot decode " + m_Source.Name() + ": " + FfmpegErrorText(code);
         return false;
     }
 
