@@ -148,9 +148,31 @@ engine::Routine Forever(int& ticks)
     }
 }
 
+// The ways a running routine is ended from outside.
+enum class How { Destroy, DestroyImmediate, Deactivate, Stop, RuntimeEnds };
+
+void EndRoutine(How how, TestRuntime& t, engine::SceneObject& owner, engine::RoutineHandle const& handle)
+{
+    switch (how) {
+    case How::Destroy:
+        t.Scene().Destroy(owner);
+        break;
+    case How::DestroyImmediate:
+        t.Scene().DestroyImmediate(owner);
+        break;
+    case How::Deactivate:
+        owner.SetActive(false);
+        break;
+    case How::Stop:
+        handle.Stop();
+        break;
+    case How::RuntimeEnds:
+        break;
+    }
+}
+
 TEST(Routine, StopsWithItsOwner)
 {
-    enum class How { Destroy, DestroyImmediate, Deactivate, Stop };
     for (How how : { How::Destroy, How::DestroyImmediate, How::Deactivate, How::Stop }) {
         TestRuntime t;
         auto& object = t.Scene().CreateObject("Host");
@@ -159,20 +181,7 @@ TEST(Routine, StopsWithItsOwner)
         auto handle = host.StartRoutine(Forever(ticks));
         t.Step(2);
         int const before = ticks;
-        switch (how) {
-        case How::Destroy:
-            t.Scene().Destroy(object);
-            break;
-        case How::DestroyImmediate:
-            t.Scene().DestroyImmediate(object);
-            break;
-        case How::Deactivate:
-            object.SetActive(false);
-            break;
-        case How::Stop:
-            handle.Stop();
-            break;
-        }
+        EndRoutine(how, t, object, handle);
         t.Step(3);
         EXPECT_LE(ticks, before + 1) << static_cast<int>(how);
         EXPECT_FALSE(handle.IsRunning());
@@ -293,8 +302,7 @@ engine::Routine OuterWithTemporaries(std::shared_ptr<int> token)
 TEST(Routine, StoppingInTheMiddleOfAWaitReleasesWhatItHoldsOnce)
 {
     // Stopped while suspended, a routine frees its frame: captures, arguments and nested steps exactly once.
-    enum class How { DestroyOwner, Deactivate, Stop, RuntimeEnds };
-    for (How how : { How::DestroyOwner, How::Deactivate, How::Stop, How::RuntimeEnds }) {
+    for (How how : { How::DestroyImmediate, How::Deactivate, How::Stop, How::RuntimeEnds }) {
         auto token = std::make_shared<int>(1);
         {
             TestRuntime t;
@@ -303,19 +311,7 @@ TEST(Routine, StoppingInTheMiddleOfAWaitReleasesWhatItHoldsOnce)
             auto handle = host.StartRoutine(OuterWithTemporaries(token));
             t.Step(2);
             EXPECT_GT(token.use_count(), 1);
-            switch (how) {
-            case How::DestroyOwner:
-                t.Scene().DestroyImmediate(object);
-                break;
-            case How::Deactivate:
-                object.SetActive(false);
-                break;
-            case How::Stop:
-                handle.Stop();
-                break;
-            case How::RuntimeEnds:
-                break;
-            }
+            EndRoutine(how, t, object, handle);
             if (how != How::RuntimeEnds) {
                 EXPECT_EQ(token.use_count(), 1) << static_cast<int>(how);
                 EXPECT_FALSE(handle.IsRunning());
