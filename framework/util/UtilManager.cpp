@@ -169,12 +169,34 @@ int UtilManager::GetAndoridAPILevel() const
 
 engine::Vec2 UtilManager::GetHorizontalScrollConstentSize(float cellWidthSum, int cellCount, float spacing, Padding padding, float height)
 {
-    return { cellWidthSum + (cellCount - 1) * spacing + padding.left + padding.right, height };
+    return { cellWidthSum + std::max(cellCount - 1, 0) * spacing + padding.left + padding.right, height };
 }
 
 engine::Vec2 UtilManager::GetVerticalScrollConstentSize(float cellHeightSum, int cellCount, float spacing, Padding padding, float width)
 {
-    return { width, cellHeightSum + (cellCount - 1) * spacing + padding.top + padding.bottom };
+    return { width, cellHeightSum + std::max(cellCount - 1, 0) * spacing + padding.top + padding.bottom };
+}
+
+engine::Vec2 UtilManager::GetGridScrollContentSize(engine::GridLayoutGroup const& grid, int cellCount)
+{
+    using C = engine::GridLayoutGroup::kCONSTRAINT;
+    int const fixed = std::max(1, grid.ConstraintCount());
+    int const other = (std::max(0, cellCount) + fixed - 1) / fixed;
+    int columns = 0;
+    int rows = 0;
+    if (grid.Constraint() == C::FixedColumnCount) {
+        columns = fixed;
+        rows = other;
+    } else if (grid.Constraint() == C::FixedRowCount) {
+        columns = other;
+        rows = fixed;
+    }
+    Padding const padding = ToPadding(grid.GetPadding());
+    engine::Vec2 const cell = grid.CellSize();
+    engine::Vec2 const spacing = grid.Spacing();
+    float const width = GetHorizontalScrollConstentSize(columns * cell.x, columns, spacing.x, padding, 0).x;
+    float const height = GetVerticalScrollConstentSize(rows * cell.y, rows, spacing.y, padding, 0).y;
+    return { width, height };
 }
 
 engine::Vec2 UtilManager::ClampPositionWithScreenSize(engine::Vec2 position) const

@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/storage/JsonRecord.h"
+#include "engine/ui/LayoutGroup.h"
 
 #include <cstdint>
 #include <functional>
@@ -111,6 +112,10 @@ public:
     // Content sizes of scroll lists laid out with spacing and padding (each padding counted once).
     static engine::Vec2 GetHorizontalScrollConstentSize(float cellWidthSum, int cellCount, float spacing, Padding padding, float height);
     static engine::Vec2 GetVerticalScrollConstentSize(float cellHeightSum, int cellCount, float spacing, Padding padding, float width);
+    // A fixed column count gives rows of that many cells, a fixed row count columns; a flexible grid has
+    // no fixed shape and gives (0, 0) before its padding.
+    static engine::Vec2 GetGridScrollContentSize(engine::GridLayoutGroup const& grid, int cellCount);
+    static Padding ToPadding(engine::Padding const& padding) { return { padding.left, padding.right, padding.top, padding.bottom }; }
 
     engine::Vec2 ClampPositionWithScreenSize(engine::Vec2 position) const;
 
