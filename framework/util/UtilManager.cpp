@@ -3,10 +3,19 @@
 #include "framework/manager/GameManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Clipboard.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Vibration.h"
+#include "engine/render/SoftwareSurface.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasTraversal.h"
+#include "engine/ui/Graphic.h"
 #include "engine/core/DeviceInfo.h"
 #include "engine/core/UrlOpener.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <random>
 
@@ -160,6 +169,68 @@ double UtilManager::GetRemainTime(std::int64_t curTime, std::int64_t compareDT)
 {
     // Both are read as local times of the same zone, so the offset cancels out.
     return static_cast<double>(compareDT - curTime) / 1000.0;
+}
+
+std::string UtilManager::Clipboard()
+{
+    return engine::Clipboard::Text();
+}
+
+void UtilManager::SetClipboard(std::string const& text)
+{
+    engine::Clipboard::SetText(text);
+}
+
+void UtilManager::Vibrator()
+{
+    engine::Vibration::Vibrate();
+}
+
+std::string UtilManager::ScreenShotFileName(std::chrono::system_clock::time_point now)
+{
+    using namespace std::chrono;
+    auto const sinceMidnight = duration_cast<microseconds>(now.time_since_epoch()) % duration_cast<microseconds>(days { 1 });
+    double const milliseconds = duration<double, std::milli>(sinceMidnight).count();
+    char buffer[32];
+    auto const end = std::to_chars(buffer, buffer + sizeof buffer, milliseconds).ptr;
+    return std::string(buffer, end) + ".png";
+}
+
+std::optional<std::filesystem::path> UtilManager::ScreenShot()
+{
+    engine::SoftwareSurface surface(engine::Screen::Size());
+    if (!surface.IsReady()) {
+        engine::Log::Error("The screen could not be captured");
+        return std::nullopt;
+    }
+    surface.Render(engine::Runtime::Current().GetScene());
+    std::filesystem::path const file = engine::Application::DataPath() / ScreenShotFileName(std::chrono::system_clock::now());
+    std::error_code folderError;
+    std::filesystem::create_directories(file.parent_path(), folderError);
+    std::string error;
+    if (!surface.SavePng(file, &error)) {
+        engine::Log::Error("The screenshot could not be saved: ", error);
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::vector<engine::SceneObject*> UtilManager::GetTouchUIAll(std::string_view canvasTag)
+{
+    std::vector<engine::SceneObject*> hits;
+    engine::SceneObject* canvas = FindObject<engine::SceneObject>(canvasTag);
+    if (!canvas || !canvas->GetComponent<engine::GraphicRaycaster>())
+        return hits;
+    auto const entries = engine::CanvasTraversal::Collect(engine::Runtime::Current().GetScene());
+    for (int index : engine::CanvasTraversal::RaycastAll(entries, engine::Input::PointerPosition())) {
+        engine::SceneObject& object = entries[static_cast<std::size_t>(index)].graphic->GetSceneObject();
+        for (engine::SceneObject* o = &object; o; o = o->Parent())
+            if (o == canvas) {
+                hits.push_back(&object);
+                break;
+            }
+    }
+    return hits;
 }
 
 int UtilManager::GetAndoridAPILevel() const

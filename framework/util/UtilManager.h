@@ -12,7 +12,10 @@
 #include "engine/storage/JsonRecord.h"
 #include "engine/ui/LayoutGroup.h"
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -59,6 +62,21 @@ public:
         return ParseToJsonData<T>(ResourceManager::Instance().LoadResourceJson(path));
     }
 
+    // The same over a bundle text asset loaded with its own extension.
+    template<engine::JsonRecord T, engine::NamedEnum E>
+    static std::vector<T> ParseToBundleData(E bundle, std::string_view path, std::string_view extension)
+    {
+        return ParseToJsonData<T>(ResourceManager::Instance().LoadBundle(bundle, path, extension));
+    }
+
+    // The records of a text asset appended to list; a missing asset appends nothing.
+    template<engine::JsonRecord T>
+    static void ParseToData(std::optional<std::string> const& textAsset, std::vector<T>& list)
+    {
+        std::vector<T> records = ParseToJsonData<T>(textAsset);
+        list.insert(list.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    }
+
     // The component T of the object carrying the tag, or null.
     template<typename T, engine::NamedEnum E>
     static T* FindObject(E tag) { return FindObject<T>(engine::EnumName(tag)); }
@@ -91,6 +109,20 @@ public:
     void OnApplicationFocusEvent(bool focus);
 
     void KillApp();
+
+    static std::string Clipboard();
+    static void SetClipboard(std::string const& text);
+    static void Vibrator();
+    // Saves the current frame as a PNG in the data folder, named by the milliseconds of the UTC time of
+    // day; the file written, or nothing (logged) when it could not be.
+    static std::optional<std::filesystem::path> ScreenShot();
+    static std::string ScreenShotFileName(std::chrono::system_clock::time_point now);
+
+    // Every UI object under the pointer on the canvas carrying the tag, topmost first; empty when that
+    // canvas has no raycaster. The objects are valid for this frame.
+    template<engine::NamedEnum E>
+    static std::vector<engine::SceneObject*> GetTouchUIAll(E canvasTag) { return GetTouchUIAll(engine::EnumName(canvasTag)); }
+    static std::vector<engine::SceneObject*> GetTouchUIAll(std::string_view canvasTag);
 
     static float GetFirstObjectPositionX(float cellWidth, int count) { return (count - 1) * -0.5f * cellWidth; }
     static float GetFirstObjectPositionY(float cellHeight, int count) { return (count - 1) * 0.5f * cellHeight; }

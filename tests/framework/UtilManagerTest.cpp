@@ -82,6 +82,9 @@ TEST(ResourceManager, BundleLookupsFollowTheBundleSettings)
     EXPECT_EQ(asked[0].first, "scripts");
     EXPECT_EQ(asked[0].second, "Assets/Editor Default Resources/BundleResources/Scripts/Chapter/CHAPTER_SEQ.json");
     EXPECT_TRUE(UtilManager::ParseToBundleJson<TipData>(kBUNDLE::Scripts, "Scripts/Missing").empty());
+    EXPECT_EQ(UtilManager::ParseToBundleData<TipData>(kBUNDLE::Scripts, "Scripts/Chapter/CHAPTER_SEQ", ".json").size(), 2u)
+        << "a text asset by its own extension";
+    EXPECT_TRUE(UtilManager::ParseToBundleData<TipData>(kBUNDLE::Scripts, "Scripts/Chapter/CHAPTER_SEQ", ".txt").empty());
 
     asked.clear();
     resources.SetBundleSettings({ ResourceManager::kBUNDLE_TYPE::Local, ResourceManager::kSHEET_TYPE::None, "B/" });
