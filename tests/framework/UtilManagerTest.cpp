@@ -216,4 +216,19 @@ TEST(UtilManager, KillAppAsksTheApplicationToQuit)
     EXPECT_TRUE(t.Runtime().IsQuitRequested());
 }
 
+TEST(ResourceManager, TypedResourcesByPath)
+{
+    TestRuntime t;
+    auto const sprite = ResourceManager::LoadResource<engine::Sprite>("Atlases/Common/CommonAtlas#PopupPanel");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(ResourceManager::LoadResource<engine::Texture>("Atlases/Common/CommonAtlas"), nullptr);
+    EXPECT_NE(ResourceManager::LoadResource<engine::SpriteAtlas>("Atlases/Common/CommonAtlas"), nullptr);
+    auto const table = ResourceManager::LoadResource<engine::Json>("Atlases/Common/CommonAtlas");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->contains("sprites"));
+    EXPECT_EQ(ResourceManager::LoadResource<engine::Sprite>("Atlases/Common/CommonAtlas#Nothing"), nullptr);
+    EXPECT_EQ(ResourceManager::LoadResource<engine::Texture>("Atlases/Missing"), nullptr);
+    EXPECT_EQ(ResourceManager::LoadResource<engine::Json>("../Settings/Device"), nullptr) << "never outside the resources";
+}
+
 }
