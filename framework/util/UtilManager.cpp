@@ -248,6 +248,14 @@ engine::Vec2 UtilManager::GetVerticalScrollConstentSize(float cellHeightSum, int
     return { width, cellHeightSum + std::max(cellCount - 1, 0) * spacing + padding.top + padding.bottom };
 }
 
+engine::Vec3 UtilManager::GetObjectPosition(engine::SceneObject const& object)
+{
+    engine::Vec3 sum = object.GetTransform().LocalPosition();
+    for (engine::SceneObject const* o = object.Parent(); o && o->Parent(); o = o->Parent())
+        sum = sum + o->GetTransform().LocalPosition();
+    return sum;
+}
+
 engine::Vec2 UtilManager::GetGridScrollContentSize(engine::GridLayoutGroup const& grid, int cellCount)
 {
     using C = engine::GridLayoutGroup::kCONSTRAINT;

@@ -124,6 +124,8 @@ public:
     static std::vector<engine::SceneObject*> GetTouchUIAll(E canvasTag) { return GetTouchUIAll(engine::EnumName(canvasTag)); }
     static std::vector<engine::SceneObject*> GetTouchUIAll(std::string_view canvasTag);
 
+    // The object's local position plus those of its ancestors below the root (the root's own is left out).
+    static engine::Vec3 GetObjectPosition(engine::SceneObject const& object);
     static float GetFirstObjectPositionX(float cellWidth, int count) { return (count - 1) * -0.5f * cellWidth; }
     static float GetFirstObjectPositionY(float cellHeight, int count) { return (count - 1) * 0.5f * cellHeight; }
     static engine::Vec2 FixedToMaxSize(int maxWidth, int maxHeight, int currentWidth, int currentHeight);

@@ -108,4 +108,20 @@ TEST(UtilDevice, RecordsFromATextAssetAreAppended)
     EXPECT_EQ(rows[2].NAME, "none");
 }
 
+TEST(UtilDevice, ObjectPositionLeavesTheRootOut)
+{
+    TestRuntime t;
+    auto& root = t.Scene().CreateObject("Root");
+    auto& middle = t.Scene().CreateObject("Middle", &root.GetTransform());
+    auto& leaf = t.Scene().CreateObject("Leaf", &middle.GetTransform());
+    root.GetTransform().SetLocalPosition({ 1000, 1000, 0 });
+    middle.GetTransform().SetLocalPosition({ 10, 20, 0 });
+    leaf.GetTransform().SetLocalPosition({ 1, 2, 3 });
+    engine::Vec3 const p = UtilManager::GetObjectPosition(leaf);
+    EXPECT_FLOAT_EQ(p.x, 11);
+    EXPECT_FLOAT_EQ(p.y, 22);
+    EXPECT_FLOAT_EQ(p.z, 3);
+    EXPECT_FLOAT_EQ(UtilManager::GetObjectPosition(root).x, 1000) << "an object without parent is its own position";
+}
+
 }
