@@ -49,6 +49,11 @@ public:
     virtual double PaceFrame(int targetFrameRate) = 0;
 
     virtual void SetScreenSleepAllowed(bool allowed) { (void)allowed; }
+
+    // The system clipboard's text; a platform without one keeps the text to itself (see Clipboard).
+    virtual bool HasSystemClipboard() const { return false; }
+    virtual std::string ClipboardText() const { return {}; }
+    virtual void SetClipboardText(std::string const& text) { (void)text; }
 };
 
 }

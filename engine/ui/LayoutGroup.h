@@ -157,6 +157,8 @@ public:
         m_Constraint = constraint;
         m_ConstraintCount = count;
     }
+    kCONSTRAINT Constraint() const { return m_Constraint; }
+    int ConstraintCount() const { return m_ConstraintCount; }
 
     Vec2 PreferredSize() const override;
     void Arrange() override;

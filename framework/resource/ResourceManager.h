@@ -3,12 +3,20 @@
 #include "framework/object/SingletonGameObject.h"
 #include "framework/resource/IBundleSource.h"
 
+#include "engine/assets/Json.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/Sprite.h"
+#include "engine/assets/SpriteAtlas.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/render/Texture.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Varnock {
@@ -31,6 +39,28 @@ public:
     void SetBundleSettings(BundleSettings settings) { m_Settings = std::move(settings); }
     BundleSettings const& GetBundleSettings() const { return m_Settings; }
     void SetBundleSource(std::unique_ptr<IBundleSource> source) { m_Source = std::move(source); }
+
+    // The asset of kind T at a path of the app's resources, shared; null when there is none or the path is
+    // refused. T is a sprite, texture, sprite atlas or JSON tree.
+    template<typename T>
+    static std::shared_ptr<T const> LoadResource(std::string_view path)
+    {
+        if (!engine::Resources::IsSafePath(path)) {
+            engine::Log::Warning("Refused the resource path \"", path, "\"");
+            return nullptr;
+        }
+        engine::Resources& resources = engine::Runtime::Current().GetResources();
+        if constexpr (std::is_same_v<T, engine::Sprite>)
+            return resources.LoadSprite(path);
+        else if constexpr (std::is_same_v<T, engine::Texture>)
+            return resources.LoadTexture(path);
+        else if constexpr (std::is_same_v<T, engine::SpriteAtlas>)
+            return resources.LoadAtlas(path);
+        else if constexpr (std::is_same_v<T, engine::Json>)
+            return resources.LoadJson(path);
+        else
+            static_assert(sizeof(T) == 0, "LoadResource has no loader for this kind of asset");
+    }
 
     // The text of a resource ("Scripts/LOADING"), or nothing when there is none.
     std::optional<std::string> LoadResourceText(std::string_view path) const;

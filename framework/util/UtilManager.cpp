@@ -3,10 +3,19 @@
 #include "framework/manager/GameManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Clipboard.h"
+#include "engine/core/Input.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Vibration.h"
+#include "engine/render/SoftwareSurface.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasTraversal.h"
+#include "engine/ui/Graphic.h"
 #include "engine/core/DeviceInfo.h"
 #include "engine/core/UrlOpener.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <random>
 
@@ -162,6 +171,68 @@ double UtilManager::GetRemainTime(std::int64_t curTime, std::int64_t compareDT)
     return static_cast<double>(compareDT - curTime) / 1000.0;
 }
 
+std::string UtilManager::Clipboard()
+{
+    return engine::Clipboard::Text();
+}
+
+void UtilManager::SetClipboard(std::string const& text)
+{
+    engine::Clipboard::SetText(text);
+}
+
+void UtilManager::Vibrator()
+{
+    engine::Vibration::Vibrate();
+}
+
+std::string UtilManager::ScreenShotFileName(std::chrono::system_clock::time_point now)
+{
+    using namespace std::chrono;
+    auto const sinceMidnight = duration_cast<microseconds>(now.time_since_epoch()) % duration_cast<microseconds>(days { 1 });
+    double const milliseconds = duration<double, std::milli>(sinceMidnight).count();
+    char buffer[32];
+    auto const end = std::to_chars(buffer, buffer + sizeof buffer, milliseconds).ptr;
+    return std::string(buffer, end) + ".png";
+}
+
+std::optional<std::filesystem::path> UtilManager::ScreenShot()
+{
+    engine::SoftwareSurface surface(engine::Screen::Size());
+    if (!surface.IsReady()) {
+        engine::Log::Error("The screen could not be captured");
+        return std::nullopt;
+    }
+    surface.Render(engine::Runtime::Current().GetScene());
+    std::filesystem::path const file = engine::Application::DataPath() / ScreenShotFileName(std::chrono::system_clock::now());
+    std::error_code folderError;
+    std::filesystem::create_directories(file.parent_path(), folderError);
+    std::string error;
+    if (!surface.SavePng(file, &error)) {
+        engine::Log::Error("The screenshot could not be saved: ", error);
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::vector<engine::SceneObject*> UtilManager::GetTouchUIAll(std::string_view canvasTag)
+{
+    std::vector<engine::SceneObject*> hits;
+    engine::SceneObject* canvas = FindObject<engine::SceneObject>(canvasTag);
+    if (!canvas || !canvas->GetComponent<engine::GraphicRaycaster>())
+        return hits;
+    auto const entries = engine::CanvasTraversal::Collect(engine::Runtime::Current().GetScene());
+    for (int index : engine::CanvasTraversal::RaycastAll(entries, engine::Input::PointerPosition())) {
+        engine::SceneObject& object = entries[static_cast<std::size_t>(index)].graphic->GetSceneObject();
+        for (engine::SceneObject* o = &object; o; o = o->Parent())
+            if (o == canvas) {
+                hits.push_back(&object);
+                break;
+            }
+    }
+    return hits;
+}
+
 int UtilManager::GetAndoridAPILevel() const
 {
     return engine::DeviceInfo::Current().androidApiLevel;
@@ -169,12 +240,42 @@ int UtilManager::GetAndoridAPILevel() const
 
 engine::Vec2 UtilManager::GetHorizontalScrollConstentSize(float cellWidthSum, int cellCount, float spacing, Padding padding, float height)
 {
-    return { cellWidthSum + (cellCount - 1) * spacing + padding.left + padding.right, height };
+    return { cellWidthSum + std::max(cellCount - 1, 0) * spacing + padding.left + padding.right, height };
 }
 
 engine::Vec2 UtilManager::GetVerticalScrollConstentSize(float cellHeightSum, int cellCount, float spacing, Padding padding, float width)
 {
-    return { width, cellHeightSum + (cellCount - 1) * spacing + padding.top + padding.bottom };
+    return { width, cellHeightSum + std::max(cellCount - 1, 0) * spacing + padding.top + padding.bottom };
+}
+
+engine::Vec3 UtilManager::GetObjectPosition(engine::SceneObject const& object)
+{
+    engine::Vec3 sum = object.GetTransform().LocalPosition();
+    for (engine::SceneObject const* o = object.Parent(); o && o->Parent(); o = o->Parent())
+        sum = sum + o->GetTransform().LocalPosition();
+    return sum;
+}
+
+engine::Vec2 UtilManager::GetGridScrollContentSize(engine::GridLayoutGroup const& grid, int cellCount)
+{
+    using C = engine::GridLayoutGroup::kCONSTRAINT;
+    int const fixed = std::max(1, grid.ConstraintCount());
+    int const other = (std::max(0, cellCount) + fixed - 1) / fixed;
+    int columns = 0;
+    int rows = 0;
+    if (grid.Constraint() == C::FixedColumnCount) {
+        columns = fixed;
+        rows = other;
+    } else if (grid.Constraint() == C::FixedRowCount) {
+        columns = other;
+        rows = fixed;
+    }
+    Padding const padding = ToPadding(grid.GetPadding());
+    engine::Vec2 const cell = grid.CellSize();
+    engine::Vec2 const spacing = grid.Spacing();
+    float const width = GetHorizontalScrollConstentSize(columns * cell.x, columns, spacing.x, padding, 0).x;
+    float const height = GetVerticalScrollConstentSize(rows * cell.y, rows, spacing.y, padding, 0).y;
+    return { width, height };
 }
 
 engine::Vec2 UtilManager::ClampPositionWithScreenSize(engine::Vec2 position) const

@@ -10,8 +10,12 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/storage/JsonRecord.h"
+#include "engine/ui/LayoutGroup.h"
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <functional>
 #include <optional>
 #include <string>
@@ -58,6 +62,21 @@ public:
         return ParseToJsonData<T>(ResourceManager::Instance().LoadResourceJson(path));
     }
 
+    // The same over a bundle text asset loaded with its own extension.
+    template<engine::JsonRecord T, engine::NamedEnum E>
+    static std::vector<T> ParseToBundleData(E bundle, std::string_view path, std::string_view extension)
+    {
+        return ParseToJsonData<T>(ResourceManager::Instance().LoadBundle(bundle, path, extension));
+    }
+
+    // The records of a text asset appended to list; a missing asset appends nothing.
+    template<engine::JsonRecord T>
+    static void ParseToData(std::optional<std::string> const& textAsset, std::vector<T>& list)
+    {
+        std::vector<T> records = ParseToJsonData<T>(textAsset);
+        list.insert(list.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+    }
+
     // The component T of the object carrying the tag, or null.
     template<typename T, engine::NamedEnum E>
     static T* FindObject(E tag) { return FindObject<T>(engine::EnumName(tag)); }
@@ -91,6 +110,22 @@ public:
 
     void KillApp();
 
+    static std::string Clipboard();
+    static void SetClipboard(std::string const& text);
+    static void Vibrator();
+    // Saves the current frame as a PNG in the data folder, named by the milliseconds of the UTC time of
+    // day; the file written, or nothing (logged) when it could not be.
+    static std::optional<std::filesystem::path> ScreenShot();
+    static std::string ScreenShotFileName(std::chrono::system_clock::time_point now);
+
+    // Every UI object under the pointer on the canvas carrying the tag, topmost first; empty when that
+    // canvas has no raycaster. The objects are valid for this frame.
+    template<engine::NamedEnum E>
+    static std::vector<engine::SceneObject*> GetTouchUIAll(E canvasTag) { return GetTouchUIAll(engine::EnumName(canvasTag)); }
+    static std::vector<engine::SceneObject*> GetTouchUIAll(std::string_view canvasTag);
+
+    // The object's local position plus those of its ancestors below the root (the root's own is left out).
+    static engine::Vec3 GetObjectPosition(engine::SceneObject const& object);
     static float GetFirstObjectPositionX(float cellWidth, int count) { return (count - 1) * -0.5f * cellWidth; }
     static float GetFirstObjectPositionY(float cellHeight, int count) { return (count - 1) * 0.5f * cellHeight; }
     static engine::Vec2 FixedToMaxSize(int maxWidth, int maxHeight, int currentWidth, int currentHeight);
@@ -111,6 +146,10 @@ public:
     // Content sizes of scroll lists laid out with spacing and padding (each padding counted once).
     static engine::Vec2 GetHorizontalScrollConstentSize(float cellWidthSum, int cellCount, float spacing, Padding padding, float height);
     static engine::Vec2 GetVerticalScrollConstentSize(float cellHeightSum, int cellCount, float spacing, Padding padding, float width);
+    // A fixed column count gives rows of that many cells, a fixed row count columns; a flexible grid has
+    // no fixed shape and gives (0, 0) before its padding.
+    static engine::Vec2 GetGridScrollContentSize(engine::GridLayoutGroup const& grid, int cellCount);
+    static Padding ToPadding(engine::Padding const& padding) { return { padding.left, padding.right, padding.top, padding.bottom }; }
 
     engine::Vec2 ClampPositionWithScreenSize(engine::Vec2 position) const;
 

@@ -82,6 +82,9 @@ TEST(ResourceManager, BundleLookupsFollowTheBundleSettings)
     EXPECT_EQ(asked[0].first, "scripts");
     EXPECT_EQ(asked[0].second, "Assets/Editor Default Resources/BundleResources/Scripts/Chapter/CHAPTER_SEQ.json");
     EXPECT_TRUE(UtilManager::ParseToBundleJson<TipData>(kBUNDLE::Scripts, "Scripts/Missing").empty());
+    EXPECT_EQ(UtilManager::ParseToBundleData<TipData>(kBUNDLE::Scripts, "Scripts/Chapter/CHAPTER_SEQ", ".json").size(), 2u)
+        << "a text asset by its own extension";
+    EXPECT_TRUE(UtilManager::ParseToBundleData<TipData>(kBUNDLE::Scripts, "Scripts/Chapter/CHAPTER_SEQ", ".txt").empty());
 
     asked.clear();
     resources.SetBundleSettings({ ResourceManager::kBUNDLE_TYPE::Local, ResourceManager::kSHEET_TYPE::None, "B/" });
@@ -211,6 +214,21 @@ TEST(UtilManager, KillAppAsksTheApplicationToQuit)
     TestRuntime t;
     UtilManager::Instance().KillApp();
     EXPECT_TRUE(t.Runtime().IsQuitRequested());
+}
+
+TEST(ResourceManager, TypedResourcesByPath)
+{
+    TestRuntime t;
+    auto const sprite = ResourceManager::LoadResource<engine::Sprite>("Atlases/Common/CommonAtlas#PopupPanel");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(ResourceManager::LoadResource<engine::Texture>("Atlases/Common/CommonAtlas"), nullptr);
+    EXPECT_NE(ResourceManager::LoadResource<engine::SpriteAtlas>("Atlases/Common/CommonAtlas"), nullptr);
+    auto const table = ResourceManager::LoadResource<engine::Json>("Atlases/Common/CommonAtlas");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->contains("sprites"));
+    EXPECT_EQ(ResourceManager::LoadResource<engine::Sprite>("Atlases/Common/CommonAtlas#Nothing"), nullptr);
+    EXPECT_EQ(ResourceManager::LoadResource<engine::Texture>("Atlases/Missing"), nullptr);
+    EXPECT_EQ(ResourceManager::LoadResource<engine::Json>("../Settings/Device"), nullptr) << "never outside the resources";
 }
 
 }

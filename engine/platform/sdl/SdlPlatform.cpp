@@ -95,6 +95,20 @@ SDL_Rect SdlPlatform::LetterboxFor(int drawableWidth, int drawableHeight)
     return { (drawableWidth - width) / 2, (drawableHeight - height) / 2, width, height };
 }
 
+std::string SdlPlatform::ClipboardText() const
+{
+    char* text = SDL_GetClipboardText(); // an empty string, never null, when there is none
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+void SdlPlatform::SetClipboardText(std::string const& text)
+{
+    if (SDL_SetClipboardText(text.c_str()) != 0)
+        Log::Warning("The clipboard could not be set: ", SDL_GetError());
+}
+
 Vec2 SdlPlatform::DesignPointFromPixel(SDL_Rect const& viewport, float pixelX, float pixelY)
 {
     if (viewport.w <= 0 || viewport.h <= 0)

@@ -38,6 +38,10 @@ public:
     // The letter-boxed design area in drawable pixels (more than its size in points on high-density screens).
     Vec2 ScreenSize() const override;
     double Now() const override;
+
+    bool HasSystemClipboard() const override { return true; }
+    std::string ClipboardText() const override;
+    void SetClipboardText(std::string const& text) override;
     PlatformEvents PollEvents() override;
     void Present(Runtime& runtime) override;
     double PaceFrame(int targetFrameRate) override;
