@@ -289,3 +289,25 @@ TEST_F(ProgressEpisodes, EpiloguesEarnedByTheRouteAreEnteredAndCleared)
 }
 
 }
+
+namespace {
+
+TEST(ProgressStartUp, TheTableRulesReadTheLoadedSave)
+{
+    testing_support::TestRuntime runtime;
+    table_test::InstallScriptFiles();
+    DataManager& data = DataManager::Instance();
+    data.Initialization();
+    ASSERT_TRUE(data.WaitForSaves(std::chrono::seconds(5)));
+    runtime.Step();
+    ASSERT_TRUE(data.HasUserData());
+    ITableProgress const& progress = TableManager::Instance().GetProgress();
+    EXPECT_EQ(progress.GetCurrentRoute(), std::vector<int> { 10000 });
+    EXPECT_EQ(progress.GetCurrentEpisodeIndex(), 10000);
+    data.SetEnterStory(10100, DataManager::kSTORY_ENTER_TYPE::Auto);
+    data.SetClearStory(10100, 10200);
+    EXPECT_TRUE(progress.IsClearEpisodeData(10100));
+    EXPECT_TRUE(progress.IsOnCurrentRoute(10100));
+}
+
+}

@@ -71,6 +71,18 @@ protected:
         Start();
     }
 
+    // Plays an episode to its end from the current one, as the story player does: entered by continuing,
+    // cleared with the episode it leads to (none at a chapter's end).
+    void Play(int index, int next)
+    {
+        if (m_Data.GetCurrentEpisodeData().INDEX != index)
+            m_Data.SetEnterStory(index, Enter::Auto);
+        if (next != 0)
+            m_Data.SetClearStory(index, next);
+        else
+            m_Data.SetClearStory(index);
+    }
+
     void Start()
     {
         auto story = std::make_unique<RecordingProgressStory>();
