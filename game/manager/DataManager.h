@@ -207,6 +207,7 @@ private:
     UserStoryEpisodeData const* FindEpisodeRecord(int index) const;
     UserChapterData* FindChapter(int chapterIndex);
     UserChapterData const* FindChapter(int chapterIndex) const;
+    UserItemData* FindItem(int itemCode);
     UserItemData const* FindItem(int itemCode) const;
     // CURRENT_EPISODE is a copy; it follows its record after a change.
     void SyncCurrentEpisode();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,11 @@ UserChapterData const* DataManager::FindChapter(int chapterIndex) const
     auto const& chapters = m_UserData->CHAPTER_DATA;
     auto it = std::find_if(chapters.begin(), chapters.end(), [chapterIndex](auto const& c) { return c.CHAPTER_INDEX == chapterIndex; });
     return it == chapters.end() ? nullptr : &*it;
+}
+
+UserItemData* DataManager::FindItem(int itemCode)
+{
+    return const_cast<UserItemData*>(std::as_const(*this).FindItem(itemCode));
 }
 
 UserItemData const* DataManager::FindItem(int itemCode) const
@@ -506,7 +512,7 @@ void DataManager::AddItemQty(int itemCode, int qty)
 {
     if (!m_UserData)
         return;
-    auto* item = const_cast<UserItemData*>(FindItem(itemCode));
+    auto* item = FindItem(itemCode);
     if (!item) {
         item = &m_UserData->ITEM_DATA.emplace_back();
         item->ITEM_CODE = itemCode;
@@ -527,7 +533,7 @@ void DataManager::AddItemQty(int itemCode, int qty)
 
 void DataManager::RemoveItemQty(int itemCode, int qty)
 {
-    auto* item = const_cast<UserItemData*>(FindItem(itemCode));
+    auto* item = FindItem(itemCode);
     if (!item)
         return;
     item->QTY -= qty;
@@ -557,7 +563,7 @@ bool DataManager::IsNewItem(int itemCode) const
 
 void DataManager::ShowItem(int itemCode)
 {
-    auto* item = const_cast<UserItemData*>(FindItem(itemCode));
+    auto* item = FindItem(itemCode);
     if (!item)
         return;
     item->IS_NEW = false;
