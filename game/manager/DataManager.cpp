@@ -77,6 +77,7 @@ void DataManager::SetUserSave(UserData data)
 void DataManager::Initialization()
 {
     m_SettingData = Varnock::PreferenceManager::Instance().Load<SettingData>();
+    InstallTableProgress();
     LoadUserData([self = engine::Ref<DataManager>(this)] {
         DataManager* manager = self.Get();
         if (!manager)

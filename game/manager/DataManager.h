@@ -1,15 +1,21 @@
 #pragma once
 
+#include "game/data/table/ChapterIndividualSeqData.h"
+#include "game/data/table/RewardData.h"
 #include "game/data/user/ServerData.h"
 #include "game/data/user/SettingData.h"
 #include "game/data/user/UserData.h"
 #include "game/data/user/UserSaveFile.h"
+
+#include "game/manager/IProgressStory.h"
+#include "game/services/IAttributionEvents.h"
 
 #include "framework/object/SingletonGameObject.h"
 
 #include "engine/assets/Json.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -17,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class UserSaveWriter;
 
@@ -99,9 +106,111 @@ public:
     // True while that question waits for an answer.
     bool IsWaitingForAnswer() const { return m_WaitingForAnswer; }
 
+    // ---- Progress: episodes, route and chapters ----
+
+    enum class kSTORY_ENTER_TYPE : int { Auto = 0, Target = 1, Epilogue = 2 };
+
+    UserStoryEpisodeData GetStoryEpisodeData(int index) const;
+    std::vector<UserStoryEpisodeData> const& GetStoryEpisodeDataList() const;
+    UserStoryEpisodeData const& GetCurrentEpisodeData() const;
+    bool IsEnterEpisodeData(int index) const;
+    bool IsClearEpisodeData(int index) const;
+    bool IsPlayNextEpisodeInCurrentEpisode(int currentIndex, int nextIndex) const;
+    bool IsIncludeCurrentRoute(int index) const;
+    // Whether nextIndex follows the first occurrence of index on the route; isSelect passes over one entry
+    // between them (a choice node).
+    bool IsIncludeCurrentRoute(int index, int nextIndex, bool isSelect) const;
+    // The video of the nearest earlier episode on the route that has one.
+    std::string GetBeforeVideoFile(ChapterIndividualSeqData const& data) const;
+    bool IsPossibleChapter(int chapterIndex) const;
+    bool IsClearChapter(int chapterIndex) const;
+    bool IsPossibleEndingChapter() const;
+    int GetClearEpilougeNumber(int chapterIndex) const;
+    // Cleared nodes of the chapter, choices and epilogues left out.
+    int GetClearEpisodeCount(int chapterIndex) const;
+    bool IsCheckEndingAllClear() const;
+    bool IsCheckStoryAllClear() const;
+
+    // The route rebuilt for entering a chosen episode, first episode first. The other three are its steps;
+    // their lists run from the target backwards.
+    std::vector<int> GetTargetRoute(int startIndex) const;
+    std::vector<int> GetRoute(int episodeIndex, std::vector<int> temRoute) const;
+    std::vector<int> GetFowardRoute(int startIndex, std::vector<int> const& temRoute) const;
+    std::vector<int> GetBackRoute(int startIndex, std::vector<int> mainList, std::vector<int> disList) const;
+
+    void SetEnterStory(int index, kSTORY_ENTER_TYPE enterType);
+    void SetClearStory(int index);
+    void SetClearStory(int index, int nextIndex);
+    // Grants the episode's reward items the player does not own yet.
+    void SetClearStoryReward(int index);
+    void SetChapterPossibleEnter(int chapterIndex);
+    void SetChapterClear(int chapterIndex);
+    // Enters and clears the epilogues of the running chapter that the route has earned.
+    void CheckEpilougePopup();
+    void SetEpilogueData(int index);
+    bool CheatResetStory(int chapterIndex);
+    bool CheatAllClearStory(int chapterIndex);
+
+    // ---- Progress: favor, items, rewards, achievements, found objects, chat ----
+
+    // Favor per main character earned by the route, in first-seen order; only CHAR_CODE and QTY are filled.
+    std::vector<RewardData> GetRouteFavor() const;
+    // From the chapter's first episode on (the whole route when it is not on it).
+    std::vector<RewardData> GetRouteFavor(int chapterInedx) const;
+    std::vector<RewardData> GetFavorRewardData(std::vector<int> const& routeList) const;
+    static bool IsMainCharacter(int charIndex);
+
+    void AddItemQty(int itemCode, int qty);
+    void RemoveItemQty(int itemCode, int qty);
+    int GetItemQty(int itemCode) const;
+    bool HasItemQty(int itemCode, int qty) const;
+    bool IsSpendItemQty(int itemCode, int qty) const;
+    bool IsNewItem(int itemCode) const;
+    void ShowItem(int itemCode);
+
+    void UserGetChapterReward(int chapterIndex, int index);
+    bool IsChapterRewarded(int index) const;
+
+    bool IsAchievement(std::string_view id) const;
+    void SetAchievement(std::string_view id);
+    int GetClearAchievementCount() const;
+    std::int64_t GetAchievementClearDT(std::string_view id) const;
+    static std::int64_t GetCurrentUtcDT();
+    void CheatResetAchievement();
+
+    // Notes a found spot without saving; the next saving change writes it. False when already found.
+    bool SetObjectFind(int index);
+    bool IsFindObject(int index) const;
+    bool IsCheckObjectAllFind() const;
+
+    UserChatData GetChatData(int charIndex, int episodeIndex) const;
+    bool IsIncludeChatData(int charIndex, int episodeIndex, int chatIndex) const;
+    void SetChatData(int charIndex, int episodeIndex, std::vector<int> chatList);
+
+    bool GetIsPromotionEmailRegistered() const;
+    void SetIsPromotionEmailRegistered(bool registered);
+
+    // The story player and reward widgets the rules talk to, and where attribution events go; recording
+    // stand-ins until the real ones are installed.
+    IProgressStory& GetProgressStory() { return *m_ProgressStory; }
+    IProgressStory const& GetProgressStory() const { return *m_ProgressStory; }
+    void SetProgressStory(std::unique_ptr<IProgressStory> story) { m_ProgressStory = std::move(story); }
+    IAttributionEvents& GetAttributionEvents() { return *m_AttributionEvents; }
+    void SetAttributionEvents(std::unique_ptr<IAttributionEvents> events) { m_AttributionEvents = std::move(events); }
+    // Lets the table rules read this save's route, favor, clears, chat lines and items.
+    void InstallTableProgress();
+
     void DisposeObject() override;
 
 private:
+    UserStoryEpisodeData* FindEpisodeRecord(int index);
+    UserStoryEpisodeData const* FindEpisodeRecord(int index) const;
+    UserChapterData* FindChapter(int chapterIndex);
+    UserChapterData const* FindChapter(int chapterIndex) const;
+    UserItemData* FindItem(int itemCode);
+    UserItemData const* FindItem(int itemCode) const;
+    // CURRENT_EPISODE is a copy; it follows its record after a change.
+    void SyncCurrentEpisode();
     UserSaveWriter* FileLock();
     static void KeepUnreadableCopies(std::initializer_list<std::string_view> names);
     static void RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths);
@@ -115,4 +224,6 @@ private:
     bool m_SaveAllowed { false };
     bool m_WaitingForAnswer { false };
     AskUnreadableSave m_AskUnreadableSave;
+    std::unique_ptr<IProgressStory> m_ProgressStory { std::make_unique<RecordingProgressStory>() };
+    std::unique_ptr<IAttributionEvents> m_AttributionEvents { std::make_unique<RecordingAttributionEvents>() };
 };
