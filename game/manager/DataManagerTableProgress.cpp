@@ -1,5 +1,7 @@
 #include "game/manager/DataManagerTableProgress.h"
 
+#include "framework/localization/LocalizationSettings.h"
+
 #include "game/manager/DataManager.h"
 
 DataManagerTableProgress::DataManagerTableProgress(DataManager& data)
@@ -57,4 +59,14 @@ bool DataManagerTableProgress::IsSearchObject(int index) const
 {
     DataManager const* data = m_Data.Get();
     return data && data->GetProgressStory().IsSearchObject(index);
+}
+
+std::string DataManagerTableProgress::GetCurrentLanguage() const
+{
+    return Varnock::LocalizationSettings::Instance().GetCurrentLanguage();
+}
+
+std::string DataManagerTableProgress::GetDefaultLanguage() const
+{
+    return Varnock::LocalizationSettings::Instance().GetDefaultLanguage();
 }

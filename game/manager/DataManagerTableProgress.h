@@ -21,9 +21,9 @@ public:
     bool IsNewItem(int itemCode) const override;
     int GetRunningChapterIndex() const override;
     bool IsSearchObject(int index) const override;
-    // No language setting is stored yet: the texts stay in the default language.
-    std::string GetCurrentLanguage() const override { return m_Fallback.GetCurrentLanguage(); }
-    std::string GetDefaultLanguage() const override { return m_Fallback.GetDefaultLanguage(); }
+    // The story texts follow the player's language setting.
+    std::string GetCurrentLanguage() const override;
+    std::string GetDefaultLanguage() const override;
 
 private:
     engine::Ref<DataManager> m_Data;
