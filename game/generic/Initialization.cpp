@@ -180,13 +180,13 @@ void Initialization::OnCheatCharacter(char character)
         return;
     DeveloperKeyCodes const& codes = developer->KeyCodes();
     if (cheatInput == codes.UpSpeed)
-        CheatAction(static_cast<int>(DeveloperModeFlags::UpSpeed));
+        CheatAction(DeveloperModeFlags::UpSpeed);
     else if (cheatInput == codes.ShowStoryOption)
-        CheatAction(static_cast<int>(DeveloperModeFlags::ShowStoryOption));
+        CheatAction(DeveloperModeFlags::ShowStoryOption);
     else if (cheatInput == codes.ShowStoryDebug)
-        CheatAction(static_cast<int>(DeveloperModeFlags::ShowStoryDebug));
+        CheatAction(DeveloperModeFlags::ShowStoryDebug);
     else if (cheatInput == codes.WriteUserData)
-        CheatAction(static_cast<int>(DeveloperModeFlags::WriteUserData));
+        CheatAction(DeveloperModeFlags::WriteUserData);
     else if (cheatInput == codes.DeleteUserData)
         DeleteUserData();
     else
@@ -195,12 +195,11 @@ void Initialization::OnCheatCharacter(char character)
                 CheatSpeed(static_cast<int>(i) + 1);
 }
 
-void Initialization::CheatAction(int flagValue)
+void Initialization::CheatAction(DeveloperModeFlags flag)
 {
     DeveloperMode* developer = DeveloperMode::Instance();
     if (!developer)
         return;
-    auto const flag = static_cast<DeveloperModeFlags>(flagValue);
     std::string const name(engine::EnumName(flag));
     if (developer->IsDevelopMode(flag)) {
         developer->RemoveDevelopMode(flag);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/object/SBehaviour.h"
+#include "game/constants/DeveloperMode.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -52,7 +53,7 @@ private:
     // set the test playback speed or delete the save. It runs only in a developer build.
     engine::Routine CheckCheatMode();
     void OnCheatCharacter(char character);
-    void CheatAction(int flag);
+    void CheatAction(DeveloperModeFlags flag);
     void CheatSpeed(int speed);
     void DeleteUserData();
     engine::Routine RealDeleteUserData();
