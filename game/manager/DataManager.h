@@ -8,6 +8,7 @@
 #include "game/data/user/UserSaveFile.h"
 
 #include "game/manager/IProgressStory.h"
+#include "game/manager/StoryDataProgressStory.h"
 #include "game/services/IAttributionEvents.h"
 
 #include "framework/object/SingletonGameObject.h"
@@ -224,6 +225,6 @@ private:
     bool m_SaveAllowed { false };
     bool m_WaitingForAnswer { false };
     AskUnreadableSave m_AskUnreadableSave;
-    std::unique_ptr<IProgressStory> m_ProgressStory { std::make_unique<RecordingProgressStory>() };
+    std::unique_ptr<IProgressStory> m_ProgressStory { std::make_unique<StoryDataProgressStory>() };
     std::unique_ptr<IAttributionEvents> m_AttributionEvents { std::make_unique<RecordingAttributionEvents>() };
 };

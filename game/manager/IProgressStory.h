@@ -5,8 +5,8 @@
 
 // What the progress rules need from the story player and the reward widgets: whether an episode is playing,
 // its chapter, the spots found in the running search, and where a newly won item is shown. The story player
-// installs its own through DataManager::SetProgressStory; until then RecordingProgressStory answers from its
-// fields and keeps what it was handed.
+// installs its own through DataManager::SetProgressStory; until then StoryDataProgressStory answers for the
+// running episode and RecordingProgressStory keeps the rest of what it was handed.
 class IProgressStory {
 public:
     virtual ~IProgressStory() = default;

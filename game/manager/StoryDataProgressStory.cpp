@@ -1,0 +1,18 @@
+#include "game/manager/StoryDataProgressStory.h"
+
+#include "game/manager/StoryDataManager.h"
+
+int StoryDataProgressStory::GetRunningChapterIndex() const
+{
+    return StoryDataManager::HasInstance() ? StoryDataManager::Instance().ChapterIndex() : 0;
+}
+
+bool StoryDataProgressStory::IsSearchObject(int index) const
+{
+    return StoryDataManager::HasInstance() && StoryDataManager::Instance().IsSearchObject(index);
+}
+
+void StoryDataProgressStory::EnqueueCutsceneQueue(int itemCode)
+{
+    StoryDataManager::Instance().EnqueueCutsceneQueue(itemCode);
+}
