@@ -1,3 +1,4 @@
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRuntime.h"
 
 #include "engine/net/HttpClient.h"
@@ -23,31 +24,7 @@ namespace fs = std::filesystem;
 using testing_support::TestRuntime;
 
 // A loopback server on a free port, serving on its own thread for one test.
-class LoopbackServer {
-public:
-    httplib::Server server;
-
-    ~LoopbackServer() { Stop(); }
-
-    std::string Start()
-    {
-        int const port = server.bind_to_any_port("127.0.0.1");
-        m_Thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return "http://127.0.0.1:" + std::to_string(port);
-    }
-    void Stop()
-    {
-        if (m_Thread.joinable()) {
-            server.stop();
-            m_Thread.join();
-        }
-    }
-
-private:
-    std::thread m_Thread;
-};
+using LoopbackServer = testing_support::LoopbackHttpServer;
 
 class HttpClientTest : public ::testing::Test {
 protected:
@@ -63,18 +40,7 @@ protected:
         http.Stop();
     }
 
-    // Frames until the condition holds; false after five real seconds.
-    bool StepUntil(std::function<bool()> const& condition)
-    {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            t.Step();
-        }
-        return true;
-    }
+    bool StepUntil(std::function<bool()> const& condition) { return t.StepUntil(condition); }
 
     std::optional<engine::HttpResponse> Fetch(engine::HttpRequest request)
     {

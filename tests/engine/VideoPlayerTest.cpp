@@ -1,3 +1,4 @@
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRuntime.h"
 
 #include "engine/assets/Resources.h"
@@ -224,21 +225,17 @@ TEST_F(FfmpegFixture, AnHttpAddressStreamsFromTheServer)
 {
     std::ifstream in(Clip("TEST_CLIP"), std::ios::binary);
     std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    httplib::Server server;
-    server.Get("/Video_N/Chapter01/TEST_CLIP.mp4", [&](httplib::Request const&, httplib::Response& response) {
+    testing_support::LoopbackHttpServer http;
+    http.server.Get("/Video_N/Chapter01/TEST_CLIP.mp4", [&](httplib::Request const&, httplib::Response& response) {
         response.set_content(bytes, "video/mp4");
     });
-    int const port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::string const base = http.Start();
 
-    player.SetSource(engine::VideoSource::Url("http://127.0.0.1:" + std::to_string(port) + "/Video_N/Chapter01/TEST_CLIP.mp4"));
+    player.SetSource(engine::VideoSource::Url(base + "/Video_N/Chapter01/TEST_CLIP.mp4"));
     player.Play();
     bool const prepared = StepUntil([&] { return player.IsPrepared() || !log.errors.empty(); });
     player.Stop();
-    server.stop();
-    serving.join();
+    http.Stop();
     ASSERT_TRUE(prepared);
     EXPECT_TRUE(log.errors.empty());
     EXPECT_EQ(log.Count("prepared"), 1);

@@ -96,18 +96,7 @@ protected:
         log.times.clear();
     }
 
-    // Frames until the condition holds; false after five real seconds (for work on other threads).
-    bool StepUntil(std::function<bool()> const& condition)
-    {
-        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            t.Step();
-        }
-        return true;
-    }
+    bool StepUntil(std::function<bool()> const& condition) { return t.StepUntil(condition); }
 };
 
 }

@@ -1,4 +1,5 @@
 #include "tests/game/VideoManagerFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestContent.h"
 
 #include "game/video/VideoPackClips.h"
@@ -24,36 +25,20 @@ namespace fs = std::filesystem;
 using Reason = Manager::VideoFailure::Reason;
 
 // A content service on the loopback address for one test, counting what it is asked for.
-class ContentService {
+class ContentService : public testing_support::LoopbackHttpServer {
 public:
-    httplib::Server server;
     std::atomic<int> requests { 0 };
 
-    ~ContentService() { Stop(); }
-    std::string Start()
+    ContentService()
     {
         server.set_pre_routing_handler([this](httplib::Request const&, httplib::Response&) {
             ++requests;
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        // One request per connection, so stopping never waits for an idle kept-alive one.
-        server.set_keep_alive_max_count(1);
-        int const port = server.bind_to_any_port("127.0.0.1");
-        m_Thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return "http://127.0.0.1:" + std::to_string(port) + "/cdn";
     }
-    void Stop()
-    {
-        if (m_Thread.joinable()) {
-            server.stop();
-            m_Thread.join();
-        }
-    }
-
-private:
-    std::thread m_Thread;
+    // Stopped here, while the counter the handler touches still exists.
+    ~ContentService() { Stop(); }
+    std::string Start() { return LoopbackHttpServer::Start() + "/cdn"; }
 };
 
 std::string ReadAll(fs::path const& file)

@@ -6,6 +6,8 @@
 #include "game/GameScene.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -56,6 +58,18 @@ void TestRuntime::Step(int frames)
     // The clock moves first, so that real time and frame time agree at every frame.
     for (int i = 0; i < frames; ++i)
         m_Runtime->Tick(m_Platform.PaceFrame(m_Runtime->Clock().targetFrameRate));
+}
+
+bool TestRuntime::StepUntil(std::function<bool()> const& condition)
+{
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Step();
+    }
+    return true;
 }
 
 GameHarness::GameHarness()

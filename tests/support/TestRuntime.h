@@ -5,6 +5,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     std::filesystem::path const& DataFolder() const { return m_DataFolder; }
 
     void Step(int frames = 1);
+    // Steps frames until the condition holds, for work on other threads; false after five real seconds.
+    bool StepUntil(std::function<bool()> const& condition);
     void PressBack() { m_Platform.PressBack(); }
 
     // Log lines at warning level and above written since the runtime started.
