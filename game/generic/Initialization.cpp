@@ -17,6 +17,8 @@
 #include "framework/sound/SoundManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
+#include "game/manager/StoryDataManager.h"
+#include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/title/UITitle.h"
 
@@ -105,6 +107,8 @@ engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
 
     VideoPlayerManager::Instance().Initialization();
     Trace("VideoPlayerManager");
+    StoryManager::Instance().Initialization();
+    Trace("StoryManager");
     co_await engine::NextFrame {};
     if (closed())
         co_return;
@@ -151,6 +155,10 @@ void Initialization::ReStart()
         Trace("PoolManager.Clear");
         SpriteManager::Instance().Clear();
         Trace("SpriteManager.Clear");
+        StoryManager::Instance().DisposeObject();
+        Trace("StoryManager.Dispose");
+        StoryDataManager::Instance().DisposeObject();
+        Trace("StoryDataManager.Dispose");
         VideoPlayerManager::Instance().DisposeObject();
         Trace("VideoPlayerManager.Dispose");
         InitAfterManager();

@@ -1,7 +1,18 @@
 #include "game/manager/StoryDataManager.h"
 
 #include "game/constants/SharedEnums.h"
+#include "game/manager/StoryManager.h"
 #include "game/manager/TableManager.h"
+#include "game/story/FinishChapterLastVideo.h"
+#include "game/story/FinishChat.h"
+#include "game/story/FinishDefaultVideo.h"
+#include "game/story/FinishEndingVideo.h"
+#include "game/story/FinishEpilogueVideo.h"
+#include "game/story/FinishObject.h"
+#include "game/story/FinishSelectVideo.h"
+#include "game/story/FinishStoryLastVideo.h"
+
+#include "engine/core/Log.h"
 
 #include "framework/util/UtilManager.h"
 
@@ -18,12 +29,45 @@ StoryDataManager::RewardList NoRewards()
     return std::make_shared<std::vector<RewardData> const>();
 }
 
+// A node whose type has no strategy: nothing knows how it goes on, so the story is left instead of waiting.
+class FinishUnknownVideo : public IStoryFinishStrategy {
+public:
+    void FinishVideo() override
+    {
+        StoryNode const& current = StoryDataManager::Instance().CurrentData();
+        engine::Log::Warning("Episode ", current->INDEX, " has the type ", static_cast<int>(current->TYPE), ", which no finish belongs to; leaving the story");
+        StoryManager::Instance().ExitEpisode();
+    }
+};
+
 }
 
 StoryDataManager::StoryDataManager()
     : m_CurrentData(StoryNodes::Own())
     , m_RewardData(NoRewards())
 {
+    using kTYPE = ChapterIndividualSeqData::kTYPE;
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::Nomal, std::make_unique<FinishDefaultVideo>());
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::Thumbnail, std::make_unique<FinishDefaultVideo>());
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::Select, std::make_unique<FinishSelectVideo>());
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::Object, std::make_unique<FinishObject>());
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::Chat, std::make_unique<FinishChat>());
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::ChapterFinish, std::make_unique<FinishChapterLastVideo>());
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::MainStoryFinish, std::make_unique<FinishStoryLastVideo>());
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::Epilogue, std::make_unique<FinishEpilogueVideo>());
+    m_DictionaryOfFinishStretegy.emplace(kTYPE::Ending, std::make_unique<FinishEndingVideo>());
+}
+
+IStoryFinishStrategy& StoryDataManager::GetStoryFinishStrategy()
+{
+    return GetStoryFinishStrategy(m_CurrentData->TYPE);
+}
+
+IStoryFinishStrategy& StoryDataManager::GetStoryFinishStrategy(ChapterIndividualSeqData::kTYPE type)
+{
+    static FinishUnknownVideo unknown;
+    auto const it = m_DictionaryOfFinishStretegy.find(type);
+    return it == m_DictionaryOfFinishStretegy.end() ? unknown : *it->second;
 }
 
 void StoryDataManager::SetStoryData(StoryNode individualSeqData, int chapterIndex)

@@ -4,10 +4,12 @@
 #include "game/data/table/RewardData.h"
 #include "game/data/table/StoryScriptData.h"
 #include "game/manager/StoryNodes.h"
+#include "game/story/IStoryFinishStrategy.h"
 
 #include "framework/object/SingletonGameObject.h"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +43,11 @@ public:
     ScriptLines GetStoryScriptData() const;
     std::string const& GetVideoFileName() const { return m_CurrentData->VIDEO_FILE; }
 
+    // How the running episode goes on once it is done. A type without its own strategy answers with one that
+    // says so in the log and leaves the story.
+    IStoryFinishStrategy& GetStoryFinishStrategy();
+    IStoryFinishStrategy& GetStoryFinishStrategy(ChapterIndividualSeqData::kTYPE type);
+
     // The same node object is queued once; another object with the same INDEX is a different node.
     void EnqueueIndividualSeqQueue(StoryNode data);
     // The empty node when nothing follows: a new object every time.
@@ -69,4 +76,5 @@ private:
     std::deque<StoryNode> m_QueueOfNextIndividualSeqData;
     std::deque<int> m_QueueOfAlbumCutscene;
     std::vector<int> m_ListOfSearchObject;
+    std::map<ChapterIndividualSeqData::kTYPE, std::unique_ptr<IStoryFinishStrategy>> m_DictionaryOfFinishStretegy;
 };

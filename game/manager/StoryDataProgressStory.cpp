@@ -1,6 +1,12 @@
 #include "game/manager/StoryDataProgressStory.h"
 
 #include "game/manager/StoryDataManager.h"
+#include "game/manager/StoryManager.h"
+
+bool StoryDataProgressStory::IsPlay() const
+{
+    return StoryManager::HasInstance() && StoryManager::Instance().IsPlay();
+}
 
 int StoryDataProgressStory::GetRunningChapterIndex() const
 {

@@ -3,11 +3,12 @@
 #include "game/manager/IProgressStory.h"
 
 // The progress rules' view of the running episode: its chapter, the spots found in its search and its
-// cut-scene queue come from StoryDataManager. Whether a story plays and the reward widgets are still
-// recorded until the director and the widgets answer for themselves.
+// cut-scene queue come from StoryDataManager, whether a story plays from the director. The reward widgets are
+// still recorded until they answer for themselves.
 class StoryDataProgressStory : public RecordingProgressStory {
 public:
     // A read never creates the manager: before the first episode it answers as an empty one would.
+    bool IsPlay() const override;
     int GetRunningChapterIndex() const override;
     bool IsSearchObject(int index) const override;
     void EnqueueCutsceneQueue(int itemCode) override;

@@ -23,3 +23,12 @@ StoryNode StoryNodes::Own(ChapterIndividualSeqData node)
 {
     return std::make_shared<ChapterIndividualSeqData const>(std::move(node));
 }
+
+std::vector<StoryNode> StoryNodes::GetList(int chapterIndex, std::vector<IndexData> const& indices)
+{
+    std::vector<StoryNode> found;
+    for (IndexData const& index : indices)
+        if (StoryNode node = Get(chapterIndex, index.INDEX); node->INDEX != 0)
+            found.push_back(std::move(node));
+    return found;
+}

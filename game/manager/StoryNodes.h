@@ -3,6 +3,7 @@
 #include "game/data/table/ChapterIndividualSeqData.h"
 
 #include <memory>
+#include <vector>
 
 // A story node as the story player holds it. Two handles name the same node when they point at the same
 // object, which is what keeps a node queued once however often a choice looks it up.
@@ -17,6 +18,8 @@ public:
     static StoryNode Get(int chapterIndex, int index);
     // The stored row for an episode index, its chapter taken from the index.
     static StoryNode Get(int episodeIndex);
+    // The stored rows of the chapter named by the indexes, in their order; an index without a row is skipped.
+    static std::vector<StoryNode> GetList(int chapterIndex, std::vector<IndexData> const& indices);
     // A node owned by the handle: the empty node, or one that does not come from a table.
     static StoryNode Own(ChapterIndividualSeqData node = {});
 };

@@ -37,7 +37,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
     game.Step(3);
-    for (char const* step : { "VideoPlayerManager", "SoundManager", "Volumes" })
+    for (char const* step : { "VideoPlayerManager", "StoryManager", "SoundManager", "Volumes" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "one frame between the title's steps";
     game.Step(5);
@@ -70,8 +70,8 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
     EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "SpriteManager.Clear",
-        "VideoPlayerManager.Dispose", "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
-        "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "VideoPlayerManager" }))
+        "StoryManager.Dispose", "StoryDataManager.Dispose", "VideoPlayerManager.Dispose", "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
+        "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "VideoPlayerManager", "StoryManager" }))
         << "the closed title's steps stop; the new title's go on";
 
     // The stack keeps working after the restart, with the same back-key order: the popup canvas first.

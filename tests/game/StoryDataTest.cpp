@@ -5,6 +5,16 @@
 #include "game/manager/LocalContentBundleSource.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryDataProgressStory.h"
+#include "game/story/FinishChapterLastVideo.h"
+#include "game/story/FinishChat.h"
+#include "game/story/FinishDefaultVideo.h"
+#include "game/story/FinishEndingVideo.h"
+#include "game/story/FinishEpilogueVideo.h"
+#include "game/story/FinishObject.h"
+#include "game/story/FinishSelectVideo.h"
+#include "game/story/FinishStoryLastVideo.h"
+
+#include <typeindex>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +157,31 @@ TEST_F(StoryData, CutScenesAndFoundSpots)
     EXPECT_FALSE(Story().IsSearchObject(3));
 }
 
+TEST_F(StoryData, EveryEpisodeTypeHasItsOwnFinish)
+{
+    struct Case {
+        Type type;
+        std::type_index strategy;
+    };
+    for (Case const c : {
+             Case { Type::Nomal, typeid(FinishDefaultVideo) },
+             Case { Type::Thumbnail, typeid(FinishDefaultVideo) },
+             Case { Type::Select, typeid(FinishSelectVideo) },
+             Case { Type::Object, typeid(FinishObject) },
+             Case { Type::Chat, typeid(FinishChat) },
+             Case { Type::ChapterFinish, typeid(FinishChapterLastVideo) },
+             Case { Type::MainStoryFinish, typeid(FinishStoryLastVideo) },
+             Case { Type::Epilogue, typeid(FinishEpilogueVideo) },
+             Case { Type::Ending, typeid(FinishEndingVideo) },
+         }) {
+        auto& strategy = Story().GetStoryFinishStrategy(c.type);
+        EXPECT_EQ(std::type_index(typeid(strategy)), c.strategy) << static_cast<int>(c.type);
+    }
+    EXPECT_NE(&Story().GetStoryFinishStrategy(Type::Nomal), &Story().GetStoryFinishStrategy(Type::Thumbnail)) << "one object each";
+    Story().SetStoryData(StoryNodes::Get(10900), 1);
+    EXPECT_EQ(&Story().GetStoryFinishStrategy(), &Story().GetStoryFinishStrategy(Type::ChapterFinish)) << "the running node's own";
+}
+
 TEST_F(StoryData, ARestartStartsFromNothing)
 {
     Story().SetStoryData(StoryNodes::Get(10000), 1);
@@ -194,6 +229,12 @@ TEST_F(StorySubtitles, LinesOfIndexZeroAreReadButNeverShown)
     EXPECT_TRUE(story.GetStoryScriptData().empty());
 }
 
+// The default story view with a story always playing, as the director would say during an episode.
+class PlayingStoryView : public StoryDataProgressStory {
+public:
+    bool IsPlay() const override { return true; }
+};
+
 // The progress rules reach the running episode through the default story view.
 class StoryDataProgress : public progress_testing::ProgressTest {
 protected:
@@ -202,7 +243,7 @@ protected:
     void SetUp() override
     {
         ProgressTest::SetUp();
-        auto view = std::make_unique<StoryDataProgressStory>();
+        auto view = std::make_unique<PlayingStoryView>();
         m_View = view.get();
         m_Data.SetProgressStory(std::move(view));
     }
@@ -215,7 +256,6 @@ TEST_F(StoryDataProgress, AlbumItemsWonDuringAStoryWaitInItsQueue)
     EXPECT_FALSE(StoryDataManager::HasInstance()) << "a read creates nothing";
 
     Use(progress_testing::SaveOf({}));
-    m_View->isPlay = true;
     m_Data.AddItemQty(1001, 1);
     m_Data.AddItemQty(1001, 1);
     StoryDataManager& story = StoryDataManager::Instance();

@@ -1,0 +1,461 @@
+#include "game/manager/StoryManager.h"
+
+#include "game/constants/Constants.h"
+#include "game/constants/SharedEnums.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/StoryDataManager.h"
+#include "game/manager/TableManager.h"
+#include "game/ui/story/UIStoryBaseObject.h"
+#include "game/ui/story/UIStoryVideo.h"
+
+#include "framework/manager/GameManager.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/text/TextManager.h"
+#include "framework/toast/UIToastCanvas.h"
+#include "framework/ui/UIInstanceManager.h"
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace {
+
+using kTYPE = ChapterIndividualSeqData::kTYPE;
+using kCONDITION = IStoryServices::kCONDITION;
+
+constexpr std::string_view kNEXT_VIDEO_SUFFIX = "_NEXT";
+
+engine::HandlerKey IgnoreKey(StoryManager const* director)
+{
+    return engine::HandlerKey::Explicit(director, 0);
+}
+
+}
+
+StoryManager::StoryManager()
+    : m_ListOfChatNextVideo { "EPISODE_1_19_0_0_NEXT", "EPISODE_4_11_0_0_NEXT", "EPISODE_6_00_0_0_NEXT" }
+{
+}
+
+void StoryManager::Initialization()
+{
+    AddStoryObject<UIStoryVideo>(Constants::kPREFAB_STORY_UI_STORY_VIDEO);
+    Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
+}
+
+template<typename T>
+void StoryManager::AddStoryObject(std::string_view path)
+{
+    UIInstanceManager::Instance().Create<T>(
+        [this](T* screen) {
+            std::type_index const type(typeid(T));
+            if (!FindStoryObject(type))
+                m_DictionaryOfStoryObject.emplace_back(type, engine::Ref<UIStoryBaseObject>(screen));
+            screen->Hide();
+        },
+        path);
+}
+
+UIStoryBaseObject* StoryManager::FindStoryObject(std::type_index type) const
+{
+    auto const it = std::ranges::find(m_DictionaryOfStoryObject, type, &decltype(m_DictionaryOfStoryObject)::value_type::first);
+    return it == m_DictionaryOfStoryObject.end() ? nullptr : it->second.Get();
+}
+
+// ---- starting ----
+
+void StoryManager::PlayEpisode(StoryNode individualSeqData, int chapterIndex)
+{
+    if (!individualSeqData)
+        individualSeqData = StoryNodes::Own();
+    SubscribeToVideoEvent();
+    if (individualSeqData->TYPE == kTYPE::Epilogue)
+        PlayEpilougeEpisode(std::move(individualSeqData));
+    else
+        PlayDefaultEpisode(std::move(individualSeqData), chapterIndex);
+}
+
+void StoryManager::PlayEpilougeEpisode(StoryNode individualSeqData)
+{
+    DataManager::Instance().SetEnterStory(individualSeqData->INDEX, DataManager::kSTORY_ENTER_TYPE::Epilogue);
+    PlayAction(std::move(individualSeqData), 0);
+}
+
+void StoryManager::PlayDefaultEpisode(StoryNode individualSeqData, int chapterIndex)
+{
+    if (individualSeqData->INDEX == 0) {
+        ExitEpisode();
+        return;
+    }
+    DataManager::Instance().SetEnterStory(individualSeqData->INDEX, DataManager::kSTORY_ENTER_TYPE::Target);
+    PlayAction(std::move(individualSeqData), chapterIndex);
+}
+
+void StoryManager::PlayAutoNextEpisode(StoryNode individualSeqData, int chapterIndex)
+{
+    if (!individualSeqData || individualSeqData->INDEX == 0) {
+        ExitEpisode();
+        return;
+    }
+    DataManager::Instance().SetEnterStory(individualSeqData->INDEX, DataManager::kSTORY_ENTER_TYPE::Auto);
+    PlayAction(std::move(individualSeqData), chapterIndex);
+}
+
+void StoryManager::PlayNextEpisodeWithQueue()
+{
+    StoryDataManager& story = StoryDataManager::Instance();
+    StoryNode const next = story.DequeueIndividualSeqQueue();
+    if (next->INDEX == 0)
+        ExitEpisode();
+    else if (next->TYPE == kTYPE::Epilogue)
+        PlayEpilougeEpisode(next);
+    else
+        PlayAutoNextEpisode(next, TableManager::GetChapterIndexByEpisodeIndex(next->INDEX));
+}
+
+void StoryManager::PlayAlbumStory(AlbumData const& data)
+{
+    SubscribeToVideoEvent();
+    StoryDataManager::Instance().ParseScriptData(data.VIDEO_FILE);
+    AlbumPrepare(data.VIDEO_FILE);
+}
+
+void StoryManager::PlayAction(StoryNode individualSeqData, int chapterIndex)
+{
+    StoryDataManager::Instance().SetStoryData(std::move(individualSeqData), chapterIndex);
+    VideoPrepare();
+}
+
+// ---- preparing ----
+
+void StoryManager::VideoPrepare()
+{
+    switch (StoryDataManager::Instance().CurrentData()->TYPE) {
+    case kTYPE::Select:
+        SelectPrepare();
+        break;
+    case kTYPE::Object:
+        ObjectPrepare();
+        break;
+    case kTYPE::Chat:
+        ChatPrepare();
+        break;
+    default:
+        DefaultPrepare();
+        break;
+    }
+}
+
+void StoryManager::DefaultPrepare()
+{
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
+        [this] {
+            EpisodeEnd();
+            StoryDataManager::Instance().GetStoryFinishStrategy().FinishVideo();
+        });
+    PrepareClip({}, false);
+}
+
+void StoryManager::SelectPrepare()
+{
+    // The choice clip loops and never finishes: the choice screen calls the finish itself.
+    Queue([this] { ShowVideo(); },
+        [this] {
+            EpisodeStart();
+            HideOption();
+            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SELECT);
+        },
+        nullptr);
+    PrepareClip({}, true);
+}
+
+void StoryManager::ObjectPrepare()
+{
+    StoryDataManager& story = StoryDataManager::Instance();
+    std::vector<ObjectData> const rows = TableManager::Instance().GetObjectDataList(story.CurrentData()->INDEX);
+    if (rows.empty()) {
+        engine::Log::Warning("Search episode ", story.CurrentData()->INDEX, " has no objects; leaving the story");
+        ExitEpisode();
+        return;
+    }
+    // Ties keep the table's order.
+    ObjectData const first = *std::ranges::min_element(rows, {}, &ObjectData::INDEX);
+    story.ParseScriptData(first.MAIN_VIDEO_FILE);
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
+        [this] {
+            EpisodeEnd();
+            HideOption();
+            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+        });
+    PrepareClip(first.MAIN_VIDEO_FILE, false);
+}
+
+void StoryManager::ChatPrepare()
+{
+    StoryNode const current = StoryDataManager::Instance().CurrentData();
+    if (!current->VIDEO_FILE.empty()) {
+        Queue([this] { ShowVideo(); }, [this] { StartSet(); },
+            [this] {
+                EpisodeEnd();
+                HideOption();
+                PlayChat();
+            });
+        PrepareClip({}, false);
+        return;
+    }
+
+    UIStoryVideo* video = GetStoryObject<UIStoryVideo>();
+    bool const layerShown = video && video->GetSceneObject().ActiveInHierarchy();
+    std::string const before = layerShown ? std::string() : DataManager::Instance().GetBeforeVideoFile(*current);
+    if (!video || before.empty()) {
+        // The picture of the episode before is on screen already, or there is none to show: the chat opens now.
+        HideOption();
+        PlayChat();
+        return;
+    }
+    // The clip before this node stands still behind the chat: it skips to its last picture when it starts,
+    // and its end opens the chat.
+    Queue([this] { ShowVideo(); }, nullptr,
+        [this] {
+            EpisodeEnd();
+            HideOption();
+            PlayChat();
+        });
+    video->SetBackGroundVideo(VideoPlayerManager::kVIDEO::None, before);
+}
+
+void StoryManager::NextObjectPrepare(std::string const& videoName, [[maybe_unused]] int nextIndex)
+{
+    if (videoName.empty()) {
+        LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+        return;
+    }
+    StoryDataManager::Instance().ParseScriptData(videoName);
+    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+        [this] {
+            EpisodeEnd();
+            HideOption();
+            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+        });
+    PrepareClip(videoName, false);
+}
+
+void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)
+{
+    std::string const next = (data ? data->VIDEO_FILE : std::string()) + std::string(kNEXT_VIDEO_SUFFIX);
+    if (std::ranges::find(m_ListOfChatNextVideo, next) == m_ListOfChatNextVideo.end()) {
+        if (finishAction)
+            finishAction();
+        return;
+    }
+    StoryDataManager::Instance().ParseScriptData(next);
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
+        [this, finishAction = std::move(finishAction)] {
+            EpisodeEnd();
+            if (finishAction)
+                finishAction();
+        });
+    PrepareClip(next, false);
+}
+
+void StoryManager::AlbumPrepare(std::string const& videoName)
+{
+    m_IsAlbumPlay = true;
+    Queue([this] { ShowVideo(); }, nullptr,
+        [this] {
+            m_IsAlbumPlay = false;
+            ExitEpisode();
+        });
+    PrepareClip(videoName, false);
+}
+
+void StoryManager::Queue(Action prepared, Action started, Action finished)
+{
+    if (prepared)
+        m_QueueOfPrepareVideoAction.push_back(std::move(prepared));
+    if (started)
+        m_QueueOfStartVideoAction.push_back(std::move(started));
+    if (finished)
+        m_QueueOfFinishVideoAction.push_back(std::move(finished));
+}
+
+void StoryManager::PrepareClip(std::string const& videoName, bool isLooping)
+{
+    if (UIStoryVideo* video = GetStoryObject<UIStoryVideo>())
+        video->PrepareVideo(VideoPlayerManager::kVIDEO::None, videoName, isLooping);
+    else
+        LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_VIDEO);
+}
+
+void StoryManager::ShowVideo()
+{
+    if (UIStoryVideo* video = GetStoryObject<UIStoryVideo>())
+        video->PlayVideo();
+}
+
+void StoryManager::StartSet()
+{
+    EpisodeStart();
+}
+
+void StoryManager::EpisodeStart()
+{
+    m_Services->EpisodeStart(DataManager::Instance().GetCurrentEpisodeData().INDEX);
+}
+
+void StoryManager::EpisodeEnd()
+{
+    m_Services->EpisodeEnd(DataManager::Instance().GetCurrentEpisodeData().INDEX);
+}
+
+void StoryManager::HideOption()
+{
+}
+
+void StoryManager::PlayChat()
+{
+    LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_CHAT);
+}
+
+void StoryManager::LeaveForMissingScreen(std::string_view templatePath)
+{
+    engine::Log::Warning("The screen '", templatePath, "' is not available; leaving the story");
+    ExitEpisode();
+}
+
+// ---- leaving ----
+
+void StoryManager::ExitEpisode()
+{
+    Varnock::SoundManager::Instance().CheckPlayBGM(kBGM::INTRO);
+    DataManager::Instance().CheckEpilougePopup();
+    m_Services->CheckAchievements({ kCONDITION::ClearEpisode, kCONDITION::ClearChapter, kCONDITION::CharacterFavor, kCONDITION::EndingAllClear,
+        kCONDITION::StoryAllClear });
+    UnsubscribeToVideoEvent();
+    Reset();
+    StoryDataManager::Instance().ClearIndividualSeqQueue();
+    m_QueueOfPrepareVideoAction.clear();
+    m_QueueOfStartVideoAction.clear();
+    m_QueueOfFinishVideoAction.clear();
+    if (Action finish = std::exchange(m_ActionOfFinish, nullptr))
+        finish();
+    CheckCutsceneReward();
+}
+
+void StoryManager::CheckCutsceneReward()
+{
+    StoryDataManager& story = StoryDataManager::Instance();
+    while (!story.IsEmptyCutsceneQueue())
+        m_Services->ShowCutsceneReward(story.DequeueCutsceneQueue());
+}
+
+void StoryManager::Reset()
+{
+    auto const screens = m_DictionaryOfStoryObject;
+    for (auto const& [type, screen] : screens)
+        if (screen)
+            screen->Reset();
+}
+
+// ---- video events ----
+
+void StoryManager::SubscribeToVideoEvent()
+{
+    if (m_IsPlay)
+        return;
+    m_IsPlay = true;
+    for (auto const& [type, screen] : m_DictionaryOfStoryObject)
+        if (screen && !dynamic_cast<UIStoryVideo*>(screen.Get()))
+            screen->SubscribeToVideoEvent();
+    VideoPlayerManager::OnPrepareHandler().Add(this, &StoryManager::OnPrepareHandler);
+    VideoPlayerManager::OnStartHandler().Add(this, &StoryManager::OnStartHandler);
+    VideoPlayerManager::OnFinishHandler().Add(this, &StoryManager::OnFinishHandler);
+    VideoPlayerManager::OnFailedHandler().Add(this, &StoryManager::OnFailedHandler);
+    if (UIStoryVideo* video = GetStoryObject<UIStoryVideo>())
+        video->SubscribeToVideoEvent();
+}
+
+void StoryManager::UnsubscribeToVideoEvent()
+{
+    if (!m_IsPlay)
+        return;
+    m_IsPlay = false;
+    for (auto const& [type, screen] : m_DictionaryOfStoryObject)
+        if (screen)
+            screen->UnsubscribeToVideoEvent();
+    VideoPlayerManager::OnPrepareHandler().Remove(this, &StoryManager::OnPrepareHandler);
+    VideoPlayerManager::OnStartHandler().Remove(this, &StoryManager::OnStartHandler);
+    VideoPlayerManager::OnFinishHandler().Remove(this, &StoryManager::OnFinishHandler);
+    VideoPlayerManager::OnFailedHandler().Remove(this, &StoryManager::OnFailedHandler);
+}
+
+void StoryManager::RunOldest(ActionQueue& queue)
+{
+    if (IsEmptyQueue(queue))
+        return;
+    // Taken out before it runs: the action may start the next clip or leave the story, which refills or
+    // empties the queue.
+    Action action = std::move(queue.front());
+    queue.pop_front();
+    action();
+}
+
+void StoryManager::OnPrepareHandler(engine::VideoPlayer&)
+{
+    RunOldest(m_QueueOfPrepareVideoAction);
+}
+
+void StoryManager::OnStartHandler(engine::VideoPlayer&)
+{
+    RunOldest(m_QueueOfStartVideoAction);
+}
+
+void StoryManager::OnFinishHandler(engine::VideoPlayer&)
+{
+    RunOldest(m_QueueOfFinishVideoAction);
+}
+
+void StoryManager::OnFailedHandler(VideoPlayerManager::VideoFailure const& failure)
+{
+    engine::Log::Warning("The clip '", failure.videoName, "' could not be played (", failure.message, "); leaving the story");
+    if (UIToastCanvas* toasts = UIToastCanvas::Instance())
+        toasts->ShowToast(kVIDEO_FAILED_TEXT, true);
+    m_IsAlbumPlay = false;
+    ExitEpisode();
+}
+
+// ---- back key ----
+
+void StoryManager::Update()
+{
+    if (!engine::Input::GetBackKeyDown() || !m_IsPlay)
+        return;
+    if (m_IsAlbumPlay) {
+        Varnock::SoundManager::Instance().PlayEffect(kSFX::CANCEL, 1);
+        ExitEpisode();
+        m_IsAlbumPlay = false;
+    }
+    // During an episode the back key belongs to the chat list and the pause menu, which answer it themselves.
+}
+
+// ---- restart ----
+
+void StoryManager::DisposeObject()
+{
+    UnsubscribeToVideoEvent();
+    Reset();
+    if (StoryDataManager::HasInstance())
+        StoryDataManager::Instance().ClearIndividualSeqQueue();
+    m_QueueOfPrepareVideoAction.clear();
+    m_QueueOfStartVideoAction.clear();
+    m_QueueOfFinishVideoAction.clear();
+    m_ActionOfFinish = nullptr;
+    m_IsPlay = false;
+    m_IsAlbumPlay = false;
+    Varnock::GameManager::OnIgnoreEvent().Remove(IgnoreKey(this));
+    auto const screens = std::exchange(m_DictionaryOfStoryObject, {});
+    for (auto const& [type, screen] : screens)
+        UIInstanceManager::Instance().Destroy(type);
+    SingletonGameObject::DisposeObject();
+}
