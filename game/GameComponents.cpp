@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
 #include "framework/localization/FrameworkTextComponents.h"
@@ -14,6 +15,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
 {
     registry.Register<Initialization>("Initialization");
     registry.Register<UITitle>("UITitle");
+    registry.Register<UIStoryVideo>("UIStoryVideo");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);
