@@ -44,6 +44,7 @@ TEST_F(StoryDirector, APlainEpisodePlaysToItsEndAndIntoTheNextOne)
     EXPECT_EQ(g.continuations, 0);
 
     ASSERT_TRUE(g.Watch());
+    ASSERT_TRUE(g.game.StepUntil([] { return !StoryManager::Instance().IsPlay(); }));
     EXPECT_EQ(g.Logged("EpisodeStart"), (std::vector<std::string> { "EpisodeStart 10000", "EpisodeStart 10100", "EpisodeStart 10200" }));
     EXPECT_NE(g.Record(10100).CLEAR_DT, 0);
     EXPECT_EQ(g.Current(), 10200) << "the choice episode was entered";
@@ -130,8 +131,8 @@ TEST_F(StoryDirector, AnAlbumSceneReplaysWithoutTouchingTheSave)
 TEST_F(StoryDirector, TheBackKeyLeavesAnAlbumSceneAndReachesNothingElse)
 {
     testing_support::RegisterTestScreens(g.game.Runtime().Registry());
-    UIInstanceManager::Instance().Create<testing_support::ScreenA>("Prefabs/Test/ScreenA");
-    auto* screen = UIInstanceManager::Instance().GetObject<testing_support::ScreenA>();
+    UIInstanceManager::Instance().Create<testing_support::PopupP>("Prefabs/Test/PopupP");
+    auto* screen = UIInstanceManager::Instance().GetObject<testing_support::PopupP>();
     ASSERT_NE(screen, nullptr);
 
     g.Director().PlayAlbumStory(*TableManager::Instance().GetAlbumData(2100));
@@ -161,7 +162,7 @@ TEST_F(StoryDirector, APlayingEpisodeFillsTheScreen)
         frame->SavePng(std::filesystem::path(folder) / "story-episode.png");
     // The clip covers the whole screen: no corner is left the layer's black.
     int lit = 0;
-    for (auto const [x, y] : { std::pair { 40, 40 }, std::pair { 1880, 40 }, std::pair { 40, 1040 }, std::pair { 1880, 1040 }, std::pair { 960, 540 } }) {
+    for (auto const& [x, y] : { std::pair { 40, 40 }, std::pair { 1880, 40 }, std::pair { 40, 1040 }, std::pair { 1880, 1040 }, std::pair { 960, 540 } }) {
         engine::Color const c = frame->PixelAt(x, y);
         lit += (c.r + c.g + c.b) > 0.05f;
     }

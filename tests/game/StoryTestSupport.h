@@ -4,6 +4,7 @@
 #include "tests/support/TestContent.h"
 #include "tests/support/TestRuntime.h"
 
+#include "game/constants/Constants.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/LocalContentBundleSource.h"
 #include "game/manager/StoryDataManager.h"
@@ -14,6 +15,7 @@
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/video/VideoPackClips.h"
 
+#include "framework/manager/GameManager.h"
 #include "framework/resource/ResourceManager.h"
 #include "framework/ui/UIInstanceManager.h"
 
@@ -81,11 +83,7 @@ public:
     UserData const& Save() { return *Data().GetUserData(); }
     std::vector<int> const& Route() { return Save().STORY_DATA.CURRENT_ROUTE; }
     int Current() { return Data().GetCurrentEpisodeData().INDEX; }
-    UserStoryEpisodeData Record(int index)
-    {
-        auto const* record = Data().FindEpisodeRecord(index);
-        return record ? *record : UserStoryEpisodeData {};
-    }
+    UserStoryEpisodeData Record(int index) { return Data().GetStoryEpisodeData(index); }
 
     // Plays an episode of the demo story from outside, as a map node does, counting its continuation.
     void Play(int episodeIndex)

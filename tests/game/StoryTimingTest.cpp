@@ -51,7 +51,8 @@ TEST_F(StoryTiming, ChainedEpisodesSubscribeOnceAndTheExitRemovesEveryHandler)
     EXPECT_EQ(g.Current(), 10100);
     EXPECT_EQ(counts(), playing) << "a chained episode does not subscribe again";
     ASSERT_TRUE(g.Watch());
-    EXPECT_FALSE(g.Director().IsPlay());
+    // The choice episode that follows leaves the story once it runs, while no choice screen is there.
+    ASSERT_TRUE(g.game.StepUntil([] { return !StoryManager::Instance().IsPlay(); }));
     EXPECT_EQ(counts(), idle);
     EXPECT_EQ(g.continuations, 1);
 }
@@ -123,8 +124,9 @@ TEST_F(StoryTiming, AnEpisodeAlreadyOnTheRouteIsReplayedAsAChosenEntry)
 TEST_F(StoryTiming, AChatWithoutAClipOfItsOwn)
 {
     // Reached from the map with the video layer hidden: the clip before it stands still behind the chat.
-    g.Explore({ 30000 });
+    g.Explore({ 30000, 30100 });
     g.Play(30100);
+    EXPECT_EQ(g.Route(), (std::vector<int> { 30000, 30100 }));
     EXPECT_TRUE(g.Director().IsPlay());
     ASSERT_TRUE(g.game.StepUntil([] { return StoryGame::Video().GetVideoTime() > 0.3; }));
     EXPECT_EQ(g.Video().GetClipName(), "EPISODE_3_01");
