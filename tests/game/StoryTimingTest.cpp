@@ -225,3 +225,36 @@ TEST_F(StoryTiming, ARestartDisposesTheDirectorAndItsScreens)
 }
 
 }
+
+namespace {
+
+TEST_F(StoryTiming, TheMainStorysLastEpisodeRecordsEverythingItCompletes)
+{
+    g.Data().SetChapterPossibleEnter(3);
+    g.Explore({ 30000, 30100, 30200, 30300, 30500, 30600 });
+    g.Play(30800);
+    ASSERT_TRUE(g.Watch());
+    EXPECT_NE(g.Record(30800).CLEAR_DT, 0);
+    EXPECT_TRUE(g.Data().IsClearChapter(3));
+    auto const achievements = g.Logged("Achievements");
+    ASSERT_FALSE(achievements.empty());
+    EXPECT_EQ(achievements.front(), "Achievements 1,2,3,5,6");
+    // The ending selection is not part of the game yet: the story is left as its escape leaves it.
+    EXPECT_FALSE(g.Director().IsPlay());
+    EXPECT_EQ(g.continuations, 1);
+}
+
+TEST_F(StoryTiming, OnlyTheListedChatsHaveAFollowUpClip)
+{
+    int finished = 0;
+    g.Director().NextChatPrepare(StoryNodes::Get(10400), [&] { ++finished; });
+    EXPECT_EQ(finished, 1) << "a chat without a follow-up goes on at once";
+
+    int const prepares = g.Scripted()->PrepareCount();
+    g.Director().NextChatPrepare(StoryNodes::Get(10300), [&] { ++finished; });
+    EXPECT_EQ(finished, 1) << "the follow-up clip plays first";
+    ASSERT_TRUE(g.game.StepUntil([&] { return g.Scripted()->PrepareCount() > prepares; }));
+    EXPECT_EQ(g.Video().GetClipName(), "EPISODE_1_19_0_0_NEXT");
+}
+
+}
