@@ -149,7 +149,7 @@ void StoryManager::VideoPrepare()
 
 void StoryManager::DefaultPrepare()
 {
-    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
+    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
         [this] {
             EpisodeEnd();
             StoryDataManager::Instance().GetStoryFinishStrategy().FinishVideo();
@@ -163,7 +163,6 @@ void StoryManager::SelectPrepare()
     Queue([this] { ShowVideo(); },
         [this] {
             EpisodeStart();
-            HideOption();
             LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SELECT);
         },
         nullptr);
@@ -182,10 +181,9 @@ void StoryManager::ObjectPrepare()
     // Ties keep the table's order.
     ObjectData const first = *std::ranges::min_element(rows, {}, &ObjectData::INDEX);
     story.ParseScriptData(first.MAIN_VIDEO_FILE);
-    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
+    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
         [this] {
             EpisodeEnd();
-            HideOption();
             LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
         });
     PrepareClip(first.MAIN_VIDEO_FILE, false);
@@ -195,11 +193,10 @@ void StoryManager::ChatPrepare()
 {
     StoryNode const current = StoryDataManager::Instance().CurrentData();
     if (!current->VIDEO_FILE.empty()) {
-        Queue([this] { ShowVideo(); }, [this] { StartSet(); },
+        Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
             [this] {
                 EpisodeEnd();
-                HideOption();
-                PlayChat();
+                    PlayChat();
             });
         PrepareClip({}, false);
         return;
@@ -210,7 +207,6 @@ void StoryManager::ChatPrepare()
     std::string const before = layerShown ? std::string() : DataManager::Instance().GetBeforeVideoFile(*current);
     if (!video || before.empty()) {
         // The picture of the episode before is on screen already, or there is none to show: the chat opens now.
-        HideOption();
         PlayChat();
         return;
     }
@@ -219,7 +215,6 @@ void StoryManager::ChatPrepare()
     Queue([this] { ShowVideo(); }, nullptr,
         [this] {
             EpisodeEnd();
-            HideOption();
             PlayChat();
         });
     video->SetBackGroundVideo(VideoPlayerManager::kVIDEO::None, before);
@@ -235,7 +230,6 @@ void StoryManager::NextObjectPrepare(std::string const& videoName, [[maybe_unuse
     Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
         [this] {
             EpisodeEnd();
-            HideOption();
             LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
         });
     PrepareClip(videoName, false);
@@ -250,7 +244,7 @@ void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)
         return;
     }
     StoryDataManager::Instance().ParseScriptData(next);
-    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
+    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
         [this, finishAction = std::move(finishAction)] {
             EpisodeEnd();
             if (finishAction)
@@ -294,11 +288,6 @@ void StoryManager::ShowVideo()
         video->PlayVideo();
 }
 
-void StoryManager::StartSet()
-{
-    EpisodeStart();
-}
-
 void StoryManager::EpisodeStart()
 {
     m_Services->EpisodeStart(DataManager::Instance().GetCurrentEpisodeData().INDEX);
@@ -307,10 +296,6 @@ void StoryManager::EpisodeStart()
 void StoryManager::EpisodeEnd()
 {
     m_Services->EpisodeEnd(DataManager::Instance().GetCurrentEpisodeData().INDEX);
-}
-
-void StoryManager::HideOption()
-{
 }
 
 void StoryManager::PlayChat()

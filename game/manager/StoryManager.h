@@ -97,10 +97,8 @@ private:
     void Queue(Action prepared, Action started, Action finished);
     void PrepareClip(std::string const& videoName, bool isLooping);
     void ShowVideo();
-    void StartSet();
     void EpisodeStart();
     void EpisodeEnd();
-    void HideOption();
     void PlayChat();
 
     void OnPrepareHandler(engine::VideoPlayer& player);
