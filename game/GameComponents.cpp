@@ -1,6 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/story/UIStoryFavor.h"
+#include "game/ui/story/UIStoryFavorParticle.h"
+#include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -16,6 +19,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<Initialization>("Initialization");
     registry.Register<UITitle>("UITitle");
     registry.Register<UIStoryVideo>("UIStoryVideo");
+    registry.Register<UIStoryScript>("UIStoryScript");
+    registry.Register<UIStoryFavor>("UIStoryFavor");
+    registry.Register<UIStoryFavorParticle>("UIStoryFavorParticle");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

@@ -6,6 +6,8 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryBaseObject.h"
+#include "game/ui/story/UIStoryFavor.h"
+#include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStoryVideo.h"
 
 #include "framework/manager/GameManager.h"
@@ -41,6 +43,8 @@ StoryManager::StoryManager()
 void StoryManager::Initialization()
 {
     AddStoryObject<UIStoryVideo>(Constants::kPREFAB_STORY_UI_STORY_VIDEO);
+    AddStoryObject<UIStoryScript>(Constants::kPREFAB_STORY_UI_STORY_SCRIPT);
+    AddStoryObject<UIStoryFavor>(Constants::kPREFAB_STORY_UI_STORY_FAVOR);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 
@@ -149,7 +153,7 @@ void StoryManager::VideoPrepare()
 
 void StoryManager::DefaultPrepare()
 {
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
         [this] {
             EpisodeEnd();
             StoryDataManager::Instance().GetStoryFinishStrategy().FinishVideo();
@@ -181,7 +185,7 @@ void StoryManager::ObjectPrepare()
     // Ties keep the table's order.
     ObjectData const first = *std::ranges::min_element(rows, {}, &ObjectData::INDEX);
     story.ParseScriptData(first.MAIN_VIDEO_FILE);
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
         [this] {
             EpisodeEnd();
             LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
@@ -193,7 +197,7 @@ void StoryManager::ChatPrepare()
 {
     StoryNode const current = StoryDataManager::Instance().CurrentData();
     if (!current->VIDEO_FILE.empty()) {
-        Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+        Queue([this] { ShowVideo(); }, [this] { StartSet(); },
             [this] {
                 EpisodeEnd();
                     PlayChat();
@@ -227,7 +231,10 @@ void StoryManager::NextObjectPrepare(std::string const& videoName, [[maybe_unuse
         return;
     }
     StoryDataManager::Instance().ParseScriptData(videoName);
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); }, [this] {
+            EpisodeStart();
+            StartScript();
+        },
         [this] {
             EpisodeEnd();
             LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
@@ -244,7 +251,7 @@ void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)
         return;
     }
     StoryDataManager::Instance().ParseScriptData(next);
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
         [this, finishAction = std::move(finishAction)] {
             EpisodeEnd();
             if (finishAction)
@@ -256,7 +263,7 @@ void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)
 void StoryManager::AlbumPrepare(std::string const& videoName)
 {
     m_IsAlbumPlay = true;
-    Queue([this] { ShowVideo(); }, nullptr,
+    Queue([this] { ShowVideo(); }, [this] { StartScript(); },
         [this] {
             m_IsAlbumPlay = false;
             ExitEpisode();
@@ -291,6 +298,25 @@ void StoryManager::ShowVideo()
 void StoryManager::EpisodeStart()
 {
     m_Services->EpisodeStart(DataManager::Instance().GetCurrentEpisodeData().INDEX);
+}
+
+void StoryManager::StartSet()
+{
+    EpisodeStart();
+    StartScript();
+    StartFavor();
+}
+
+void StoryManager::StartScript()
+{
+    if (UIStoryScript* script = GetStoryObject<UIStoryScript>())
+        script->PlayScript();
+}
+
+void StoryManager::StartFavor()
+{
+    if (UIStoryFavor* favor = GetStoryObject<UIStoryFavor>())
+        favor->PlayFavor();
 }
 
 void StoryManager::EpisodeEnd()

@@ -98,6 +98,10 @@ private:
     void PrepareClip(std::string const& videoName, bool isLooping);
     void ShowVideo();
     void EpisodeStart();
+    // What every clip's late start does: the analytics event, the subtitles and the favor changes.
+    void StartSet();
+    void StartScript();
+    void StartFavor();
     void EpisodeEnd();
     void PlayChat();
 

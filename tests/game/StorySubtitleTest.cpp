@@ -1,0 +1,252 @@
+#include "tests/game/StoryTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+#include "game/ui/story/UIStoryScript.h"
+
+#include "framework/localization/LocalizationSettings.h"
+
+#include "engine/core/EnumNames.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Label.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using namespace story_testing;
+
+// Subtitle files of made-up clips in front of the demo story's scripts bundle.
+class SubtitleBundle : public Varnock::IBundleSource {
+public:
+    explicit SubtitleBundle(std::map<std::string, std::string, std::less<>> files)
+        : m_Files(std::move(files))
+        , m_Story(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR))
+    {
+    }
+
+    std::optional<std::string> LoadBundleText(std::string_view bundleName, std::string_view file) override
+    {
+        for (auto const& [name, text] : m_Files)
+            if (file.find(name) != std::string_view::npos)
+                return text;
+        return m_Story ? m_Story->LoadBundleText(bundleName, file) : std::nullopt;
+    }
+
+private:
+    std::map<std::string, std::string, std::less<>> m_Files;
+    std::unique_ptr<Varnock::IBundleSource> m_Story;
+};
+
+// A line of INDEX 0 covers the whole clip and must never show; the others leave gaps between them.
+constexpr char const* kLINES = R"([
+  { "INDEX": 0, "SCRIPT": { "ENGLISH": "Never" }, "TIME": { "SHOW": 0.0, "HIDE": 30.0 } },
+  { "INDEX": 1, "SCRIPT": { "ENGLISH": "One", "KOREAN": "하나" }, "TIME": { "SHOW": 1.0, "HIDE": 2.0 } },
+  { "INDEX": 2, "SCRIPT": { "ENGLISH": "Two" }, "TIME": { "SHOW": 3.0, "HIDE": 3.5 } },
+  { "INDEX": 3, "SCRIPT": { "ENGLISH": "Three" }, "TIME": { "SHOW": 3.6, "HIDE": 3.8 } },
+  { "INDEX": 4, "SCRIPT": { "ENGLISH": "Four", "KOREAN": "넷" }, "TIME": { "SHOW": 6.0, "HIDE": 7.0 } }
+])";
+
+// Notices of another screen that share member names with the subtitle's own.
+enum class kOTHER_NOTICE : int { Unknown = 0, ShowStoryOption = 7, HideStoryOption = 8 };
+
+constexpr auto EnumNameTable(kOTHER_NOTICE)
+{
+    using E = kOTHER_NOTICE;
+    return std::to_array<engine::EnumEntry<E>>(
+        { { E::Unknown, "Unknown" }, { E::ShowStoryOption, "ShowStoryOption" }, { E::HideStoryOption, "HideStoryOption" } });
+}
+
+class SubtitleScreen : public ::testing::Test {
+protected:
+    StoryGame g { engine::ScriptedVideoPlayer::Script { .length = 12, .frameRate = 30 } };
+
+    void SetUp() override
+    {
+        Varnock::ResourceManager::Instance().SetBundleSource(std::make_unique<SubtitleBundle>(
+            std::map<std::string, std::string, std::less<>> { { "TEST_LINES", kLINES } }));
+        Varnock::LocalizationSettings::Instance().SetLanguage("English");
+        ASSERT_NE(Script(), nullptr) << "the director made the subtitle screen";
+    }
+
+    static UIStoryScript* Script() { return StoryGame::Director().GetStoryObject<UIStoryScript>(); }
+    static std::string Shown() { return Script()->Text()->Text(); }
+    static bool Visible() { return Script()->GetSceneObject().ActiveSelf(); }
+    static engine::RectTransform& Subtitle() { return *Script()->TweenScript().Target(); }
+
+    // The lines of the made-up clip, started as the director starts them.
+    static void Start()
+    {
+        StoryGame::Story().ParseScriptData("TEST_LINES");
+        Script()->PlayScript();
+    }
+};
+
+TEST_F(SubtitleScreen, EachLineShowsFromItsShowTimeToItsHideTimeAndNothingBetween)
+{
+    Start();
+    ASSERT_EQ(Script()->Lines().size(), 4u) << "the line of INDEX 0 is not among them";
+    EXPECT_TRUE(Visible());
+    EXPECT_EQ(Shown(), "");
+
+    struct Step {
+        float time;
+        char const* text;
+        int current;
+    };
+    // 3.9 comes after two lines that were never seen: both are passed in that one step.
+    for (Step const s : { Step { 0.0f, "", 0 }, Step { 0.9f, "", 0 }, Step { 1.0f, "One", 0 }, Step { 1.5f, "One", 0 },
+             Step { 2.0f, "One", 0 }, Step { 2.1f, "", 1 }, Step { 3.0f, "Two", 1 }, Step { 3.9f, "", 3 }, Step { 6.0f, "Four", 3 },
+             Step { 7.0f, "Four", 3 }, Step { 7.1f, "", 4 } }) {
+        Script()->UpdateText(s.time);
+        EXPECT_EQ(Shown(), s.text) << "at " << s.time;
+        EXPECT_EQ(Script()->CurrentCount(), s.current) << "at " << s.time;
+    }
+    EXPECT_EQ(Script()->CurrentScriptData(), nullptr) << "past the last line";
+}
+
+TEST_F(SubtitleScreen, SwitchedOffNothingShowsButALanguageChangeStillRendersTheCurrentLine)
+{
+    Start();
+    g.Data().GetSettingData().IS_SUB = false;
+    Script()->UpdateText(1.5f);
+    EXPECT_EQ(Shown(), "");
+
+    Varnock::LocalizationSettings::Instance().SetLanguage("Korean");
+    Script()->UpdateText();
+    EXPECT_EQ(Shown(), "하나") << "the current line in the new language";
+    Script()->UpdateText(1.6f);
+    EXPECT_EQ(Shown(), "") << "the next step puts it right";
+
+    // Switched on again, a line not due yet is rendered by the language change and cleared by the next step.
+    g.Data().GetSettingData().IS_SUB = true;
+    Script()->UpdateText(4.0f);
+    ASSERT_EQ(Script()->CurrentCount(), 3);
+    Varnock::LocalizationSettings::Instance().SetLanguage("English");
+    Script()->UpdateText();
+    EXPECT_EQ(Shown(), "Four");
+    Script()->UpdateText(4.1f);
+    EXPECT_EQ(Shown(), "");
+}
+
+TEST_F(SubtitleScreen, ASeekFindsTheLineDueAtTheNewTimeTwoFramesLater)
+{
+    g.Director().PlayEpisode(StoryNodes::Get(10000), 1);
+    ASSERT_TRUE(g.game.StepUntil([] { return StoryGame::Video().GetVideoTime() > 0.2; }));
+    g.Video().Pause();
+    Start();
+
+    struct Seek {
+        double to;
+        int current;
+        char const* textAtNextStep;
+    };
+    // Due now; the next one to come; the last one once every line is over (and it shows nothing).
+    for (Seek const s : { Seek { 6.5, 3, "Four" }, Seek { 1.5, 0, "One" }, Seek { 2.5, 1, "" }, Seek { 3.7, 2, "Three" }, Seek { 9.0, 3, "" } }) {
+        g.Scripted()->SetTime(s.to);
+        ASSERT_TRUE(g.game.StepUntil([] { return Script()->IsSeekPending(); })) << s.to;
+        EXPECT_TRUE(g.game.StepUntil([] { return !Script()->IsSeekPending(); })) << s.to;
+        EXPECT_EQ(Script()->CurrentCount(), s.current) << s.to;
+        Script()->UpdateText(static_cast<float>(s.to));
+        EXPECT_EQ(Shown(), s.textAtNextStep) << s.to;
+    }
+
+    // Hiding calls off a seek that has not been applied yet.
+    int const before = Script()->CurrentCount();
+    g.Scripted()->SetTime(1.5);
+    ASSERT_TRUE(g.game.StepUntil([] { return Script()->IsSeekPending(); }));
+    Script()->Hide();
+    EXPECT_FALSE(Script()->IsSeekPending());
+    g.game.Step(5);
+    EXPECT_EQ(Script()->CurrentCount(), before) << "the cancelled seek changed nothing";
+}
+
+TEST_F(SubtitleScreen, TheOptionsBarRaisesAndLowersTheSubtitleAndThePauseFreezesIt)
+{
+    Start();
+    Script()->UpdateText(1.0f);
+    float const low = Script()->TweenScript().Begin().y;
+    ASSERT_FLOAT_EQ(Subtitle().AnchoredPosition().y, low);
+    int const raised = UIStoryScript::kRATE + static_cast<int>(std::trunc(Script()->Text()->PreferredHeight() / 2));
+    EXPECT_GT(raised, UIStoryScript::kRATE) << "a line of text has a height";
+
+    // A notice of another enumeration is understood by its member's name.
+    Script()->Notify(kOTHER_NOTICE::ShowStoryOption);
+    EXPECT_FLOAT_EQ(Script()->TweenScript().End().y, static_cast<float>(raised));
+    g.game.Step(3);
+    Script()->Notify(UIStoryScript::kNOTIFY::TweenPause);
+    float const frozen = Subtitle().AnchoredPosition().y;
+    EXPECT_GT(frozen, low);
+    EXPECT_LT(frozen, static_cast<float>(raised));
+    g.game.Step(30);
+    EXPECT_FLOAT_EQ(Subtitle().AnchoredPosition().y, frozen) << "paused with the menu";
+    Script()->Notify(UIStoryScript::kNOTIFY::TweenResume);
+    g.game.Step(30);
+    EXPECT_FLOAT_EQ(Subtitle().AnchoredPosition().y, static_cast<float>(raised));
+
+    Script()->Notify(kOTHER_NOTICE::Unknown);
+    g.game.Step(30);
+    EXPECT_FLOAT_EQ(Subtitle().AnchoredPosition().y, static_cast<float>(raised)) << "an unknown notice does nothing";
+
+    Script()->Notify(kOTHER_NOTICE::HideStoryOption);
+    g.game.Step(30);
+    EXPECT_FLOAT_EQ(Subtitle().AnchoredPosition().y, low);
+
+    // Hidden while raised, it is lowered at once, not over the next frames.
+    Script()->Notify(UIStoryScript::kNOTIFY::ShowStoryOption);
+    g.game.Step(30);
+    Script()->Hide();
+    EXPECT_FLOAT_EQ(Subtitle().AnchoredPosition().y, low);
+    EXPECT_FALSE(Visible());
+}
+
+TEST_F(SubtitleScreen, TheDirectorStartsThemWithEachClipAndTheClipsEndClearsThem)
+{
+    // The demo's first clip: its first line runs from 0.5 s to 3.5 s.
+    g.Play(10000);
+    ASSERT_TRUE(g.game.StepUntil([] { return Script()->Lines().size() == 3; }));
+    EXPECT_TRUE(Visible());
+    ASSERT_TRUE(g.game.StepUntil([] { return !Shown().empty(); }));
+    EXPECT_EQ(Shown(), "Soryeong harbor, eleven at night.");
+    EXPECT_GE(g.Video().GetVideoTime(), 0.5);
+
+    // Seen from a handler that runs after the subtitles' own on the clip's end.
+    bool visibleAtEnd = true;
+    std::string textAtEnd = "?";
+    VideoPlayerManager::OnFinishHandler().Add([&](engine::VideoPlayer&) {
+        visibleAtEnd = Visible();
+        textAtEnd = Shown();
+    });
+    ASSERT_TRUE(g.Watch());
+    EXPECT_FALSE(visibleAtEnd);
+    EXPECT_EQ(textAtEnd, "");
+
+    g.Director().ExitEpisode();
+    EXPECT_TRUE(Script()->Lines().empty());
+    EXPECT_EQ(Script()->CurrentScriptData(), nullptr);
+    EXPECT_FALSE(VideoPlayerManager::OnTimeHandler().Contains(engine::HandlerKey::Of(Script(), &UIStoryScript::OnTimeHandler)));
+}
+
+TEST_F(SubtitleScreen, ALineShowsOverThePlayingClip)
+{
+    g.Play(10000);
+    ASSERT_TRUE(g.game.StepUntil([] { return !Shown().empty(); }));
+    g.Video().Pause();
+    g.game.Step(3);
+    auto const frame = testing_support::RenderFrame(g.game);
+    ASSERT_TRUE(frame->IsReady());
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        frame->SavePng(std::filesystem::path(folder) / "story-subtitle.png");
+    // White glyphs stand in the lower middle of the screen, where the subtitle sits.
+    int white = 0;
+    for (int y = 50; y < 130; y += 2)
+        for (int x = 560; x < 1360; x += 2) {
+            engine::Color const c = frame->PixelAt(x, y);
+            white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        }
+    EXPECT_GT(white, 50);
+}
+
+}
