@@ -200,7 +200,7 @@ void StoryManager::ChatPrepare()
         Queue([this] { ShowVideo(); }, [this] { StartSet(); },
             [this] {
                 EpisodeEnd();
-                    PlayChat();
+                PlayChat();
             });
         PrepareClip({}, false);
         return;
