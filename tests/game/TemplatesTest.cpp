@@ -37,8 +37,6 @@ std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_SETTING_UI_SETTING_ACCOUNT_LINK_POPUP,
     Constants::kPREFAB_STORY_UI_STORY_OPTION,
     Constants::kPREFAB_STORY_UI_STORY_SCRIPT,
-    Constants::kPREFAB_STORY_UI_STORY_SELECT,
-    Constants::kPREFAB_STORY_UI_STORY_SELECT_SLOT,
     Constants::kPREFAB_STORY_UI_STORY_MENU_POPUP,
     Constants::kPREFAB_STORY_UI_STORY_FAVOR,
     Constants::kPREFAB_STORY_UI_STORY_SETTLEMENT_POPUP,
