@@ -6,6 +6,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryBaseObject.h"
+#include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStoryVideo.h"
 
 #include "framework/manager/GameManager.h"
@@ -41,6 +42,7 @@ StoryManager::StoryManager()
 void StoryManager::Initialization()
 {
     AddStoryObject<UIStoryVideo>(Constants::kPREFAB_STORY_UI_STORY_VIDEO);
+    AddStoryObject<UIStorySelect>(Constants::kPREFAB_STORY_UI_STORY_SELECT);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 
@@ -163,7 +165,10 @@ void StoryManager::SelectPrepare()
     Queue([this] { ShowVideo(); },
         [this] {
             EpisodeStart();
-            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SELECT);
+            if (UIStorySelect* select = GetStoryObject<UIStorySelect>())
+                select->PlaySelect(StoryDataManager::Instance().CurrentData()->INDEX);
+            else
+                LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SELECT);
         },
         nullptr);
     PrepareClip({}, true);
