@@ -1,6 +1,7 @@
 #include "tests/game/StoryTestSupport.h"
 #include "tests/support/Screenshot.h"
 
+#include "game/generic/Initialization.h"
 #include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStorySelectSlot.h"
 
@@ -426,6 +427,25 @@ TEST(StorySelect, TheNextClipsStartStopsAStaleCountdown)
     EXPECT_NEAR(s.Screen().GaugeFill()->SizeDelta().x, 1200, 0.5f) << "the gauge is back to its begin size";
     s.Wait(4);
     EXPECT_TRUE(s.g().Logged("SelectChoice").empty());
+}
+
+TEST(StorySelect, ARestartDuringTheHighlightLeavesNoButtonBehind)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300), Row(2, 10400) });
+    ASSERT_TRUE(s.OpenChoice());
+    s.Tap(s.Slot(0));
+    ASSERT_TRUE(UIStorySelectSlot::IsSelected());
+    engine::Ref<UIStorySelectSlot> const button(&s.Slot(0));
+    s.g().game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>()->ReStart();
+    ASSERT_TRUE(s.g().game.StepUntil([] { return StoryManager::HasInstance() && StoryManager::Instance().GetStoryObject<UIStorySelect>(); }));
+    s.g().game.Step(2);
+    EXPECT_FALSE(button) << "the old screen's buttons went with it";
+    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
+    EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
+    EXPECT_EQ(s.IdleSlots(), static_cast<std::size_t>(UIStorySelect::kSLOT_POOL_COUNT)) << "the new screen pooled its own";
+    for (auto const& problem : s.g().game.Problems())
+        EXPECT_EQ(problem.find("Select"), std::string::npos) << problem;
 }
 
 TEST(StorySelect, TheOpenChoiceIsDrawnOverTheClip)

@@ -90,7 +90,7 @@ void UIStorySelectSlot::OnTouch()
 
     StoryDataManager& story = StoryDataManager::Instance();
     // A row naming a node that is not in the chapter still goes on: the empty node ends the episode.
-    StoryDataManager::Instance().EnqueueIndividualSeqQueue(StoryNodes::Get(story.ChapterIndex(), m_SelectData.GetNextEpisodeIndex()));
+    story.EnqueueIndividualSeqQueue(StoryNodes::Get(story.ChapterIndex(), m_SelectData.GetNextEpisodeIndex()));
     // Marked rows go on at once like any other: this build shows no advertisement.
     StoryManager::Instance().Services().SelectChoice(m_SelectData);
 
@@ -123,10 +123,5 @@ void UIStorySelectSlot::DisposeObject()
     SetHoverAlpha(0);
     m_SelectData = {};
     m_ActionSelect = nullptr;
-    auto& pool = Varnock::PoolManager::Instance();
-    if (pool.HasKey<UIStorySelectSlot>())
-        pool.Push<UIStorySelectSlot>(this);
-    else
-        // The pools were emptied by a restart: nothing would ever take this copy again.
-        GetSceneObject().GetScene().Destroy(GetSceneObject());
+    Varnock::PoolManager::Instance().Push<UIStorySelectSlot>(this);
 }
