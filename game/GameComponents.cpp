@@ -4,6 +4,8 @@
 #include "game/ui/story/UIStoryFavor.h"
 #include "game/ui/story/UIStoryFavorParticle.h"
 #include "game/ui/story/UIStoryScript.h"
+#include "game/ui/story/UIStorySelect.h"
+#include "game/ui/story/UIStorySelectSlot.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -22,6 +24,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryScript>("UIStoryScript");
     registry.Register<UIStoryFavor>("UIStoryFavor");
     registry.Register<UIStoryFavorParticle>("UIStoryFavorParticle");
+    registry.Register<UIStorySelect>("UIStorySelect");
+    registry.Register<UIStorySelectSlot>("UIStorySelectSlot");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

@@ -8,6 +8,7 @@
 #include "game/ui/story/UIStoryBaseObject.h"
 #include "game/ui/story/UIStoryFavor.h"
 #include "game/ui/story/UIStoryScript.h"
+#include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStoryVideo.h"
 
 #include "framework/manager/GameManager.h"
@@ -45,6 +46,7 @@ void StoryManager::Initialization()
     AddStoryObject<UIStoryVideo>(Constants::kPREFAB_STORY_UI_STORY_VIDEO);
     AddStoryObject<UIStoryScript>(Constants::kPREFAB_STORY_UI_STORY_SCRIPT);
     AddStoryObject<UIStoryFavor>(Constants::kPREFAB_STORY_UI_STORY_FAVOR);
+    AddStoryObject<UIStorySelect>(Constants::kPREFAB_STORY_UI_STORY_SELECT);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 
@@ -167,7 +169,10 @@ void StoryManager::SelectPrepare()
     Queue([this] { ShowVideo(); },
         [this] {
             EpisodeStart();
-            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SELECT);
+            if (UIStorySelect* select = GetStoryObject<UIStorySelect>())
+                select->PlaySelect(StoryDataManager::Instance().CurrentData()->INDEX);
+            else
+                LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SELECT);
         },
         nullptr);
     PrepareClip({}, true);

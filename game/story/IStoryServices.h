@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/data/table/AchieveData.h"
+#include "game/data/table/SelectData.h"
 
 #include <functional>
 #include <initializer_list>
@@ -20,6 +21,8 @@ public:
     virtual void CheckAchievements(std::initializer_list<kCONDITION> types) = 0;
     virtual void EpisodeStart(int episodeIndex) = 0;
     virtual void EpisodeEnd(int episodeIndex) = 0;
+    // The player took a choice (by touch or by the countdown).
+    virtual void SelectChoice(SelectData const& selectData) = 0;
     // Calls back once the advertisement is over (at once when there is none).
     virtual void ShowInterstitial(std::function<void()> callback) = 0;
     // The running conversation's read lines go into the save.
@@ -36,6 +39,7 @@ public:
     void CheckAchievements(std::initializer_list<kCONDITION> types) override;
     void EpisodeStart(int episodeIndex) override { Note("EpisodeStart " + std::to_string(episodeIndex)); }
     void EpisodeEnd(int episodeIndex) override { Note("EpisodeEnd " + std::to_string(episodeIndex)); }
+    void SelectChoice(SelectData const& selectData) override { Note("SelectChoice " + std::to_string(selectData.INDEX)); }
     void ShowInterstitial(std::function<void()> callback) override
     {
         Note("Interstitial");

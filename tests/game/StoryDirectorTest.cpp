@@ -3,6 +3,7 @@
 #include "tests/support/TestScreens.h"
 
 #include "game/story/FinishChapterLastVideo.h"
+#include "game/ui/story/UIStorySelect.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,12 +45,14 @@ TEST_F(StoryDirector, APlainEpisodePlaysToItsEndAndIntoTheNextOne)
     EXPECT_EQ(g.continuations, 0);
 
     ASSERT_TRUE(g.Watch());
-    ASSERT_TRUE(g.game.StepUntil([] { return !StoryManager::Instance().IsPlay(); }));
+    UIStorySelect& choice = *g.Director().GetStoryObject<UIStorySelect>();
+    ASSERT_TRUE(g.game.StepUntil([&] { return choice.GetSceneObject().ActiveSelf(); })) << "the choice opens over its clip";
     EXPECT_EQ(g.Logged("EpisodeStart"), (std::vector<std::string> { "EpisodeStart 10000", "EpisodeStart 10100", "EpisodeStart 10200" }));
     EXPECT_NE(g.Record(10100).CLEAR_DT, 0);
     EXPECT_EQ(g.Current(), 10200) << "the choice episode was entered";
 
-    // The choice screen is not part of the game yet, so the choice episode leaves the story once it runs.
+    // The choice's way out leaves the story.
+    choice.OnEscapeEvent();
     EXPECT_FALSE(g.Director().IsPlay());
     EXPECT_EQ(g.continuations, 1);
     EXPECT_EQ(g.Record(10200).CLEAR_DT, 0);

@@ -1,5 +1,7 @@
 #include "tests/game/StoryTestSupport.h"
 
+#include "game/ui/story/UIStorySelect.h"
+
 #include "framework/text/TextManager.h"
 #include "framework/toast/UIToast.h"
 #include "framework/toast/UIToastCanvas.h"
@@ -51,8 +53,11 @@ TEST_F(StoryTiming, ChainedEpisodesSubscribeOnceAndTheExitRemovesEveryHandler)
     EXPECT_EQ(g.Current(), 10100);
     EXPECT_EQ(counts(), playing) << "a chained episode does not subscribe again";
     ASSERT_TRUE(g.Watch());
-    // The choice episode that follows leaves the story once it runs, while no choice screen is there.
-    ASSERT_TRUE(g.game.StepUntil([] { return !StoryManager::Instance().IsPlay(); }));
+    // The choice episode that follows is left through the choice's way out.
+    UIStorySelect& choice = *g.Director().GetStoryObject<UIStorySelect>();
+    ASSERT_TRUE(g.game.StepUntil([&] { return choice.GetSceneObject().ActiveSelf(); }));
+    choice.OnEscapeEvent();
+    EXPECT_FALSE(g.Director().IsPlay());
     EXPECT_EQ(counts(), idle);
     EXPECT_EQ(g.continuations, 1);
 }

@@ -1,0 +1,484 @@
+#include "tests/game/StoryTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+#include "game/generic/Initialization.h"
+#include "game/ui/story/UIStorySelect.h"
+#include "game/ui/story/UIStorySelectSlot.h"
+
+#include "framework/extension/ShuffleExtension.h"
+#include "framework/objectpool/PoolManager.h"
+#include "framework/text/TextManager.h"
+
+#include "engine/core/Transform.h"
+#include "engine/storage/JsonRecord.h"
+#include "engine/ui/Label.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+using namespace story_testing;
+
+// The scripts bundle of the demo story with the choice rows a test wants in place of the table's own.
+class SelectRowsSource : public Varnock::IBundleSource {
+public:
+    SelectRowsSource(std::unique_ptr<Varnock::IBundleSource> inner, std::string rows) : m_Inner(std::move(inner)), m_Rows(std::move(rows)) { }
+
+    std::optional<std::string> LoadBundleText(std::string_view bundleName, std::string_view file) override
+    {
+        if (bundleName == "scripts" && file.find("Scripts/SELECT_EPISODE") != std::string_view::npos)
+            return m_Rows;
+        return m_Inner->LoadBundleText(bundleName, file);
+    }
+    std::optional<std::vector<std::byte>> LoadBundleBytes(std::string_view bundleName, std::string_view file) override
+    {
+        return m_Inner->LoadBundleBytes(bundleName, file);
+    }
+
+private:
+    std::unique_ptr<Varnock::IBundleSource> m_Inner;
+    std::string m_Rows;
+};
+
+SelectData Row(int index, int next, float timer = 0, bool timeOut = false, int button = 301001)
+{
+    SelectData row;
+    row.INDEX = index;
+    row.GROUP_CODE = 10200;
+    row.BUTTON_STRING = button;
+    row.NEXT_EPISODE_INDEX = next;
+    row.TIMER = timer;
+    row.TIME_OUT = timeOut;
+    return row;
+}
+
+// From now on the choice group 10200 reads these rows.
+void InstallRows(std::vector<SelectData> const& rows)
+{
+    engine::Json array = engine::Json::array();
+    for (auto const& row : rows)
+        array.push_back(engine::ToJson(row));
+    auto inner = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR);
+    Varnock::ResourceManager::Instance().SetBundleSource(std::make_unique<SelectRowsSource>(std::move(inner), array.dump()));
+    TableManager::Instance().LoadDefaultStoryTableData();
+}
+
+// The demo story's choice episode 10200 reached after its two episodes before, on the scripted player
+// (every clip half a second long) unless a test asks for the packed clips.
+class SelectGame {
+public:
+    explicit SelectGame(bool packedClips = false)
+        : m_Game(packedClips ? std::make_unique<StoryGame>() : std::make_unique<StoryGame>(engine::ScriptedVideoPlayer::Script { .length = 0.5 }))
+    {
+        // The lobby reads the server texts before any story can start.
+        EXPECT_TRUE(Varnock::TextManager::Instance().LoadBundleTextFile(kBUNDLE::Scripts, "Scripts/STRING_SERVER", ".json", true, true));
+    }
+
+    StoryGame& g() { return *m_Game; }
+    static UIStorySelect& Screen() { return *StoryManager::Instance().GetStoryObject<UIStorySelect>(); }
+    static UIStorySelectSlot& Slot(std::size_t n) { return *Screen().Slots().at(n).Get(); }
+    static bool IsOpen() { return Screen().GetSceneObject().ActiveSelf() && !Screen().Slots().empty(); }
+
+    void UseRows(std::vector<SelectData> const& rows) { InstallRows(rows); }
+
+    // Plays the story from its first episode and steps until the choice after the second one is open.
+    bool OpenChoice()
+    {
+        g().Play(10000);
+        if (!g().Watch() || !g().Watch() || !g().game.StepUntil([] { return IsOpen(); }))
+            return false;
+        // The buttons take their places in the layout pass.
+        g().game.Step(2);
+        return true;
+    }
+
+    // Steps over this many seconds of game time.
+    void Wait(float seconds) { g().game.Step(static_cast<int>(seconds * 60.0f + 0.5f)); }
+
+    std::size_t IdleSlots() const { return Varnock::PoolManager::Instance().IdleCount<UIStorySelectSlot>(); }
+
+    int Favor(int character)
+    {
+        for (auto const& favor : g().Data().GetRouteFavor())
+            if (favor.CHAR_CODE == character)
+                return favor.QTY;
+        return 0;
+    }
+
+    // Presses and releases the pointer on the middle of a slot, as a finger does.
+    void Tap(UIStorySelectSlot& slot)
+    {
+        auto const corners = slot.GetRectTransform()->GetWorldCorners();
+        engine::Vec2 const point { (corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2 };
+        g().game.Platform().PointerDown(point);
+        g().game.Step();
+        g().game.Platform().PointerUp(point);
+        g().game.Step();
+    }
+
+private:
+    std::unique_ptr<StoryGame> m_Game;
+};
+
+TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
+{
+    // Touched on the packed clips, or left to the countdown on the scripted player: the demo choice 10200 offers
+    // 10300 (row 1001, favor of character 2) and 10400 (row 1002, the time-out row, favor of character 3).
+    struct Case {
+        char const* name;
+        bool packedClips;
+        bool touch;
+        int row;
+        int next;
+        int favoredCharacter;
+    };
+    for (Case const c : { Case { "touch on the packed clips", true, true, 1001, 10300, 2 },
+             Case { "time-out on the scripted player", false, false, 1002, 10400, 3 } }) {
+        SCOPED_TRACE(c.name);
+        SelectGame s(c.packedClips);
+        ASSERT_TRUE(s.OpenChoice());
+        UIStorySelect& screen = s.Screen();
+        ASSERT_EQ(screen.Slots().size(), 2u);
+        EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
+        EXPECT_FALSE(s.Slot(0).Text()->Text().empty());
+        EXPECT_TRUE(screen.ObjectOfTimer()->ActiveSelf()) << "the demo rows count down 10 s";
+        EXPECT_EQ(s.g().Logged("EpisodeStart").back(), "EpisodeStart 10200");
+        int const other = c.favoredCharacter == 2 ? 3 : 2;
+        int const favoredBefore = s.Favor(c.favoredCharacter);
+        int const otherBefore = s.Favor(other);
+
+        if (c.touch) {
+            s.Tap(s.Slot(0));
+        } else {
+            s.Wait(9.8f);
+            EXPECT_TRUE(s.g().Logged("SelectChoice").empty()) << "not before the countdown ends";
+            ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("SelectChoice").empty(); }));
+        }
+        EXPECT_EQ(s.g().Logged("SelectChoice"), (std::vector<std::string> { "SelectChoice " + std::to_string(c.row) }));
+        EXPECT_TRUE(UIStorySelectSlot::IsSelected());
+        EXPECT_EQ(s.g().Current(), 10200) << "the highlight shows first";
+
+        ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == c.next; }));
+        EXPECT_FALSE(UIStorySelectSlot::IsSelected());
+        EXPECT_FALSE(screen.GetSceneObject().ActiveSelf());
+        EXPECT_TRUE(screen.Slots().empty());
+        EXPECT_EQ(s.IdleSlots(), static_cast<std::size_t>(UIStorySelect::kSLOT_POOL_COUNT)) << "every button went back to the pool";
+        EXPECT_TRUE(s.g().Director().IsPlay()) << "the story goes on";
+        EXPECT_EQ(s.g().Route(), (std::vector<int> { 10000, 10100, 10200, c.next }));
+        EXPECT_NE(s.g().Record(10200).CLEAR_DT, 0);
+        EXPECT_EQ(s.g().Record(10200).NEXT_INDEX, (std::vector<int> { c.next }));
+        EXPECT_EQ(s.Favor(c.favoredCharacter), favoredBefore + 3);
+        EXPECT_EQ(s.Favor(other), otherBefore) << "the other choice's favor is not earned";
+
+        ASSERT_TRUE(s.g().Data().WaitForSaves(std::chrono::seconds(5)));
+        auto const written = save_testing::ReadSave(save_testing::MainPath());
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->STORY_DATA.CURRENT_ROUTE, (std::vector<int> { 10000, 10100, 10200, c.next }));
+        EXPECT_EQ(written->STORY_DATA.CURRENT_EPISODE.INDEX, c.next);
+        EXPECT_EQ(s.g().Story().CurrentData()->INDEX, c.next) << "the picked episode is the one playing";
+    }
+}
+
+TEST(StorySelect, TheGaugeRunsDownTheLongestTimerAndStandsStillWhilePaused)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300, 2), Row(2, 10400, 4, true) });
+    ASSERT_TRUE(s.OpenChoice());
+    UIStorySelect& screen = s.Screen();
+    EXPECT_FLOAT_EQ(screen.GetTime(), 4);
+    engine::RectTransform& fill = *screen.GaugeFill();
+    float const start = fill.SizeDelta().x;
+    EXPECT_LT(start, 1200) << "the fill runs down from its begin size";
+    EXPECT_GT(start, 1100);
+
+    s.Wait(2);
+    EXPECT_NEAR(start - fill.SizeDelta().x, 600, 8) << "half of the width in 2 of 4 seconds, at an even pace";
+    engine::Color const halfway = screen.GaugeFillImage()->Color();
+    EXPECT_LT(halfway.g, 0.9f) << "the colour moves towards its end";
+
+    screen.SetTimerTimeScale(0);
+    float const paused = fill.SizeDelta().x;
+    s.Wait(5);
+    EXPECT_FLOAT_EQ(fill.SizeDelta().x, paused) << "the menu's pause holds the gauge";
+    EXPECT_TRUE(s.g().Logged("SelectChoice").empty()) << "and the countdown";
+    screen.SetTimerTimeScale(1);
+    s.Wait(1.5f);
+    EXPECT_TRUE(s.g().Logged("SelectChoice").empty()) << "it resumes where it stood";
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("SelectChoice").empty(); }));
+    EXPECT_EQ(s.g().Logged("SelectChoice").back(), "SelectChoice 2");
+}
+
+TEST(StorySelect, RowsWithoutTimersWaitForATouch)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300), Row(2, 10400) });
+    ASSERT_TRUE(s.OpenChoice());
+    EXPECT_FALSE(s.Screen().ObjectOfTimer()->ActiveSelf());
+    EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr);
+    s.Wait(20);
+    EXPECT_TRUE(s.IsOpen()) << "the clip loops and the choice waits";
+    EXPECT_TRUE(s.g().Logged("SelectChoice").empty());
+    s.Tap(s.Slot(1));
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10400; }));
+}
+
+TEST(StorySelect, TheCountdownTakesTheFirstTimeOutRowOrElseAShownOne)
+{
+    struct Case {
+        char const* name;
+        std::vector<SelectData> rows;
+        std::set<int> allowed;
+    };
+    std::vector<Case> const cases {
+        { "a hidden time-out row is taken", { Row(1, 10300, 1), Row(2, 10400, 1, true, 0) }, { 2 } },
+        { "the first of two time-out rows", { Row(1, 10300, 1), Row(2, 10400, 1, true), Row(3, 10300, 1, true) }, { 2 } },
+        { "without one, a shown row, never a hidden one", { Row(1, 10300, 1), Row(2, 10400, 1, false, 0), Row(3, 10400, 1) }, { 1, 3 } },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectGame s;
+        s.UseRows(c.rows);
+        ASSERT_TRUE(s.OpenChoice());
+        std::set<int> picked;
+        for (std::uint64_t seed = 1; seed <= 24; ++seed) {
+            Varnock::ShuffleExtension::Seed(seed);
+            UIStorySelectSlot* slot = s.Screen().GetRandomSelect();
+            ASSERT_NE(slot, nullptr);
+            picked.insert(slot->GetSelectData().INDEX);
+        }
+        EXPECT_EQ(picked, c.allowed);
+    }
+}
+
+TEST(StorySelect, AHiddenTimeOutRowGoesOnWithoutTheHighlight)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300, 1), Row(2, 10400, 1, true, 0) });
+    ASSERT_TRUE(s.OpenChoice());
+    EXPECT_FALSE(s.Slot(1).GetSceneObject().ActiveSelf()) << "a row without a label shows no button";
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("SelectChoice").empty(); }));
+    EXPECT_EQ(s.g().Current(), 10400) << "taken in the frame the countdown ended";
+    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
+    EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
+}
+
+TEST(StorySelect, WithNothingToPickTheTimeOutLeavesTheChoiceOpen)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300, 1, false, 0), Row(2, 10400, 1, false, 0) });
+    ASSERT_TRUE(s.OpenChoice());
+    s.Wait(3);
+    EXPECT_TRUE(s.g().Logged("SelectChoice").empty());
+    EXPECT_TRUE(s.Screen().GetSceneObject().ActiveSelf());
+    EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr) << "the countdown is over";
+    EXPECT_TRUE(s.g().Director().IsPlay());
+}
+
+TEST(StorySelect, ASecondTouchDuringTheHighlightIsIgnored)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300, 5), Row(2, 10400, 5, true) });
+    ASSERT_TRUE(s.OpenChoice());
+    UIStorySelectSlot& first = s.Slot(0);
+    s.Tap(first);
+    EXPECT_FLOAT_EQ(first.HoverImage()->Alpha(), 1);
+    s.Tap(s.Slot(1));
+    s.Slot(1).OnTouch();
+    EXPECT_EQ(s.g().Logged("SelectChoice"), (std::vector<std::string> { "SelectChoice 1" }));
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10300; }));
+    EXPECT_FLOAT_EQ(first.HoverImage()->Alpha(), 0) << "a button goes back to the pool unlit";
+    EXPECT_TRUE(s.g().Story().IsEmptyIndividualSeqQueue()) << "one node was queued and played";
+}
+
+TEST(StorySelect, LeavingDuringTheHighlightEndsThePick)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300), Row(2, 10400) });
+    ASSERT_TRUE(s.OpenChoice());
+    UIStorySelectSlot& first = s.Slot(0);
+    s.Tap(first);
+    ASSERT_TRUE(UIStorySelectSlot::IsSelected());
+    s.Screen().OnEscapeEvent();
+    EXPECT_FALSE(s.g().Director().IsPlay());
+    EXPECT_EQ(s.g().continuations, 1);
+    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
+    EXPECT_FLOAT_EQ(first.HoverImage()->Alpha(), 0);
+    s.Wait(1);
+    EXPECT_EQ(s.g().Current(), 10200) << "the pick never finishes after the story was left";
+    EXPECT_EQ(s.g().Record(10200).CLEAR_DT, 0);
+    EXPECT_EQ(s.g().continuations, 1);
+
+    // The next choice starts clean.
+    s.g().Services().ClearLog();
+    ASSERT_TRUE(s.OpenChoice());
+    s.Tap(s.Slot(1));
+    EXPECT_EQ(s.g().Logged("SelectChoice"), (std::vector<std::string> { "SelectChoice 2" }));
+}
+
+TEST(StorySelect, AChoiceLeadingNowhereEndsTheEpisode)
+{
+    struct Case {
+        char const* name;
+        std::vector<SelectData> rows;
+    };
+    for (Case const& c : { Case { "a next node missing from the chapter", { Row(1, 10999), Row(2, 10400) } },
+             Case { "a group without rows", {} } }) {
+        SCOPED_TRACE(c.name);
+        SelectGame s;
+        s.UseRows(c.rows);
+        s.g().Play(10000);
+        ASSERT_TRUE(s.g().Watch());
+        ASSERT_TRUE(s.g().Watch());
+        if (!c.rows.empty()) {
+            ASSERT_TRUE(s.g().game.StepUntil([] { return SelectGame::IsOpen(); }));
+            s.Tap(s.Slot(0));
+        }
+        ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Director().IsPlay(); }));
+        EXPECT_EQ(s.g().continuations, 1);
+        EXPECT_EQ(s.g().Current(), 10200);
+        EXPECT_EQ(s.g().Record(10200).CLEAR_DT, 0) << "no clear towards a node that is not there";
+        EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
+    }
+}
+
+TEST(StorySelect, AMarkedRowShowsItsMarkerAndGoesOnAtOnce)
+{
+    SelectGame s;
+    SelectData marked = Row(1, 10300);
+    marked.AD_TYPE = true;
+    s.UseRows({ marked, Row(2, 10400) });
+    ASSERT_TRUE(s.OpenChoice());
+    EXPECT_TRUE(s.Slot(0).ObjectOfAds()->ActiveSelf());
+    EXPECT_FALSE(s.Slot(1).ObjectOfAds()->ActiveSelf());
+    s.Tap(s.Slot(0));
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10300; }));
+    for (auto const& line : s.g().Services().Log())
+        EXPECT_NE(line, "Interstitial");
+}
+
+TEST(StorySelect, ButtonsShareOneWidthByCountAndOneHeightByTheLongestLabel)
+{
+    testing_support::GameHarness game;
+    ASSERT_TRUE(game.StepUntil([] { return StoryManager::HasInstance() && StoryManager::Instance().GetStoryObject<UIStorySelect>(); }));
+    UIStorySelect& screen = *StoryManager::Instance().GetStoryObject<UIStorySelect>();
+    TableManager::Instance().LoadDefaultBundles();
+    struct Case {
+        int count;
+        char const* lastLabel;
+        float width;
+        float height;
+    };
+    char const* const medium = "Ask at the archive desk";
+    char const* const longer = "Follow the sound of the piano down the long corridor to the music room";
+    // Widths and heights of the button template: 560 up to four, 340 for five, 290 from six; 120 or 170 high.
+    // The cases run in turn on the same pooled buttons, so each group is measured after a group of another size.
+    for (Case const c : { Case { 4, nullptr, 560, 120 }, Case { 5, nullptr, 340, 120 }, Case { 6, longer, 290, 170 },
+             Case { 7, nullptr, 290, 120 }, Case { 2, medium, 560, 120 }, Case { 6, medium, 290, 170 }, Case { 2, longer, 560, 170 } }) {
+        SCOPED_TRACE(testing::Message() << c.count << " rows, last label " << (c.lastLabel ? c.lastLabel : "short"));
+        std::vector<SelectData> rows;
+        for (int i = 0; i < c.count; ++i)
+            rows.push_back(Row(i + 1, 10300));
+        screen.Reset();
+        InstallRows(rows);
+
+        screen.PlaySelect(10200);
+        ASSERT_EQ(screen.Slots().size(), static_cast<std::size_t>(c.count));
+        for (auto const& slot : screen.Slots())
+            slot->Text()->SetText("Go");
+        if (c.lastLabel)
+            screen.Slots().back()->Text()->SetText(c.lastLabel);
+        game.Step();
+        for (auto const& slot : screen.Slots()) {
+            EXPECT_FLOAT_EQ(slot->RootTransform()->SizeDelta().x, c.width);
+            EXPECT_FLOAT_EQ(slot->RootTransform()->SizeDelta().y, c.height);
+        }
+    }
+}
+
+TEST(StorySelect, ALanguageChangeRewritesTheLabelsButKeepsTheLayout)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300, 0, false, 301001), Row(2, 10400, 0, false, 301002) });
+    ASSERT_TRUE(s.OpenChoice());
+    s.g().game.Step();
+    auto const size = s.Slot(0).RootTransform()->SizeDelta();
+    s.Slot(0).Text()->SetText("old");
+    s.Slot(1).Text()->SetText("old");
+    s.Slot(0).RootTransform()->SetSizeDelta({ 100, 50 });
+    s.Screen().UpdateLanguage();
+    EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
+    EXPECT_EQ(s.Slot(1).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301002));
+    s.g().game.Step(2);
+    EXPECT_EQ(s.Slot(0).RootTransform()->SizeDelta(), (engine::Vec2 { 100, 50 })) << "the layout is not redone";
+    EXPECT_NE(size, (engine::Vec2 { 100, 50 }));
+}
+
+TEST(StorySelect, TheNextClipsStartStopsAStaleCountdown)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300, 3), Row(2, 10400, 3, true) });
+    ASSERT_TRUE(s.OpenChoice());
+    ASSERT_NE(s.Screen().SequenceTimeOut(), nullptr);
+    s.Wait(1);
+    s.Screen().OnPreStartHandler(*s.g().Scripted());
+    EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr);
+    EXPECT_NEAR(s.Screen().GaugeFill()->SizeDelta().x, 1200, 0.5f) << "the gauge is back to its begin size";
+    s.Wait(4);
+    EXPECT_TRUE(s.g().Logged("SelectChoice").empty());
+}
+
+TEST(StorySelect, ARestartDuringTheHighlightLeavesNoButtonBehind)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300), Row(2, 10400) });
+    ASSERT_TRUE(s.OpenChoice());
+    s.Tap(s.Slot(0));
+    ASSERT_TRUE(UIStorySelectSlot::IsSelected());
+    engine::Ref<UIStorySelectSlot> const button(&s.Slot(0));
+    s.g().game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>()->ReStart();
+    ASSERT_TRUE(s.g().game.StepUntil([] { return StoryManager::HasInstance() && StoryManager::Instance().GetStoryObject<UIStorySelect>(); }));
+    s.g().game.Step(2);
+    EXPECT_FALSE(button) << "the old screen's buttons went with it";
+    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
+    EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
+    EXPECT_EQ(s.IdleSlots(), static_cast<std::size_t>(UIStorySelect::kSLOT_POOL_COUNT)) << "the new screen pooled its own";
+    for (auto const& problem : s.g().game.Problems())
+        EXPECT_EQ(problem.find("Select"), std::string::npos) << problem;
+}
+
+TEST(StorySelect, TheOpenChoiceIsDrawnOverTheClip)
+{
+    SelectGame s(true);
+    ASSERT_TRUE(s.OpenChoice());
+    s.Wait(1);
+    s.g().Video().Pause();
+    s.g().game.Step(2);
+    auto const frame = testing_support::RenderFrame(s.g().game);
+    ASSERT_TRUE(frame->IsReady());
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        frame->SavePng(std::filesystem::path(folder) / "story-select.png");
+
+    // Each button stands where its rectangle says, its white label on a darker face.
+    for (std::size_t n = 0; n < 2; ++n) {
+        SCOPED_TRACE(n);
+        auto const corners = s.Slot(n).Text()->GetRectTransform()->GetWorldCorners();
+        int bright = 0;
+        int samples = 0;
+        for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[2].y); y += 2)
+            for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); x += 2) {
+                engine::Color const c = frame->PixelAt(x, y);
+                bright += (c.r + c.g + c.b) > 2.7f;
+                ++samples;
+            }
+        EXPECT_GT(bright, samples / 100) << "label text";
+        EXPECT_LT(bright, samples / 2) << "on the button's face";
+    }
+    // The gauge runs above them, brighter than the shade behind it.
+    auto const gauge = s.Screen().GaugeFill()->GetWorldCorners();
+    engine::Color const c = frame->PixelAt(static_cast<int>(gauge[0].x + 20), static_cast<int>((gauge[0].y + gauge[2].y) / 2));
+    EXPECT_GT(c.r + c.g + c.b, 2.0f);
+}
+
+}
