@@ -1,6 +1,8 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/story/UIStoryObject.h"
+#include "game/ui/story/UIStoryObjectSlot.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -16,6 +18,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<Initialization>("Initialization");
     registry.Register<UITitle>("UITitle");
     registry.Register<UIStoryVideo>("UIStoryVideo");
+    registry.Register<UIStoryObject>("UIStoryObject");
+    registry.Register<UIStoryObjectSlot>("UIStoryObjectSlot");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

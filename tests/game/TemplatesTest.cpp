@@ -43,8 +43,6 @@ std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_STORY_UI_STORY_FAVOR,
     Constants::kPREFAB_STORY_UI_STORY_SETTLEMENT_POPUP,
     Constants::kPREFAB_STORY_UI_STROY_SETTLEMENT_SLOT,
-    Constants::kPREFAB_STORY_UI_STORY_OBJECT,
-    Constants::kPREFAB_STORY_UI_STORY_OBJECT_SLOT,
     Constants::kPREFAB_STORY_UI_STORY_CHAT,
     Constants::kPREFAB_STORY_UI_STORY_CHAT_PROFILE_SLOT,
     Constants::kPREFAB_STORY_UI_STORY_CHAT_SENT_MSG_SLOT,
