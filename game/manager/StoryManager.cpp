@@ -6,6 +6,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryBaseObject.h"
+#include "game/ui/story/UIStoryObject.h"
 #include "game/ui/story/UIStoryVideo.h"
 
 #include "framework/manager/GameManager.h"
@@ -41,6 +42,7 @@ StoryManager::StoryManager()
 void StoryManager::Initialization()
 {
     AddStoryObject<UIStoryVideo>(Constants::kPREFAB_STORY_UI_STORY_VIDEO);
+    AddStoryObject<UIStoryObject>(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 
@@ -182,9 +184,12 @@ void StoryManager::ObjectPrepare()
     ObjectData const first = *std::ranges::min_element(rows, {}, &ObjectData::INDEX);
     story.ParseScriptData(first.MAIN_VIDEO_FILE);
     Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
-        [this] {
+        [this, rows, first] {
             EpisodeEnd();
-            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+            if (UIStoryObject* search = GetStoryObject<UIStoryObject>())
+                search->PlayObject(rows, first);
+            else
+                LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
         });
     PrepareClip(first.MAIN_VIDEO_FILE, false);
 }
@@ -220,19 +225,32 @@ void StoryManager::ChatPrepare()
     video->SetBackGroundVideo(VideoPlayerManager::kVIDEO::None, before);
 }
 
-void StoryManager::NextObjectPrepare(std::string const& videoName, [[maybe_unused]] int nextIndex)
+void StoryManager::NextObjectPrepare(std::string const& videoName, int nextIndex)
 {
     if (videoName.empty()) {
-        LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+        NextObject(nextIndex);
         return;
     }
     StoryDataManager::Instance().ParseScriptData(videoName);
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); },
         [this] {
+            EpisodeStart();
+            if (UIStoryObject* search = GetStoryObject<UIStoryObject>())
+                search->Hide();
+        },
+        [this, nextIndex] {
             EpisodeEnd();
-            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+            NextObject(nextIndex);
         });
     PrepareClip(videoName, false);
+}
+
+void StoryManager::NextObject(int nextIndex)
+{
+    if (UIStoryObject* search = GetStoryObject<UIStoryObject>())
+        search->NextObject(nextIndex);
+    else
+        LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
 }
 
 void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)
