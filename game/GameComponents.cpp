@@ -6,6 +6,8 @@
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStorySelectSlot.h"
+#include "game/ui/story/UIStoryObject.h"
+#include "game/ui/story/UIStoryObjectSlot.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -26,6 +28,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryFavorParticle>("UIStoryFavorParticle");
     registry.Register<UIStorySelect>("UIStorySelect");
     registry.Register<UIStorySelectSlot>("UIStorySelectSlot");
+    registry.Register<UIStoryObject>("UIStoryObject");
+    registry.Register<UIStoryObjectSlot>("UIStoryObjectSlot");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

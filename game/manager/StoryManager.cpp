@@ -7,6 +7,7 @@
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryBaseObject.h"
 #include "game/ui/story/UIStoryFavor.h"
+#include "game/ui/story/UIStoryObject.h"
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStoryVideo.h"
@@ -47,6 +48,7 @@ void StoryManager::Initialization()
     AddStoryObject<UIStoryScript>(Constants::kPREFAB_STORY_UI_STORY_SCRIPT);
     AddStoryObject<UIStoryFavor>(Constants::kPREFAB_STORY_UI_STORY_FAVOR);
     AddStoryObject<UIStorySelect>(Constants::kPREFAB_STORY_UI_STORY_SELECT);
+    AddStoryObject<UIStoryObject>(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 
@@ -191,9 +193,12 @@ void StoryManager::ObjectPrepare()
     ObjectData const first = *std::ranges::min_element(rows, {}, &ObjectData::INDEX);
     story.ParseScriptData(first.MAIN_VIDEO_FILE);
     Queue([this] { ShowVideo(); }, [this] { StartSet(); },
-        [this] {
+        [this, rows, first] {
             EpisodeEnd();
-            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+            if (UIStoryObject* search = GetStoryObject<UIStoryObject>())
+                search->PlayObject(rows, first);
+            else
+                LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
         });
     PrepareClip(first.MAIN_VIDEO_FILE, false);
 }
@@ -229,22 +234,33 @@ void StoryManager::ChatPrepare()
     video->SetBackGroundVideo(VideoPlayerManager::kVIDEO::None, before);
 }
 
-void StoryManager::NextObjectPrepare(std::string const& videoName, [[maybe_unused]] int nextIndex)
+void StoryManager::NextObjectPrepare(std::string const& videoName, int nextIndex)
 {
     if (videoName.empty()) {
-        LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+        NextObject(nextIndex);
         return;
     }
     StoryDataManager::Instance().ParseScriptData(videoName);
-    Queue([this] { ShowVideo(); }, [this] {
+    Queue([this] { ShowVideo(); },
+        [this] {
             EpisodeStart();
             StartScript();
+            if (UIStoryObject* search = GetStoryObject<UIStoryObject>())
+                search->Hide();
         },
-        [this] {
+        [this, nextIndex] {
             EpisodeEnd();
-            LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+            NextObject(nextIndex);
         });
     PrepareClip(videoName, false);
+}
+
+void StoryManager::NextObject(int nextIndex)
+{
+    if (UIStoryObject* search = GetStoryObject<UIStoryObject>())
+        search->NextObject(nextIndex);
+    else
+        LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
 }
 
 void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)

@@ -90,6 +90,7 @@ private:
     void SelectPrepare();
     void ObjectPrepare();
     void ChatPrepare();
+    void NextObject(int nextIndex);
     void AlbumPrepare(std::string const& videoName);
     void CheckCutsceneReward();
 
