@@ -1,6 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
+#include "game/ui/story/UIStoryMenuPopupHover.h"
+#include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -16,6 +19,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<Initialization>("Initialization");
     registry.Register<UITitle>("UITitle");
     registry.Register<UIStoryVideo>("UIStoryVideo");
+    registry.Register<UIStoryOption>("UIStoryOption");
+    registry.Register<UIStoryMenuPopup>("UIStoryMenuPopup");
+    registry.Register<UIStoryMenuPopupHover>("UIStoryMenuPopupHover");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

@@ -6,6 +6,8 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryBaseObject.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
+#include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryVideo.h"
 
 #include "framework/manager/GameManager.h"
@@ -41,6 +43,8 @@ StoryManager::StoryManager()
 void StoryManager::Initialization()
 {
     AddStoryObject<UIStoryVideo>(Constants::kPREFAB_STORY_UI_STORY_VIDEO);
+    AddStoryObject<UIStoryOption>(Constants::kPREFAB_STORY_UI_STORY_OPTION);
+    AddStoryObject<UIStoryMenuPopup>(Constants::kPREFAB_STORY_UI_STORY_MENU_POPUP);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 
@@ -149,7 +153,7 @@ void StoryManager::VideoPrepare()
 
 void StoryManager::DefaultPrepare()
 {
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
         [this] {
             EpisodeEnd();
             StoryDataManager::Instance().GetStoryFinishStrategy().FinishVideo();
@@ -163,6 +167,7 @@ void StoryManager::SelectPrepare()
     Queue([this] { ShowVideo(); },
         [this] {
             EpisodeStart();
+            HideOption();
             LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SELECT);
         },
         nullptr);
@@ -181,9 +186,10 @@ void StoryManager::ObjectPrepare()
     // Ties keep the table's order.
     ObjectData const first = *std::ranges::min_element(rows, {}, &ObjectData::INDEX);
     story.ParseScriptData(first.MAIN_VIDEO_FILE);
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
         [this] {
             EpisodeEnd();
+            HideOption();
             LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
         });
     PrepareClip(first.MAIN_VIDEO_FILE, false);
@@ -193,7 +199,7 @@ void StoryManager::ChatPrepare()
 {
     StoryNode const current = StoryDataManager::Instance().CurrentData();
     if (!current->VIDEO_FILE.empty()) {
-        Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+        Queue([this] { ShowVideo(); }, [this] { StartSet(); },
             [this] {
                 EpisodeEnd();
                     PlayChat();
@@ -227,9 +233,14 @@ void StoryManager::NextObjectPrepare(std::string const& videoName, [[maybe_unuse
         return;
     }
     StoryDataManager::Instance().ParseScriptData(videoName);
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); },
+        [this] {
+            EpisodeStart();
+            PlayOption(false);
+        },
         [this] {
             EpisodeEnd();
+            HideOption();
             LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
         });
     PrepareClip(videoName, false);
@@ -244,7 +255,7 @@ void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)
         return;
     }
     StoryDataManager::Instance().ParseScriptData(next);
-    Queue([this] { ShowVideo(); }, [this] { EpisodeStart(); },
+    Queue([this] { ShowVideo(); }, [this] { StartSet(); },
         [this, finishAction = std::move(finishAction)] {
             EpisodeEnd();
             if (finishAction)
@@ -256,7 +267,7 @@ void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)
 void StoryManager::AlbumPrepare(std::string const& videoName)
 {
     m_IsAlbumPlay = true;
-    Queue([this] { ShowVideo(); }, nullptr,
+    Queue([this] { ShowVideo(); }, [this] { PlayOption(true); },
         [this] {
             m_IsAlbumPlay = false;
             ExitEpisode();
@@ -293,6 +304,24 @@ void StoryManager::EpisodeStart()
     m_Services->EpisodeStart(DataManager::Instance().GetCurrentEpisodeData().INDEX);
 }
 
+void StoryManager::StartSet()
+{
+    EpisodeStart();
+    PlayOption(false);
+}
+
+void StoryManager::PlayOption(bool isAlbum)
+{
+    if (UIStoryOption* option = GetStoryObject<UIStoryOption>())
+        option->PlayOption(isAlbum);
+}
+
+void StoryManager::HideOption()
+{
+    if (UIStoryOption* option = GetStoryObject<UIStoryOption>())
+        option->Hide();
+}
+
 void StoryManager::EpisodeEnd()
 {
     m_Services->EpisodeEnd(DataManager::Instance().GetCurrentEpisodeData().INDEX);
@@ -300,6 +329,7 @@ void StoryManager::EpisodeEnd()
 
 void StoryManager::PlayChat()
 {
+    HideOption();
     LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_CHAT);
 }
 
@@ -421,7 +451,8 @@ void StoryManager::Update()
         ExitEpisode();
         m_IsAlbumPlay = false;
     }
-    // During an episode the back key belongs to the chat list and the pause menu, which answer it themselves.
+    else if (UIStoryMenuPopup* menu = GetStoryObject<UIStoryMenuPopup>())
+        menu->EscapeHotKeyAction();
 }
 
 // ---- restart ----

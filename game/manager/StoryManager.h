@@ -98,6 +98,10 @@ private:
     void PrepareClip(std::string const& videoName, bool isLooping);
     void ShowVideo();
     void EpisodeStart();
+    // EpisodeStart and the screens that accompany a clip with options.
+    void StartSet();
+    void PlayOption(bool isAlbum);
+    void HideOption();
     void EpisodeEnd();
     void PlayChat();
 
