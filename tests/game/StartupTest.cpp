@@ -61,12 +61,13 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     startup.ReStart();
     game.Step();
     EXPECT_EQ(disposed, 1);
-    // A new title, the shared message popup made anew by the after-managers, and the new director's video layer.
-    ASSERT_EQ(ui.CreatedCount(), 3u);
+    // A new title, the shared message popup made anew by the after-managers, and the new director's story screens
+    // (video layer, options bar, story menu).
+    ASSERT_EQ(ui.CreatedCount(), 5u);
     EXPECT_NE(ui.GetObject<UITitle>(), oldTitle);
     EXPECT_TRUE(ui.IsCreated<UITitlePopup>());
     EXPECT_FALSE(PopupManager::Instance().IsActivePopup());
-    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 2u);
+    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 4u);
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
     EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "SpriteManager.Clear",

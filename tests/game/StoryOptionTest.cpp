@@ -7,6 +7,7 @@
 #include "game/ui/story/UIStoryOption.h"
 
 #include "framework/preference/PreferenceManager.h"
+#include "framework/text/TextManager.h"
 
 #include "engine/core/Transform.h"
 
@@ -325,6 +326,7 @@ TEST_F(StoryOption, TheBarsEscapeSkipsASearchClipAndLeavesAnyOther)
 TEST(StoryOptionScreen, TheBarAndTheMenuAnswerTapsOverThePlayingClip)
 {
     StoryGame g;
+    ASSERT_TRUE(Varnock::TextManager::Instance().LoadBundleTextFile(kBUNDLE::Scripts, "Scripts/STRING_SERVER", ".json", true, true));
     auto& director = StoryGame::Director();
     auto* bar = director.GetStoryObject<UIStoryOption>();
     auto* menu = director.GetStoryObject<UIStoryMenuPopup>();
@@ -361,7 +363,7 @@ TEST(StoryOptionScreen, TheBarAndTheMenuAnswerTapsOverThePlayingClip)
     engine::Color const under = withBar->PixelAt(960, 700);
     EXPECT_GT(std::abs(panel.r - under.r) + std::abs(panel.g - under.g) + std::abs(panel.b - under.b), 0.1f) << "the menu's panel covers the clip";
 
-    tap({ 960, 540 + 190 });
+    tap({ 960, 540 + 165 });
     ASSERT_TRUE(g.game.StepUntil([&] { return !menu->GetSceneObject().ActiveSelf(); })) << "continue closes the menu";
     g.game.Step(2);
     EXPECT_TRUE(StoryGame::Video().IsVideoPlaying());

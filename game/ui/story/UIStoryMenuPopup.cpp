@@ -5,6 +5,7 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/story/UIStoryOption.h"
 
+#include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
 
 #include "engine/tween/Tweens.h"
@@ -35,6 +36,19 @@ void UIStoryMenuPopup::Reset()
     KillDirections();
     PlaceAtBegin();
     UIStoryBaseObject::Reset();
+}
+
+void UIStoryMenuPopup::Show()
+{
+    // The menu is made at start-up, before the server texts are read, and lives through language changes.
+    UpdateTexts();
+    UIStoryBaseObject::Show();
+}
+
+void UIStoryMenuPopup::UpdateTexts()
+{
+    for (auto* text : GetSceneObject().GetComponentsInChildren<Varnock::TextCodeInitializer>(true))
+        text->UpdateText();
 }
 
 bool UIStoryMenuPopup::IsSettingOpen() const

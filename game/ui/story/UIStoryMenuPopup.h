@@ -27,6 +27,7 @@ public:
     void Initialization() override;
     void DisposeObject() override;
     void Reset() override;
+    void Show() override;
 
     // The one entry of the back key and of every home button during a story: opens or closes the menu,
     // or closes the settings opened over it first.
@@ -69,6 +70,7 @@ private:
     void CloseAndResume();
     void PlaceAtBegin();
     void KillDirections();
+    void UpdateTexts();
     static void SetLayerRecursively(engine::SceneObject& object, int layer);
 
     // End is the shown look.

@@ -9,6 +9,7 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 
+#include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/UIInstanceManager.h"
 
@@ -106,6 +107,9 @@ void UIStoryOption::PlayOption(bool isAlbum)
     SetActive(m_ObjectOfPauseButton, false);
     UpdatePlayAndPause();
     UpdateVoiceOnOff();
+    // The bar is made at start-up, before the server texts are read, and lives through language changes.
+    for (auto* text : GetSceneObject().GetComponentsInChildren<Varnock::TextCodeInitializer>(true))
+        text->UpdateText();
     Show();
 }
 
