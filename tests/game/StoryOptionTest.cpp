@@ -168,6 +168,15 @@ TEST_F(StoryOption, UsingAControlKeepsTheBarUpAndTheOpenMenuHoldsIt)
     EXPECT_FALSE(Bar().IsTweenPause());
     Seconds(0.5f);
     EXPECT_FALSE(BarUp()) << "the time was over, so it goes once the menu is closed";
+
+    // A story left while its menu is open must not leave the next story's bar frozen.
+    Menu().EscapeHotKeyAction();
+    Leave();
+    g.Play(10000);
+    ASSERT_TRUE(Started());
+    Bar().OnTouchRoot();
+    Seconds(UIStoryOption::kSHOW_TIME + 0.5f);
+    EXPECT_FALSE(BarUp());
 }
 
 TEST_F(StoryOption, TheMenuPausesTheClipAndResumesItOnlyWhenItWasPlaying)
