@@ -43,7 +43,7 @@ protected:
     static UIStoryMenuPopup& Menu() { return *StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>(); }
     static bool MenuOpen() { return Menu().GetSceneObject().ActiveSelf(); }
     static bool BarUp() { return Bar().Root() && Bar().Root()->ActiveSelf(); }
-    engine::SceneObject& Part(std::string const& path) { return Bar().GetTransform().Find(path)->GetSceneObject(); }
+    engine::SceneObject& Child(std::string const& path) { return Bar().GetTransform().Find(path)->GetSceneObject(); }
 
     // Until the clip plays with its options.
     bool Started()
@@ -116,7 +116,7 @@ TEST_F(StoryOption, TheVideoControlsNeedAClearedEpisodeTheFirstNodeTheAlbumOrThe
         ASSERT_TRUE(Started());
         DeveloperMode::Instance()->RemoveDevelopMode(DeveloperModeFlags::ShowStoryOption);
         EXPECT_EQ(Bar().IsUnLock(), c.unlocked);
-        EXPECT_EQ(Part("Root/Interface").ActiveSelf(), c.unlocked);
+        EXPECT_EQ(Child("Root/Interface").ActiveSelf(), c.unlocked);
         EXPECT_FALSE(BarUp()) << "the bar waits for a tap";
 
         double const before = g.Video().GetVideoTime();
@@ -278,20 +278,20 @@ TEST_F(StoryOption, TheVoiceSwitchIsStoredAndHoldsForTheNextEpisode)
     g.Play(10000);
     ASSERT_TRUE(Started());
     ASSERT_TRUE(g.Data().GetSettingData().IS_VOICE);
-    EXPECT_TRUE(Part("Root/Interface/Voice/VoiceOn").ActiveSelf());
+    EXPECT_TRUE(Child("Root/Interface/Voice/VoiceOn").ActiveSelf());
 
     Type("v");
     EXPECT_FALSE(g.Data().GetSettingData().IS_VOICE);
     EXPECT_NE(Varnock::PreferenceManager::Instance().LoadString("SettingData").find("\"IS_VOICE\":false"), std::string::npos);
     EXPECT_TRUE(g.Video().GetAudioSource(kMAIN_VOICE_TRACK).Mute());
-    EXPECT_TRUE(Part("Root/Interface/Voice/VoiceOff").ActiveSelf());
-    EXPECT_FALSE(Part("Root/Interface/Voice/VoiceOn").ActiveSelf());
+    EXPECT_TRUE(Child("Root/Interface/Voice/VoiceOff").ActiveSelf());
+    EXPECT_FALSE(Child("Root/Interface/Voice/VoiceOn").ActiveSelf());
     EXPECT_TRUE(BarUp()) << "a hot key brings the bar up";
 
     ASSERT_TRUE(Next());
     ASSERT_EQ(g.Current(), 10100);
     EXPECT_TRUE(g.Video().GetAudioSource(kMAIN_VOICE_TRACK).Mute()) << "the next clip starts without the voice";
-    EXPECT_TRUE(Part("Root/Interface/Voice/VoiceOff").ActiveSelf());
+    EXPECT_TRUE(Child("Root/Interface/Voice/VoiceOff").ActiveSelf());
 
     Bar().OnTouchVoice();
     EXPECT_TRUE(g.Data().GetSettingData().IS_VOICE);
@@ -304,7 +304,7 @@ TEST_F(StoryOption, TheClipsEndPutsTheBarAwayAtOnceAndTheNextTapSlidesItIn)
     ASSERT_TRUE(Started());
     Bar().OnTouchRoot();
     Seconds(1);
-    auto& back = static_cast<engine::RectTransform&>(Part("Root/BackButton").GetTransform());
+    auto& back = static_cast<engine::RectTransform&>(Child("Root/BackButton").GetTransform());
     engine::Vec2 const shown = back.AnchoredPosition();
 
     int const finishes = m_Finishes;
@@ -321,7 +321,7 @@ TEST_F(StoryOption, TheClipsEndPutsTheBarAwayAtOnceAndTheNextTapSlidesItIn)
     EXPECT_EQ(back.AnchoredPosition(), shown);
 }
 
-TEST_F(StoryOption, TheBarsEscapeSkipsASearchClipAndLeavesAnyOther)
+TEST_F(StoryOption, TheBarsEscapeLeavesAPlainEpisode)
 {
     g.Play(10000);
     ASSERT_TRUE(Started());
