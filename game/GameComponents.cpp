@@ -8,6 +8,9 @@
 #include "game/ui/story/UIStorySelectSlot.h"
 #include "game/ui/story/UIStoryObject.h"
 #include "game/ui/story/UIStoryObjectSlot.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
+#include "game/ui/story/UIStoryMenuPopupHover.h"
+#include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -30,6 +33,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStorySelectSlot>("UIStorySelectSlot");
     registry.Register<UIStoryObject>("UIStoryObject");
     registry.Register<UIStoryObjectSlot>("UIStoryObjectSlot");
+    registry.Register<UIStoryOption>("UIStoryOption");
+    registry.Register<UIStoryMenuPopup>("UIStoryMenuPopup");
+    registry.Register<UIStoryMenuPopupHover>("UIStoryMenuPopupHover");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

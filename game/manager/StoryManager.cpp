@@ -7,7 +7,9 @@
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryBaseObject.h"
 #include "game/ui/story/UIStoryFavor.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStoryObject.h"
+#include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStoryVideo.h"
@@ -48,7 +50,9 @@ void StoryManager::Initialization()
     AddStoryObject<UIStoryScript>(Constants::kPREFAB_STORY_UI_STORY_SCRIPT);
     AddStoryObject<UIStoryFavor>(Constants::kPREFAB_STORY_UI_STORY_FAVOR);
     AddStoryObject<UIStorySelect>(Constants::kPREFAB_STORY_UI_STORY_SELECT);
+    AddStoryObject<UIStoryOption>(Constants::kPREFAB_STORY_UI_STORY_OPTION);
     AddStoryObject<UIStoryObject>(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+    AddStoryObject<UIStoryMenuPopup>(Constants::kPREFAB_STORY_UI_STORY_MENU_POPUP);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 
@@ -171,6 +175,7 @@ void StoryManager::SelectPrepare()
     Queue([this] { ShowVideo(); },
         [this] {
             EpisodeStart();
+            HideOption();
             if (UIStorySelect* select = GetStoryObject<UIStorySelect>())
                 select->PlaySelect(StoryDataManager::Instance().CurrentData()->INDEX);
             else
@@ -195,6 +200,7 @@ void StoryManager::ObjectPrepare()
     Queue([this] { ShowVideo(); }, [this] { StartSet(); },
         [this, rows, first] {
             EpisodeEnd();
+            HideOption();
             if (UIStoryObject* search = GetStoryObject<UIStoryObject>())
                 search->PlayObject(rows, first);
             else
@@ -245,11 +251,13 @@ void StoryManager::NextObjectPrepare(std::string const& videoName, int nextIndex
         [this] {
             EpisodeStart();
             StartScript();
+            PlayOption(false);
             if (UIStoryObject* search = GetStoryObject<UIStoryObject>())
                 search->Hide();
         },
         [this, nextIndex] {
             EpisodeEnd();
+            HideOption();
             NextObject(nextIndex);
         });
     PrepareClip(videoName, false);
@@ -284,7 +292,11 @@ void StoryManager::NextChatPrepare(StoryNode data, Action finishAction)
 void StoryManager::AlbumPrepare(std::string const& videoName)
 {
     m_IsAlbumPlay = true;
-    Queue([this] { ShowVideo(); }, [this] { StartScript(); },
+    Queue([this] { ShowVideo(); },
+        [this] {
+            StartScript();
+            PlayOption(true);
+        },
         [this] {
             m_IsAlbumPlay = false;
             ExitEpisode();
@@ -326,6 +338,7 @@ void StoryManager::StartSet()
     EpisodeStart();
     StartScript();
     StartFavor();
+    PlayOption(false);
 }
 
 void StoryManager::StartScript()
@@ -340,6 +353,18 @@ void StoryManager::StartFavor()
         favor->PlayFavor();
 }
 
+void StoryManager::PlayOption(bool isAlbum)
+{
+    if (UIStoryOption* option = GetStoryObject<UIStoryOption>())
+        option->PlayOption(isAlbum);
+}
+
+void StoryManager::HideOption()
+{
+    if (UIStoryOption* option = GetStoryObject<UIStoryOption>())
+        option->Hide();
+}
+
 void StoryManager::EpisodeEnd()
 {
     m_Services->EpisodeEnd(DataManager::Instance().GetCurrentEpisodeData().INDEX);
@@ -347,6 +372,7 @@ void StoryManager::EpisodeEnd()
 
 void StoryManager::PlayChat()
 {
+    HideOption();
     LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_CHAT);
 }
 
@@ -468,7 +494,8 @@ void StoryManager::Update()
         ExitEpisode();
         m_IsAlbumPlay = false;
     }
-    // During an episode the back key belongs to the chat list and the pause menu, which answer it themselves.
+    else if (UIStoryMenuPopup* menu = GetStoryObject<UIStoryMenuPopup>())
+        menu->EscapeHotKeyAction();
 }
 
 // ---- restart ----

@@ -99,10 +99,13 @@ private:
     void PrepareClip(std::string const& videoName, bool isLooping);
     void ShowVideo();
     void EpisodeStart();
-    // What every clip's late start does: the analytics event, the subtitles and the favor changes.
+    // What every clip's late start does: the analytics event, the subtitles, the favor changes and the
+    // options bar.
     void StartSet();
     void StartScript();
     void StartFavor();
+    void PlayOption(bool isAlbum);
+    void HideOption();
     void EpisodeEnd();
     void PlayChat();
 

@@ -47,8 +47,8 @@ TEST_F(StoryTiming, ChainedEpisodesSubscribeOnceAndTheExitRemovesEveryHandler)
     auto const idle = counts();
     g.Play(10000);
     auto const playing = counts();
-    EXPECT_EQ(playing, (std::vector<std::size_t> { idle[0] + 1, idle[1] + 2, idle[2] + 2, idle[3] + 1 }))
-        << "the director on each event, the video layer on the start, the subtitles on the finish";
+    EXPECT_EQ(playing, (std::vector<std::size_t> { idle[0] + 1, idle[1] + 2, idle[2] + 3, idle[3] + 1 }))
+        << "the director on each event, the video layer on the start, the subtitles and the options bar on the finish";
     ASSERT_TRUE(g.Watch());
     EXPECT_EQ(g.Current(), 10100);
     EXPECT_EQ(counts(), playing) << "a chained episode does not subscribe again";

@@ -1,0 +1,206 @@
+#include "game/ui/story/UIStoryMenuPopup.h"
+
+#include "game/constants/SharedEnums.h"
+#include "game/manager/StoryManager.h"
+#include "game/manager/VideoPlayerManager.h"
+#include "game/ui/story/UIStoryOption.h"
+
+#include "framework/localization/TextCodeInitializer.h"
+#include "framework/sound/SoundManager.h"
+
+#include "engine/tween/Tweens.h"
+
+namespace {
+
+void PlayEffect(kSFX effect)
+{
+    Varnock::SoundManager::Instance().PlayEffect(effect, 1);
+}
+
+}
+
+void UIStoryMenuPopup::Initialization()
+{
+    UIStoryBaseObject::Initialization();
+    PlaceAtBegin();
+}
+
+void UIStoryMenuPopup::DisposeObject()
+{
+    KillDirections();
+    UIStoryBaseObject::DisposeObject();
+}
+
+void UIStoryMenuPopup::Reset()
+{
+    KillDirections();
+    PlaceAtBegin();
+    UIStoryBaseObject::Reset();
+}
+
+void UIStoryMenuPopup::Show()
+{
+    // The menu is made at start-up, before the server texts are read, and lives through language changes.
+    UpdateTexts();
+    UIStoryBaseObject::Show();
+}
+
+void UIStoryMenuPopup::UpdateTexts()
+{
+    for (auto* text : GetSceneObject().GetComponentsInChildren<Varnock::TextCodeInitializer>(true))
+        text->UpdateText();
+}
+
+bool UIStoryMenuPopup::IsSettingOpen() const
+{
+    Varnock::SUI const* screen = m_SettingScreen.Get();
+    return screen && !screen->GetSceneObject().IsDestroyPending() && screen->GetSceneObject().ActiveSelf();
+}
+
+void UIStoryMenuPopup::EscapeHotKeyAction()
+{
+    if (IsClosing())
+        return;
+    VideoPlayerManager& video = VideoPlayerManager::Instance();
+    if (GetSceneObject().ActiveSelf()) {
+        if (IsSettingOpen())
+            m_SettingScreen->OnEscapeEvent();
+        else
+            CloseAndResume();
+        return;
+    }
+    video.SavePlayState();
+    video.Pause();
+    ShowDirection();
+    Show();
+}
+
+void UIStoryMenuPopup::CloseAndResume()
+{
+    HideDirection([this] {
+        VideoPlayerManager& video = VideoPlayerManager::Instance();
+        if (video.IsPrevPlay())
+            video.Play();
+        video.SavePlayState();
+        Hide();
+    });
+}
+
+void UIStoryMenuPopup::OnTouchContinue()
+{
+    if (IsClosing())
+        return;
+    PlayEffect(kSFX::GENERAL_BT);
+    CloseAndResume();
+}
+
+void UIStoryMenuPopup::OnTouchStage()
+{
+    if (IsClosing())
+        return;
+    PlayEffect(kSFX::GENERAL_BT);
+    HideDirection([] { StoryManager::Instance().ExitEpisode(); });
+}
+
+void UIStoryMenuPopup::OnTouchLobby()
+{
+    if (IsClosing())
+        return;
+    PlayEffect(kSFX::GENERAL_BT);
+    HideDirection([] { StoryManager::Instance().ExitEpisode(); });
+}
+
+void UIStoryMenuPopup::OnTouchSetting()
+{
+    if (IsClosing())
+        return;
+    PlayEffect(kSFX::GENERAL_BT);
+}
+
+void UIStoryMenuPopup::OnBack()
+{
+    if (!GetSceneObject().ActiveInHierarchy())
+        return;
+    if (IsSettingOpen())
+        m_SettingScreen->OnEscapeEvent();
+    else
+        OnTouchContinue();
+}
+
+void UIStoryMenuPopup::OnButtonMouseHover(bool isHover)
+{
+    if (isHover)
+        PlayEffect(kSFX::MOUSEOVER);
+}
+
+// ---- directions ----
+
+void UIStoryMenuPopup::ShowDirection()
+{
+    PlayEffect(kSFX::CANCEL);
+    KillDirections();
+    auto sequence = engine::Tweens::NewSequence();
+    sequence->SetTarget(*this);
+    // All together, each with its own duration and ease.
+    for (Slide const& slide : m_TweenAnimations)
+        if (auto tween = slide.DOAnchorPos(true))
+            sequence->Insert(0, tween);
+    for (Fade const& fade : m_TweenAlphas)
+        if (auto tween = fade.DOFade(true))
+            sequence->Insert(0, tween);
+    std::weak_ptr<engine::Sequence> const weak = sequence;
+    sequence->OnComplete([this, weak] {
+        if (m_ShowSequence == weak.lock())
+            m_ShowSequence.reset();
+    });
+    m_ShowSequence = std::move(sequence);
+    UIInstanceManager::Instance().Notify<UIStoryOption>(UIStoryOption::kNOTIFY::TweenPause);
+}
+
+void UIStoryMenuPopup::HideDirection(Callback callback)
+{
+    KillDirections();
+    auto sequence = engine::Tweens::NewSequence();
+    sequence->SetTarget(*this);
+    for (Slide const& slide : m_TweenAnimations)
+        if (auto tween = slide.DOAnchorPos(false))
+            sequence->Insert(0, tween);
+    for (Fade const& fade : m_TweenAlphas)
+        if (auto tween = fade.DOFade(false))
+            sequence->Insert(0, tween);
+    std::weak_ptr<engine::Sequence> const weak = sequence;
+    sequence->OnComplete([this, weak, callback = std::move(callback)] {
+        if (m_HideSequence != weak.lock())
+            return;
+        m_HideSequence.reset();
+        UIInstanceManager::Instance().Notify<UIStoryOption>(UIStoryOption::kNOTIFY::TweenResume);
+        if (callback)
+            callback();
+    });
+    m_HideSequence = std::move(sequence);
+}
+
+void UIStoryMenuPopup::KillDirections()
+{
+    if (auto sequence = std::exchange(m_ShowSequence, nullptr))
+        sequence->Kill();
+    if (auto sequence = std::exchange(m_HideSequence, nullptr))
+        sequence->Kill();
+}
+
+void UIStoryMenuPopup::PlaceAtBegin()
+{
+    for (Slide const& slide : m_TweenAnimations)
+        if (engine::RectTransform* rect = slide.Target())
+            rect->SetAnchoredPosition(slide.GetPosition(false));
+    for (Fade const& fade : m_TweenAlphas)
+        if (engine::CanvasGroup* group = fade.Target())
+            group->SetAlpha(fade.GetAlpha(false));
+}
+
+void UIStoryMenuPopup::SetLayerRecursively(engine::SceneObject& object, int layer)
+{
+    object.SetLayer(layer);
+    for (auto const& child : object.Children())
+        SetLayerRecursively(*child, layer);
+}
