@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/common/CommonWidgetComponents.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -16,6 +17,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<Initialization>("Initialization");
     registry.Register<UITitle>("UITitle");
     registry.Register<UIStoryVideo>("UIStoryVideo");
+    RegisterCommonWidgetComponents(registry);
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);
