@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ostream>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -267,6 +268,8 @@ struct ConsentCase {
     char const* expectedPage;
 };
 
+void PrintTo(ConsentCase const& c, std::ostream* out) { *out << c.language; }
+
 class Consent : public ::testing::TestWithParam<ConsentCase> { };
 
 TEST_P(Consent, BothLinksOpenThePrivacyPageInThePlayersLanguage)
@@ -321,6 +324,8 @@ struct ShotCase {
     char const* file;
     bool votes;
 };
+
+void PrintTo(ShotCase const& c, std::ostream* out) { *out << c.file; }
 
 class WidgetScreenshot : public ::testing::TestWithParam<ShotCase> { };
 
