@@ -11,6 +11,7 @@
 #include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStoryMenuPopupHover.h"
 #include "game/ui/story/UIStoryOption.h"
+#include "game/ui/common/CommonWidgetComponents.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -36,6 +37,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryOption>("UIStoryOption");
     registry.Register<UIStoryMenuPopup>("UIStoryMenuPopup");
     registry.Register<UIStoryMenuPopupHover>("UIStoryMenuPopupHover");
+    RegisterCommonWidgetComponents(registry);
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

@@ -15,11 +15,13 @@
 #include "game/constants/DeveloperMode.h"
 #include "framework/popup/PopupManager.h"
 #include "framework/sound/SoundManager.h"
+#include "game/manager/AchieveManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
+#include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/title/UITitle.h"
 
 #include "engine/core/Input.h"
@@ -101,11 +103,14 @@ engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
     auto closed = [title] { return !title || title->GetSceneObject().IsDestroyPending(); };
     DataManager::Instance().Initialization();
     Trace("DataManager");
+    AchieveManager::Instance().Initialization();
+    Trace("AchieveManager");
     co_await engine::NextFrame {};
     if (closed())
         co_return;
 
     VideoPlayerManager::Instance().Initialization();
+    VideoPlayerManager::Instance().SetLoadingIndicator(&UINetworkProgress::SetLoading);
     Trace("VideoPlayerManager");
     StoryManager::Instance().Initialization();
     Trace("StoryManager");
@@ -153,6 +158,8 @@ void Initialization::ReStart()
         Trace("UIOrderManager.Dispose");
         Varnock::PoolManager::Instance().Clear();
         Trace("PoolManager.Clear");
+        AchieveManager::Instance().DisposeObject();
+        Trace("AchieveManager.Dispose");
         SpriteManager::Instance().Clear();
         Trace("SpriteManager.Clear");
         StoryManager::Instance().DisposeObject();

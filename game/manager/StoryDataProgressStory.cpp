@@ -2,6 +2,8 @@
 
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
+#include "game/ui/common/UIAchievementReward.h"
+#include "game/ui/common/UIRewardPopup.h"
 
 bool StoryDataProgressStory::IsPlay() const
 {
@@ -21,4 +23,14 @@ bool StoryDataProgressStory::IsSearchObject(int index) const
 void StoryDataProgressStory::EnqueueCutsceneQueue(int itemCode)
 {
     StoryDataManager::Instance().EnqueueCutsceneQueue(itemCode);
+}
+
+void StoryDataProgressStory::ShowAlbumReward(int itemCode)
+{
+    UIRewardPopup::ShowReward(itemCode);
+}
+
+void StoryDataProgressStory::ShowVoteReward(int qty)
+{
+    UIAchievementReward::ShowReward(qty);
 }

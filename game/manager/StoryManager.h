@@ -4,6 +4,7 @@
 #include "game/manager/StoryNodes.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/story/IStoryServices.h"
+#include "game/story/StoryServices.h"
 
 #include "framework/object/SingletonGameObject.h"
 
@@ -126,7 +127,7 @@ private:
     bool m_IsPlay { false };
     bool m_IsAlbumPlay { false };
     std::vector<std::string> m_ListOfChatNextVideo;
-    std::unique_ptr<IStoryServices> m_Services { std::make_unique<RecordingStoryServices>() };
+    std::unique_ptr<IStoryServices> m_Services { std::make_unique<StoryServices>() };
 };
 
 template<typename T>

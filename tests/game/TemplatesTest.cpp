@@ -54,14 +54,10 @@ std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_RANKING_UI_RANKING_VOTE_POPUP,
     Constants::kPREFAB_ALBUM_UI_ALBUM,
     Constants::kPREFAB_ALBUM_UI_ALBUM_CUT_SCENE_SLOT,
-    Constants::kPREFAB_COMMON_UI_ACHIEVEMENT_REWARD,
     Constants::kPREFAB_COMMON_UI_ENDING_CREDITS,
     Constants::kPREFAB_COMMON_UI_TOUCH_EFFECT,
-    Constants::kPREFAB_COMMON_UI_POPUP_PRIVACY_AGE_AGREE,
-    Constants::kPREFAB_COMMON_UI_NETWORK_PROGRESS,
     Constants::kPREFAB_REWARD_UI_REWARD,
     Constants::kPREFAB_REWARD_UI_REWARD_SLOT,
-    Constants::kPREFAB_COMMON_UI_REWARD_POPUP,
     Constants::kPREFAB_UI_EMAIL_POPUP,
 };
 

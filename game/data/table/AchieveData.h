@@ -19,6 +19,9 @@ struct AchieveIfData {
     int INDEX { 0 };
     int QTY { 0 };
 
+    // Whether the player's progress meets this condition; an unknown kind never does.
+    bool IsAchieve() const;
+
     template<typename F>
     static void Fields(F& field)
     {
@@ -36,6 +39,11 @@ struct AchieveData {
     int DESC_INDEX { 0 };
     std::vector<AchieveIfData> IF;
     int REWARD { 0 };
+
+    // Every condition holds (true without conditions).
+    bool IsAchieve() const;
+    // The same, with reward set to REWARD when achieved and to 0 otherwise.
+    bool IsAchieve(int& reward) const;
 
     template<typename F>
     static void Fields(F& field)

@@ -1,0 +1,69 @@
+#include "game/ui/common/UIPrivacyAgeAgreePopup.h"
+
+#include "framework/localization/LocalizationSettings.h"
+#include "framework/ui/UIInstanceManager.h"
+#include "framework/util/UtilManager.h"
+#include "game/manager/DataManager.h"
+#include "game/ui/common/UIRewardPopup.h"
+
+#include <utility>
+
+#ifndef CINESTORY_PRIVACY_SITE
+#define CINESTORY_PRIVACY_SITE "http://127.0.0.1:47100"
+#endif
+
+std::string const UIPrivacyAgeAgreePopup::kPRIVACY_URL = CINESTORY_PRIVACY_SITE "/other/privacy.php";
+std::string const UIPrivacyAgeAgreePopup::kPRIVACY_EN_URL = CINESTORY_PRIVACY_SITE "/other/privacy_eng.php";
+
+void UIPrivacyAgeAgreePopup::Initialization()
+{
+    SUI::Initialization();
+    UpdateUI(false, IsTopCheckable);
+    if (m_SequenceOfEscape)
+        return;
+    m_SequenceOfEscape = UIRewardPopup::JoinAnimations(*this, m_TweenAnimations, false);
+    engine::Ref<UIPrivacyAgeAgreePopup> self(this);
+    m_SequenceOfEscape->OnComplete([self] {
+        if (auto* popup = self.Get())
+            popup->m_SequenceOfEscape = nullptr;
+    });
+    m_SequenceOfEscape->Play();
+}
+
+void UIPrivacyAgeAgreePopup::OpenPrivacyPage()
+{
+    bool const korean = Varnock::LocalizationSettings::Instance().GetCurrentLanguage() == "Korean";
+    Varnock::UtilManager::Instance().OpenURL(korean ? kPRIVACY_URL : kPRIVACY_EN_URL);
+}
+
+void UIPrivacyAgeAgreePopup::OnTouchAgree()
+{
+    DataManager& data = DataManager::Instance();
+    SettingData settings = data.GetSettingData();
+    settings.IS_AGE_RESTRICTED_USER = false;
+    settings.IS_CHECK_POLICY = true;
+    data.SetSettingData(settings);
+    OnEscapeEvent();
+}
+
+void UIPrivacyAgeAgreePopup::OnEscapeEvent()
+{
+    if (m_SequenceOfEscape)
+        return;
+    m_SequenceOfEscape = UIRewardPopup::JoinAnimations(*this, m_TweenAnimations, true);
+    engine::Ref<UIPrivacyAgeAgreePopup> self(this);
+    m_SequenceOfEscape->OnComplete([self] {
+        UIPrivacyAgeAgreePopup* popup = self.Get();
+        if (!popup)
+            return;
+        popup->m_SequenceOfEscape = nullptr;
+        UIInstanceManager::Instance().Destroy<UIPrivacyAgeAgreePopup>();
+    });
+    m_SequenceOfEscape->Play();
+}
+
+void UIPrivacyAgeAgreePopup::OnDestroy()
+{
+    if (auto sequence = std::exchange(m_SequenceOfEscape, nullptr))
+        sequence->Kill();
+}
