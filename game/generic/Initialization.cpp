@@ -17,6 +17,7 @@
 #include "framework/sound/SoundManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
+#include "game/manager/ChatManager.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
@@ -109,6 +110,8 @@ engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
     Trace("VideoPlayerManager");
     StoryManager::Instance().Initialization();
     Trace("StoryManager");
+    ChatManager::Instance().Initialization();
+    Trace("ChatManager");
     co_await engine::NextFrame {};
     if (closed())
         co_return;

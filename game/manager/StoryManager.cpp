@@ -6,6 +6,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryBaseObject.h"
+#include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStoryVideo.h"
 
 #include "framework/manager/GameManager.h"
@@ -41,6 +42,7 @@ StoryManager::StoryManager()
 void StoryManager::Initialization()
 {
     AddStoryObject<UIStoryVideo>(Constants::kPREFAB_STORY_UI_STORY_VIDEO);
+    AddStoryObject<UIStoryChat>(Constants::kPREFAB_STORY_UI_STORY_CHAT);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 
@@ -300,7 +302,12 @@ void StoryManager::EpisodeEnd()
 
 void StoryManager::PlayChat()
 {
-    LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_CHAT);
+    UIStoryChat* chat = GetStoryObject<UIStoryChat>();
+    if (!chat) {
+        LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_CHAT);
+        return;
+    }
+    chat->PlayChat();
 }
 
 void StoryManager::LeaveForMissingScreen(std::string_view templatePath)
@@ -420,8 +427,12 @@ void StoryManager::Update()
         Varnock::SoundManager::Instance().PlayEffect(kSFX::CANCEL, 1);
         ExitEpisode();
         m_IsAlbumPlay = false;
+        return;
     }
-    // During an episode the back key belongs to the chat list and the pause menu, which answer it themselves.
+    // A fully revealed conversation takes the key back to the chat list; otherwise it belongs to the pause menu.
+    UIStoryChat* chat = GetStoryObject<UIStoryChat>();
+    if (chat && chat->GetSceneObject().ActiveInHierarchy() && chat->IgnoreBackEvent())
+        chat->OnPressedBackEvent();
 }
 
 // ---- restart ----

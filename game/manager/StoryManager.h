@@ -118,7 +118,7 @@ private:
     bool m_IsPlay { false };
     bool m_IsAlbumPlay { false };
     std::vector<std::string> m_ListOfChatNextVideo;
-    std::unique_ptr<IStoryServices> m_Services { std::make_unique<RecordingStoryServices>() };
+    std::unique_ptr<IStoryServices> m_Services { std::make_unique<DefaultStoryServices>() };
 };
 
 template<typename T>

@@ -1,5 +1,7 @@
 #include "game/story/IStoryServices.h"
 
+#include "game/manager/ChatManager.h"
+
 #include <utility>
 
 void RecordingStoryServices::CheckAchievements(std::initializer_list<kCONDITION> types)
@@ -27,4 +29,10 @@ void RecordingStoryServices::CloseRewardPopup()
     m_IsRewardPopupOpen = false;
     if (auto after = std::exchange(m_AfterRewardPopup, nullptr))
         after();
+}
+
+void DefaultStoryServices::SaveChatData()
+{
+    RecordingStoryServices::SaveChatData();
+    ChatManager::Instance().SaveChatData();
 }

@@ -61,3 +61,10 @@ private:
     bool m_IsRewardPopupOpen { false };
     std::function<void()> m_AfterRewardPopup;
 };
+
+// The director's services until every service has joined: recorded, with the chat's read lines saved by
+// the chat engine.
+class DefaultStoryServices : public RecordingStoryServices {
+public:
+    void SaveChatData() override;
+};

@@ -64,7 +64,7 @@ public:
         }
         VideoPlayerManager::Instance().SetClipFinder(
             [clips = m_Clips](std::string_view bundle, std::string_view entry) { return clips->Find(bundle, entry); });
-        auto services = std::make_unique<RecordingStoryServices>();
+        auto services = std::make_unique<DefaultStoryServices>();
         m_Services = services.get();
         Director().SetStoryServices(std::move(services));
         CountVideoEvents();
