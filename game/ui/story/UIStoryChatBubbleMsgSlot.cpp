@@ -13,6 +13,7 @@
 
 void UIStoryChatBubbleMsgSlot::DisposeObject()
 {
+    m_IsTyping = false;
     StopAllRoutines();
     engine::Tweens::Kill(*this);
     GetSceneObject().GetScene().Destroy(GetSceneObject());
@@ -89,7 +90,9 @@ void UIStoryChatBubbleMsgSlot::BuildShowMessage()
     m_ShowMessageSequence = engine::Tweens::NewSequence();
     m_ShowMessageSequence->SetTarget(*this);
     engine::SequencePtr const& typing = m_ShowMessageSequence;
-    auto const completeOpening = [begin = m_BeginBubbleSequence] {
+    m_IsTyping = true;
+    auto const completeOpening = [this, begin = m_BeginBubbleSequence] {
+        m_IsTyping = false;
         if (begin)
             begin->Complete();
     };
@@ -150,7 +153,8 @@ void UIStoryChatBubbleMsgSlot::ShowText()
 
 engine::Routine UIStoryChatBubbleMsgSlot::PlayDots()
 {
-    while (m_BeginBubbleSequence && m_BeginBubbleSequence->IsActive() && !m_BeginBubbleSequence->IsComplete()) {
+    // A short opening animation ends long before a long line is typed: the dots go on until the typing ends.
+    while (m_IsTyping) {
         for (auto const& dot : m_DotsAnimations)
             if (dot)
                 dot->CreateTween(true);

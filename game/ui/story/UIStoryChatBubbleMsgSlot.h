@@ -90,6 +90,7 @@ private:
     int m_ChatTextLineCount { 0 };
     float m_PreSpeed { 0 };
     int m_DotsPlayCount { 0 };
+    bool m_IsTyping { false };
 };
 
 constexpr auto EnumNameTable(UIStoryChatBubbleMsgSlot::kSEQUENCE)
