@@ -8,7 +8,10 @@
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStoryChatBubbleMsgSlot.h"
+#include "game/ui/story/UIStoryChatProfileSlot.h"
 #include "game/ui/story/UIStoryChatSelectSlot.h"
+
+#include "framework/localization/LocalizationSettings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -40,7 +43,7 @@ Json Rows(std::vector<Line> const& lines)
     for (Line const& line : lines)
         rows.push_back({ { "INDEX", line.index }, { "EPISODE_INDEX", line.episode }, { "TYPE", static_cast<int>(line.type) },
             { "DEFAULT", line.isDefault }, { "GROUP_CODE", line.group }, { "SELECT_NUMBER", line.branch },
-            { "SCRIPT", { { "KOREAN", line.text }, { "ENGLISH", line.text } } } });
+            { "SCRIPT", { { "KOREAN", line.text }, { "ENGLISH", "EN " + line.text } } } });
     return rows;
 }
 
@@ -289,6 +292,27 @@ TEST_F(ChatEngine, PausesFollowTheSpeed)
         Screen().OnTouchSpeed();
     }
     EXPECT_EQ(Engine().Speed(), ChatManager::kSPEED::One) << "the speed comes round again";
+}
+
+TEST_F(ChatEngine, ALanguageChangeResetsTheTextsOfTheOpenConversationAndItsReplies)
+{
+    Screen().PlayChat();
+    ASSERT_FALSE(Screen().ProfileSlots().empty());
+    Screen().ProfileSlots().front()->OnTouch();
+    ASSERT_EQ(Engine().CurrentChatCharacter(), 2);
+    ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0);
+    Screen().OnTouchTalkBox();
+    ASSERT_EQ(Screen().SelectSlots().size(), 2u);
+    EXPECT_EQ(Screen().SelectSlots()[0]->Text(), "Answer one");
+
+    Varnock::LocalizationSettings::Instance().SetLanguage("English");
+    Screen().UpdateLanguage();
+    EXPECT_EQ(Screen().SelectSlots()[0]->Text(), "EN Answer one");
+    for (auto const& slot : Engine().MessageSlots()) {
+        if (slot->GetSceneObject().ActiveSelf()) {
+            EXPECT_EQ(slot->TextOfChat()->Text(), "EN " + slot->ChatData().SCRIPT.KOREAN);
+        }
+    }
 }
 
 TEST_F(ChatEngine, TheSpeedBadgeCycles)

@@ -7,6 +7,7 @@
 #include "game/ui/story/UIStoryChatProfileSlot.h"
 #include "game/ui/story/UIStoryChatSelectSlot.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -195,6 +196,21 @@ TEST_F(StoryChat, ScreenshotOfAConversation)
     ASSERT_TRUE(frame->IsReady());
     if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
         frame->SavePng(std::filesystem::path(folder) / "story-chat-conversation.png");
+
+    // The conversation stands on the right over the clip: the player's orange bubble and the characters'
+    // white ones on the paper-coloured panel.
+    auto const count = [&](float r, float gr, float b) {
+        int hits = 0;
+        for (int y = 0; y < 1080; y += 4)
+            for (int x = 1280; x < 1780; x += 4) {
+                engine::Color const c = frame->PixelAt(x, y);
+                hits += std::abs(c.r - r) < 0.04f && std::abs(c.g - gr) < 0.04f && std::abs(c.b - b) < 0.04f ? 1 : 0;
+            }
+        return hits;
+    };
+    EXPECT_GT(count(0xF2 / 255.f, 0xA5 / 255.f, 0x41 / 255.f), 500) << "the player's bubble";
+    EXPECT_GT(count(1, 1, 1), 4000) << "the characters' bubbles";
+    EXPECT_GT(count(0xF4 / 255.f, 0xEE / 255.f, 0xDF / 255.f), 6000) << "the panel";
 }
 
 }
