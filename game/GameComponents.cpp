@@ -12,6 +12,12 @@
 #include "game/ui/story/UIStoryMenuPopupHover.h"
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/common/CommonWidgetComponents.h"
+#include "game/ui/story/UIStoryChat.h"
+#include "game/ui/story/UIStoryChatProfileSlot.h"
+#include "game/ui/story/UIStoryChatReceptionMsgSlot.h"
+#include "game/ui/story/UIStoryChatSelectSlot.h"
+#include "game/ui/story/UIStoryChatSentMsgSlot.h"
+#include "game/ui/story/UIStoryChatSystemMsgSlot.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
 
@@ -38,6 +44,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryMenuPopup>("UIStoryMenuPopup");
     registry.Register<UIStoryMenuPopupHover>("UIStoryMenuPopupHover");
     RegisterCommonWidgetComponents(registry);
+    registry.Register<UIStoryChat>("UIStoryChat");
+    registry.Register<UIStoryChatProfileSlot>("UIStoryChatProfileSlot");
+    registry.Register<UIStoryChatSelectSlot>("UIStoryChatSelectSlot");
+    registry.Register<UIStoryChatSystemMsgSlot>("UIStoryChatSystemMsgSlot");
+    registry.Register<UIStoryChatSentMsgSlot>("UIStoryChatSentMsgSlot");
+    registry.Register<UIStoryChatReceptionMsgSlot>("UIStoryChatReceptionMsgSlot");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

@@ -18,6 +18,7 @@
 #include "game/manager/AchieveManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
+#include "game/manager/ChatManager.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
@@ -114,6 +115,8 @@ engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
     Trace("VideoPlayerManager");
     StoryManager::Instance().Initialization();
     Trace("StoryManager");
+    ChatManager::Instance().Initialization();
+    Trace("ChatManager");
     co_await engine::NextFrame {};
     if (closed())
         co_return;

@@ -6,6 +6,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
 #include "game/ui/story/UIStoryBaseObject.h"
+#include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStoryFavor.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStoryObject.h"
@@ -51,6 +52,7 @@ void StoryManager::Initialization()
     AddStoryObject<UIStoryFavor>(Constants::kPREFAB_STORY_UI_STORY_FAVOR);
     AddStoryObject<UIStorySelect>(Constants::kPREFAB_STORY_UI_STORY_SELECT);
     AddStoryObject<UIStoryOption>(Constants::kPREFAB_STORY_UI_STORY_OPTION);
+    AddStoryObject<UIStoryChat>(Constants::kPREFAB_STORY_UI_STORY_CHAT);
     AddStoryObject<UIStoryObject>(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
     AddStoryObject<UIStoryMenuPopup>(Constants::kPREFAB_STORY_UI_STORY_MENU_POPUP);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
@@ -373,7 +375,12 @@ void StoryManager::EpisodeEnd()
 void StoryManager::PlayChat()
 {
     HideOption();
-    LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_CHAT);
+    UIStoryChat* chat = GetStoryObject<UIStoryChat>();
+    if (!chat) {
+        LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_CHAT);
+        return;
+    }
+    chat->PlayChat();
 }
 
 void StoryManager::LeaveForMissingScreen(std::string_view templatePath)
@@ -493,8 +500,16 @@ void StoryManager::Update()
         Varnock::SoundManager::Instance().PlayEffect(kSFX::CANCEL, 1);
         ExitEpisode();
         m_IsAlbumPlay = false;
+        return;
     }
-    else if (UIStoryMenuPopup* menu = GetStoryObject<UIStoryMenuPopup>())
+    // A fully revealed conversation takes the key back to the chat list, unless the pause menu is open;
+    // otherwise the key opens or closes the pause menu.
+    UIStoryChat* chat = GetStoryObject<UIStoryChat>();
+    UIStoryMenuPopup* menu = GetStoryObject<UIStoryMenuPopup>();
+    bool const menuOpen = menu && menu->GetSceneObject().ActiveInHierarchy();
+    if (chat && chat->GetSceneObject().ActiveInHierarchy() && chat->IgnoreBackEvent() && !menuOpen)
+        chat->OnPressedBackEvent();
+    else if (menu)
         menu->EscapeHotKeyAction();
 }
 

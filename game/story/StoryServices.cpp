@@ -2,6 +2,7 @@
 
 #include "framework/ui/UIInstanceManager.h"
 #include "game/manager/AchieveManager.h"
+#include "game/manager/ChatManager.h"
 #include "game/ui/common/UIRewardPopup.h"
 
 void StoryServices::CheckAchievements(std::initializer_list<kCONDITION> types)
@@ -21,4 +22,9 @@ bool StoryServices::ContinueAfterRewardPopup(std::function<void()> callback)
         return false;
     popup->AddDisposeCallback(std::move(callback));
     return true;
+}
+
+void StoryServices::SaveChatData()
+{
+    ChatManager::Instance().SaveChatData();
 }

@@ -37,7 +37,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
     game.Step(3);
-    for (char const* step : { "VideoPlayerManager", "StoryManager", "SoundManager", "Volumes" })
+    for (char const* step : { "VideoPlayerManager", "StoryManager", "ChatManager", "SoundManager", "Volumes" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "one frame between the title's steps";
     game.Step(5);
@@ -62,17 +62,17 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     game.Step();
     EXPECT_EQ(disposed, 1);
     // A new title, the shared message popup made anew by the after-managers, and the new director's story
-    // screens: video layer, subtitles, favor display, choice, options bar, object search and story menu.
-    ASSERT_EQ(ui.CreatedCount(), 9u);
+    // screens: video layer, subtitles, favor display, choice, options bar, chat, object search and story menu.
+    ASSERT_EQ(ui.CreatedCount(), 10u);
     EXPECT_NE(ui.GetObject<UITitle>(), oldTitle);
     EXPECT_TRUE(ui.IsCreated<UITitlePopup>());
     EXPECT_FALSE(PopupManager::Instance().IsActivePopup());
-    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 8u);
+    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 9u);
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
     EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "AchieveManager.Dispose", "SpriteManager.Clear",
         "StoryManager.Dispose", "StoryDataManager.Dispose", "VideoPlayerManager.Dispose", "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
-        "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "AchieveManager", "VideoPlayerManager", "StoryManager" }))
+        "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "AchieveManager", "VideoPlayerManager", "StoryManager", "ChatManager" }))
         << "the closed title's steps stop; the new title's go on";
 
     // The stack keeps working after the restart, with the same back-key order: the popup canvas first.

@@ -5,6 +5,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "game/constants/Constants.h"
+#include "game/manager/ChatManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/LocalContentBundleSource.h"
 #include "game/manager/StoryDataManager.h"
@@ -36,6 +37,16 @@ namespace story_testing {
 using Type = ChapterIndividualSeqData::kTYPE;
 using Enter = DataManager::kSTORY_ENTER_TYPE;
 
+// The story's services recorded, with the chat's read lines also really saved, so chats play as in the game.
+class ChatSavingServices : public RecordingStoryServices {
+public:
+    void SaveChatData() override
+    {
+        RecordingStoryServices::SaveChatData();
+        ChatManager::Instance().SaveChatData();
+    }
+};
+
 // The game booted headless up to its story managers, over the demo story's tables, with the chapter video
 // packs as the build made them and the story's services recorded. With a scripted player every clip plays
 // to the script instead of the packed file.
@@ -64,7 +75,7 @@ public:
         }
         VideoPlayerManager::Instance().SetClipFinder(
             [clips = m_Clips](std::string_view bundle, std::string_view entry) { return clips->Find(bundle, entry); });
-        auto services = std::make_unique<RecordingStoryServices>();
+        auto services = std::make_unique<ChatSavingServices>();
         m_Services = services.get();
         Director().SetStoryServices(std::move(services));
         CountVideoEvents();

@@ -1,5 +1,6 @@
 #include "tests/game/StoryTestSupport.h"
 
+#include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStorySelect.h"
 
 #include "framework/text/TextManager.h"
@@ -12,6 +13,12 @@
 namespace {
 
 using namespace story_testing;
+
+bool ChatShown()
+{
+    auto* chat = StoryManager::Instance().GetStoryObject<UIStoryChat>();
+    return chat && chat->GetSceneObject().ActiveSelf();
+}
 
 StoryNode Variant(int index, std::function<void(ChapterIndividualSeqData&)> const& change)
 {
@@ -136,11 +143,12 @@ TEST_F(StoryTiming, AChatWithoutAClipOfItsOwn)
     ASSERT_TRUE(g.game.StepUntil([] { return StoryGame::Video().GetVideoTime() > 0.3; }));
     EXPECT_EQ(g.Video().GetClipName(), "EPISODE_3_01");
     EXPECT_TRUE(g.Logged("EpisodeStart").empty()) << "a background clip is no episode start";
-    ASSERT_TRUE(g.game.StepUntil([] { return !StoryManager::Instance().IsPlay(); }));
+    ASSERT_TRUE(g.game.StepUntil([] { return ChatShown(); })) << "its end opens the chat";
     EXPECT_EQ(g.Logged("EpisodeEnd"), (std::vector<std::string> { "EpisodeEnd 30100" }));
-    EXPECT_TRUE(ProblemSays(std::string(Constants::kPREFAB_STORY_UI_STORY_CHAT))) << "its end opens the chat";
+    EXPECT_TRUE(g.Director().IsPlay());
 
     // A later clip is not skipped by the background's handler.
+    g.Director().ExitEpisode();
     g.Play(10000);
     ASSERT_TRUE(g.game.StepUntil([] { return StoryGame::Video().IsVideoPlaying(); }));
     g.game.Step(5);
@@ -150,7 +158,7 @@ TEST_F(StoryTiming, AChatWithoutAClipOfItsOwn)
     g.Data().GetUserData()->STORY_DATA = {};
     g.Director().ExitEpisode();
     g.Director().PlayEpisode(StoryNodes::Get(30100), 3);
-    EXPECT_FALSE(g.Director().IsPlay()) << "nothing waits for a clip";
+    EXPECT_TRUE(ChatShown()) << "nothing waits for a clip";
 }
 
 TEST_F(StoryTiming, AChatReachedDuringTheStoryOpensAtOnce)
@@ -160,7 +168,8 @@ TEST_F(StoryTiming, AChatReachedDuringTheStoryOpensAtOnce)
     ASSERT_TRUE(g.Watch());
     EXPECT_EQ(g.Current(), 30100);
     EXPECT_EQ(g.Scripted()->PrepareCount(), prepares) << "the last picture of 30000 stays behind the chat";
-    EXPECT_FALSE(g.Director().IsPlay());
+    EXPECT_TRUE(ChatShown());
+    EXPECT_TRUE(g.Director().IsPlay());
 }
 
 TEST_F(StoryTiming, AnEpilogueKeepsTheChapterAndGoesOnWithOrWithoutARewardPopup)
