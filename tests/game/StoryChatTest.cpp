@@ -6,6 +6,7 @@
 #include "game/ui/story/UIStoryChatBaseMsgSlot.h"
 #include "game/ui/story/UIStoryChatProfileSlot.h"
 #include "game/ui/story/UIStoryChatSelectSlot.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -164,6 +165,11 @@ TEST_F(StoryChat, TheBackKeyLeavesOnlyAFullyRevealedConversation)
     g.game.PressBack();
     g.game.Step();
     EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatMessage) << "during the reveal the key is the pause menu's";
+    auto* menu = g.Director().GetStoryObject<UIStoryMenuPopup>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->GetSceneObject().ActiveSelf());
+    g.game.PressBack();
+    ASSERT_TRUE(StepFor([menu] { return !menu->GetSceneObject().ActiveSelf(); }));
     Screen().OnTouchBack();
     EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatMessage) << "so is the back button";
 

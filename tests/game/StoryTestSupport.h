@@ -13,6 +13,7 @@
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/story/IStoryServices.h"
+#include "game/ui/common/UIRewardPopup.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/video/VideoPackClips.h"
 
@@ -141,6 +142,8 @@ public:
             else
                 Data().SetClearStory(route[i]);
         }
+        // Album scenes won outside a story open the reward popup; a built save shows none.
+        UIInstanceManager::Instance().Destroy<UIRewardPopup>();
     }
 
     int continuations { 0 };
