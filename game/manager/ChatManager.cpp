@@ -8,6 +8,8 @@
 #include "game/story/IStoryFinishStrategy.h"
 #include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStoryChatBaseMsgSlot.h"
+#include "game/ui/story/UIStoryFavor.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
 
 #include "framework/manager/GameManager.h"
 #include "framework/sound/SoundManager.h"
@@ -180,7 +182,8 @@ UIStoryChatBaseMsgSlot* ChatManager::SlotAt(int position) const
 
 bool ChatManager::IsStoryMenuOpen() const
 {
-    return false;
+    UIStoryMenuPopup const* menu = StoryManager::HasInstance() ? StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>() : nullptr;
+    return menu && menu->GetSceneObject().ActiveInHierarchy();
 }
 
 engine::Routine ChatManager::ChatEnumerator()
@@ -302,6 +305,9 @@ void ChatManager::MoveNextEpisode(ChatSelectData const& reply, StoryNode node)
     StoryNode const current = StoryDataManager::Instance().CurrentData();
     std::optional<int> const idx = current->NEXT.empty() ? std::nullopt : std::optional<int>(current->NEXT.front().INDEX);
     if (node->VIDEO_FILE.empty()) {
+        // No clip of its own will show the reply's favor changes, so they show now.
+        if (UIStoryFavor* favor = StoryManager::Instance().GetStoryObject<UIStoryFavor>())
+            favor->PlayFavor(TableManager::Instance().GetSelectDataByEpisodeIndex(node->INDEX).REWARD);
         m_FinishAction = [this, current, idx, node, chapter] {
             SaveChatData();
             StoryNode target = node->NEXT.empty() ? nullptr : StoryNodes::Get(node->NEXT.front().INDEX);

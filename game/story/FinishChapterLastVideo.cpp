@@ -7,6 +7,9 @@
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/story/FinishDefaultVideo.h"
+#include "game/ui/story/UIStoryOption.h"
+
+#include "framework/ui/UIInstanceManager.h"
 
 void FinishChapterLastVideo::FinishVideo()
 {
@@ -23,6 +26,7 @@ void FinishChapterLastVideo::FinishVideo()
     m_NextChapterFirstEpisdoeIndex = TableManager::GetChapterFirstEpisodeIndex(chapter + 1);
     // The results open over a cleared picture, not over the chapter's last frame.
     VideoPlayerManager::Instance().ClearOutRenderTexture();
+    UIInstanceManager::Instance().Hide<UIStoryOption>();
     StoryManager::Instance().LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SETTLEMENT_POPUP);
 }
 

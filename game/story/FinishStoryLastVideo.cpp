@@ -5,6 +5,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/story/IStoryServices.h"
+#include "game/ui/story/UIStoryOption.h"
 
 void FinishStoryLastVideo::FinishVideo()
 {
@@ -17,5 +18,7 @@ void FinishStoryLastVideo::FinishVideo()
     StoryManager& director = StoryManager::Instance();
     director.Services().CheckAchievements({ kCONDITION::ClearEpisode, kCONDITION::ClearChapter, kCONDITION::CharacterFavor,
         kCONDITION::EndingAllClear, kCONDITION::StoryAllClear });
+    if (auto* option = director.GetStoryObject<UIStoryOption>())
+        option->Reset();
     director.LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_ENDING_SELECT);
 }

@@ -2,6 +2,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStorySelectSlot.h"
 
@@ -479,6 +480,32 @@ TEST(StorySelect, TheOpenChoiceIsDrawnOverTheClip)
     auto const gauge = s.Screen().GaugeFill()->GetWorldCorners();
     engine::Color const c = frame->PixelAt(static_cast<int>(gauge[0].x + 20), static_cast<int>((gauge[0].y + gauge[2].y) / 2));
     EXPECT_GT(c.r + c.g + c.b, 2.0f);
+}
+
+}
+
+namespace {
+
+TEST(StorySelect, ThePauseMenuHoldsTheCountdownAndTheHomeButtonOpensIt)
+{
+    SelectGame s;
+    ASSERT_TRUE(s.OpenChoice());
+    auto& fill = *s.Screen().GaugeFill();
+    auto* menu = StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>();
+    ASSERT_NE(menu, nullptr);
+
+    s.Screen().OnTouchHomeButton();
+    s.g().game.Step();
+    ASSERT_TRUE(menu->GetSceneObject().ActiveSelf()) << "the home button opens the pause menu";
+    float const held = fill.SizeDelta().x;
+    s.Wait(1);
+    EXPECT_NEAR(fill.SizeDelta().x, held, 0.5f) << "the countdown stands still while the game is paused";
+
+    menu->EscapeHotKeyAction();
+    ASSERT_TRUE(s.g().game.StepUntil([menu] { return !menu->GetSceneObject().ActiveSelf(); }));
+    s.Wait(1);
+    EXPECT_LT(fill.SizeDelta().x, held - 10) << "and runs on once the menu has closed";
+    EXPECT_TRUE(SelectGame::IsOpen());
 }
 
 }

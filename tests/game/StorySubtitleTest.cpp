@@ -1,6 +1,8 @@
 #include "tests/game/StoryTestSupport.h"
 #include "tests/support/Screenshot.h"
 
+#include "game/ui/story/UIStoryMenuPopup.h"
+#include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryScript.h"
 
 #include "framework/localization/LocalizationSettings.h"
@@ -247,6 +249,36 @@ TEST_F(SubtitleScreen, ALineShowsOverThePlayingClip)
             white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
         }
     EXPECT_GT(white, 50);
+}
+
+}
+
+namespace {
+
+TEST_F(SubtitleScreen, TheSubtitleRisesWhileTheOptionsBarShowsAndStopsWithThePauseMenu)
+{
+    g.Play(10000);
+    ASSERT_TRUE(g.game.StepUntil([] { return StoryGame::Video().IsVideoPlaying(); }));
+    g.game.Step(3);
+    auto* option = StoryGame::Director().GetStoryObject<UIStoryOption>();
+    ASSERT_NE(option, nullptr);
+    float const low = Script()->TweenScript().Begin().y;
+
+    option->OnTouchRoot();
+    g.game.Step(60);
+    EXPECT_GT(Subtitle().AnchoredPosition().y, low) << "the first episode's bar has its controls, and the subtitle makes room";
+    g.game.Step(static_cast<int>(UIStoryOption::kSHOW_TIME * 60) + 60);
+    EXPECT_FLOAT_EQ(Subtitle().AnchoredPosition().y, low) << "down again once the bar has gone";
+
+    // The pause menu holds a rising subtitle where it is.
+    option->OnTouchRoot();
+    g.game.Step(2);
+    auto* menu = StoryGame::Director().GetStoryObject<UIStoryMenuPopup>();
+    ASSERT_NE(menu, nullptr);
+    menu->EscapeHotKeyAction();
+    float const held = Subtitle().AnchoredPosition().y;
+    g.game.Step(30);
+    EXPECT_FLOAT_EQ(Subtitle().AnchoredPosition().y, held);
 }
 
 }

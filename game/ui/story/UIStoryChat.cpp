@@ -9,6 +9,7 @@
 #include "game/story/IStoryFinishStrategy.h"
 #include "game/ui/story/UIStoryChatProfileSlot.h"
 #include "game/ui/story/UIStoryChatSelectSlot.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
 
 #include "framework/objectpool/PoolManager.h"
 #include "framework/sound/SoundManager.h"
@@ -69,6 +70,8 @@ void UIStoryChat::Show()
 
 void UIStoryChat::OnEscapeEvent()
 {
+    if (auto* menu = StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>())
+        menu->EscapeHotKeyAction();
 }
 
 void UIStoryChat::Notify(engine::EnumValue notice)

@@ -4,6 +4,8 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/story/UIStoryOption.h"
+#include "game/ui/story/UIStoryScript.h"
+#include "game/ui/story/UIStorySelect.h"
 
 #include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
@@ -43,6 +45,17 @@ void UIStoryMenuPopup::Show()
     // The menu is made at start-up, before the server texts are read, and lives through language changes.
     UpdateTexts();
     UIStoryBaseObject::Show();
+    // The choice's countdown stands still while the game is paused.
+    if (auto* select = StoryManager::Instance().GetStoryObject<UIStorySelect>())
+        select->SetTimerTimeScale(0);
+}
+
+void UIStoryMenuPopup::Hide()
+{
+    UIStoryBaseObject::Hide();
+    if (StoryManager::HasInstance())
+        if (auto* select = StoryManager::Instance().GetStoryObject<UIStorySelect>())
+            select->SetTimerTimeScale(1);
 }
 
 void UIStoryMenuPopup::UpdateTexts()
@@ -155,6 +168,7 @@ void UIStoryMenuPopup::ShowDirection()
     });
     m_ShowSequence = std::move(sequence);
     UIInstanceManager::Instance().Notify<UIStoryOption>(UIStoryOption::kNOTIFY::TweenPause);
+    UIInstanceManager::Instance().Notify<UIStoryScript>(UIStoryScript::kNOTIFY::TweenPause);
 }
 
 void UIStoryMenuPopup::HideDirection(Callback callback)
@@ -174,6 +188,7 @@ void UIStoryMenuPopup::HideDirection(Callback callback)
             return;
         m_HideSequence.reset();
         UIInstanceManager::Instance().Notify<UIStoryOption>(UIStoryOption::kNOTIFY::TweenResume);
+        UIInstanceManager::Instance().Notify<UIStoryScript>(UIStoryScript::kNOTIFY::TweenResume);
         if (callback)
             callback();
     });

@@ -28,6 +28,7 @@ public:
     void DisposeObject() override;
     void Reset() override;
     void Show() override;
+    void Hide() override;
 
     // The one entry of the back key and of every home button during a story: opens or closes the menu,
     // or closes the settings opened over it first.

@@ -7,6 +7,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/TableManager.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStoryObjectSlot.h"
 
 #include "framework/manager/GameManager.h"
@@ -156,6 +157,8 @@ void UIStoryObject::OnEscapeEvent()
     if (std::optional<ObjectData> const parent = FindParentObjectData(m_CurrentObjectData->INDEX)) {
         m_IsWaitAction = true;
         StoryManager::Instance().NextObjectPrepare({}, parent->INDEX);
+    } else if (auto* menu = StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>()) {
+        menu->EscapeHotKeyAction();
     }
 }
 

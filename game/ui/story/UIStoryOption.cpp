@@ -8,6 +8,7 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
+#include "game/ui/story/UIStoryScript.h"
 
 #include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
@@ -292,8 +293,23 @@ bool UIStoryOption::IsInterfaceActive() const
     return m_ObjectOfInterface && m_ObjectOfInterface->ActiveSelf();
 }
 
+void UIStoryOption::Hide()
+{
+    UIInstanceManager::Instance().Notify<UIStoryScript>(UIStoryScript::kNOTIFY::HideStoryOption);
+    UIStoryBaseObject::Hide();
+}
+
+void UIStoryOption::TellSubtitles(bool isShowing) const
+{
+    // The subtitles rise above the controls while they show, and come down again after.
+    if (IsInterfaceActive())
+        UIInstanceManager::Instance().Notify<UIStoryScript>(
+            isShowing ? UIStoryScript::kNOTIFY::ShowStoryOption : UIStoryScript::kNOTIFY::HideStoryOption);
+}
+
 void UIStoryOption::SetActiveRoot(bool isActive)
 {
+    TellSubtitles(isActive);
     if (isActive)
         SetActive(m_ObjectOfRoot, true);
     KillSlide();
@@ -319,6 +335,7 @@ void UIStoryOption::SetActiveRoot(bool isActive)
 
 void UIStoryOption::SetActiveRootImmediately(bool isActive)
 {
+    TellSubtitles(isActive);
     KillSlide();
     // A hidden bar waits at its hidden places, so that the next tap slides it in again.
     for (Slide const* slide : { &m_TweenBackButton, &m_TweenInterface })

@@ -50,6 +50,7 @@ public:
     void Initialization() override;
     void DisposeObject() override;
     void Reset() override;
+    void Hide() override;
     void Notify(engine::EnumValue notice) override;
     void OnEscapeEvent() override;
     void SubscribeToVideoEvent() override;
@@ -118,6 +119,7 @@ private:
     bool IsPossibleHotKey() const;
     void UnlockInterface(bool isUnlock);
     void SetActiveRoot(bool isActive);
+    void TellSubtitles(bool isShowing) const;
     void SetActiveRootImmediately(bool isActive);
     void ClearOption(bool isImmediately);
     void StopShowing();

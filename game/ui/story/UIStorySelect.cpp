@@ -4,6 +4,7 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
+#include "game/ui/story/UIStoryMenuPopup.h"
 
 #include "framework/extension/ShuffleExtension.h"
 #include "framework/objectpool/PoolManager.h"
@@ -201,7 +202,8 @@ void UIStorySelect::OnEscapeEvent()
 
 void UIStorySelect::OnTouchHomeButton()
 {
-    // The pause menu answers this button once the story menu is registered with the director.
+    if (auto* menu = StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>())
+        menu->EscapeHotKeyAction();
 }
 
 void UIStorySelect::SubscribeToVideoEvent()
