@@ -1,6 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/story/UIStoryEndingPopup.h"
+#include "game/ui/story/UIStoryEndingSelect.h"
+#include "game/ui/story/UIStoryEndingSelectSlot.h"
 #include "game/ui/story/UIStoryFavor.h"
 #include "game/ui/story/UIStoryFavorParticle.h"
 #include "game/ui/story/UIStoryScript.h"
@@ -12,6 +15,7 @@
 #include "game/ui/story/UIStoryMenuPopupHover.h"
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/common/CommonWidgetComponents.h"
+#include "game/ui/common/UIEndingCredits.h"
 #include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStoryChatProfileSlot.h"
 #include "game/ui/story/UIStoryChatReceptionMsgSlot.h"
@@ -50,6 +54,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryChatSystemMsgSlot>("UIStoryChatSystemMsgSlot");
     registry.Register<UIStoryChatSentMsgSlot>("UIStoryChatSentMsgSlot");
     registry.Register<UIStoryChatReceptionMsgSlot>("UIStoryChatReceptionMsgSlot");
+    registry.Register<UIStoryEndingSelect>("UIStoryEndingSelect");
+    registry.Register<UIStoryEndingSelectSlot>("UIStoryEndingSelectSlot");
+    registry.Register<UIStoryEndingPopup>("UIStoryEndingPopup");
+    registry.Register<UIEndingCredits>("UIEndingCredits");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

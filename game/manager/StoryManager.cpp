@@ -5,8 +5,11 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
+#include "game/ui/common/UIEndingCredits.h"
 #include "game/ui/story/UIStoryBaseObject.h"
 #include "game/ui/story/UIStoryChat.h"
+#include "game/ui/story/UIStoryEndingPopup.h"
+#include "game/ui/story/UIStoryEndingSelect.h"
 #include "game/ui/story/UIStoryFavor.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStoryObject.h"
@@ -54,6 +57,7 @@ void StoryManager::Initialization()
     AddStoryObject<UIStoryOption>(Constants::kPREFAB_STORY_UI_STORY_OPTION);
     AddStoryObject<UIStoryChat>(Constants::kPREFAB_STORY_UI_STORY_CHAT);
     AddStoryObject<UIStoryObject>(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
+    AddStoryObject<UIStoryEndingSelect>(Constants::kPREFAB_STORY_UI_STORY_ENDING_SELECT);
     AddStoryObject<UIStoryMenuPopup>(Constants::kPREFAB_STORY_UI_STORY_MENU_POPUP);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
@@ -496,6 +500,16 @@ void StoryManager::Update()
 {
     if (!engine::Input::GetBackKeyDown() || !m_IsPlay)
         return;
+    // The ending card and the credits stand over a finished story: the key closes them, not the pause menu.
+    auto const& screens = UIInstanceManager::Instance();
+    if (auto* credits = screens.GetObject<UIEndingCredits>()) {
+        credits->OnEscapeEvent();
+        return;
+    }
+    if (auto* card = screens.GetObject<UIStoryEndingPopup>()) {
+        card->OnEscapeEvent();
+        return;
+    }
     if (m_IsAlbumPlay) {
         Varnock::SoundManager::Instance().PlayEffect(kSFX::CANCEL, 1);
         ExitEpisode();

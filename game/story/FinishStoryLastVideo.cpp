@@ -5,6 +5,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/story/IStoryServices.h"
+#include "game/ui/story/UIStoryEndingSelect.h"
 #include "game/ui/story/UIStoryOption.h"
 
 void FinishStoryLastVideo::FinishVideo()
@@ -20,5 +21,8 @@ void FinishStoryLastVideo::FinishVideo()
         kCONDITION::EndingAllClear, kCONDITION::StoryAllClear });
     if (auto* option = director.GetStoryObject<UIStoryOption>())
         option->Reset();
-    director.LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_ENDING_SELECT);
+    if (auto* select = director.GetStoryObject<UIStoryEndingSelect>())
+        select->UpdateUI();
+    else
+        director.LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_ENDING_SELECT);
 }

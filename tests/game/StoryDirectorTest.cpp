@@ -3,6 +3,8 @@
 #include "tests/support/TestScreens.h"
 
 #include "game/story/FinishChapterLastVideo.h"
+#include "game/ui/common/UIEndingCredits.h"
+#include "game/ui/story/UIStoryEndingPopup.h"
 #include "game/ui/story/UIStorySelect.h"
 
 #include <cstdlib>
@@ -105,6 +107,14 @@ TEST_F(StoryDirector, AnEndingIsRecordedAndLeavesTheStory)
         EXPECT_NE(g.Record(c.ending).CLEAR_DT, 0);
         EXPECT_EQ(g.Logged("Achievements").front(), "Achievements 1,2,6") << "the ending's own check comes first";
         EXPECT_EQ(g.Data().GetItemQty(2401), c.ending == 40100 ? 1 : 0);
+        auto& screens = UIInstanceManager::Instance();
+        ASSERT_NE(screens.GetObject<UIStoryEndingPopup>(), nullptr) << "the ending card holds the story";
+        EXPECT_TRUE(g.Director().IsPlay());
+        screens.GetObject<UIStoryEndingPopup>()->OnTouch();
+        ASSERT_TRUE(g.game.StepUntil([&] { return !screens.IsCreated<UIStoryEndingPopup>(); }));
+        EXPECT_EQ(screens.IsCreated<UIEndingCredits>(), c.credits);
+        if (auto* credits = screens.GetObject<UIEndingCredits>())
+            credits->EndCredit();
         EXPECT_FALSE(g.Director().IsPlay());
         EXPECT_EQ(g.continuations, 1) << "with or without credits, the story is left once";
     }

@@ -1,6 +1,7 @@
 #include "tests/game/StoryTestSupport.h"
 
 #include "game/ui/story/UIStoryChat.h"
+#include "game/ui/story/UIStoryEndingSelect.h"
 #include "game/ui/story/UIStorySelect.h"
 
 #include "framework/text/TextManager.h"
@@ -253,9 +254,10 @@ TEST_F(StoryTiming, TheMainStorysLastEpisodeRecordsEverythingItCompletes)
     auto const achievements = g.Logged("Achievements");
     ASSERT_FALSE(achievements.empty());
     EXPECT_EQ(achievements.front(), "Achievements 1,2,3,5,6");
-    // The ending selection is not part of the game yet: the story is left as its escape leaves it.
-    EXPECT_FALSE(g.Director().IsPlay());
-    EXPECT_EQ(g.continuations, 1);
+    // The ending routes are offered; the story waits for the player's choice.
+    EXPECT_TRUE(g.Director().GetStoryObject<UIStoryEndingSelect>()->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(g.Director().IsPlay());
+    EXPECT_EQ(g.continuations, 0);
 }
 
 TEST_F(StoryTiming, OnlyTheListedChatsHaveAFollowUpClip)

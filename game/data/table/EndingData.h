@@ -1,5 +1,9 @@
 #pragma once
 
+#include "engine/core/EnumNames.h"
+
+#include <array>
+
 // An ending node (INDEX is its episode) and what follows it.
 struct EndingData {
     enum class kTYPE : int { None = 0, Hidden = 1, Bad = 2, Good = 3 };
@@ -18,3 +22,9 @@ struct EndingData {
         field("IS_CREDITS", &EndingData::IS_CREDITS);
     }
 };
+
+constexpr auto EnumNameTable(EndingData::kTYPE)
+{
+    using E = EndingData::kTYPE;
+    return std::to_array<engine::EnumEntry<E>>({ { E::None, "None" }, { E::Hidden, "Hidden" }, { E::Bad, "Bad" }, { E::Good, "Good" } });
+}
