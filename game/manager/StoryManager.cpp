@@ -13,6 +13,7 @@
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
+#include "game/ui/story/UIStorySettlementPopup.h"
 #include "game/ui/story/UIStoryVideo.h"
 
 #include "framework/manager/GameManager.h"
@@ -495,6 +496,9 @@ void StoryManager::OnFailedHandler(VideoPlayerManager::VideoFailure const& failu
 void StoryManager::Update()
 {
     if (!engine::Input::GetBackKeyDown() || !m_IsPlay)
+        return;
+    // The chapter's results take the key themselves.
+    if (UIInstanceManager::Instance().IsActive<UIStorySettlementPopup>())
         return;
     if (m_IsAlbumPlay) {
         Varnock::SoundManager::Instance().PlayEffect(kSFX::CANCEL, 1);
