@@ -271,6 +271,29 @@ TEST_F(StoryResults, ScreenshotOfTheResults)
     EXPECT_GT(cardFill, 2000) << "the rows' bars";
 }
 
+TEST_F(StoryResults, AfterTheLastChapterNothingButTheClearIsRecorded)
+{
+    // The demo's last chapter row (9) has none after it: no requirement, and no first episode to move to.
+    g.Explore({ 10000, 10100 });
+    g.Story().SetStoryData(StoryNodes::Get(10100), 9);
+    UIInstanceManager::Instance().Create<UIStorySettlementPopup>(Constants::kPREFAB_STORY_UI_STORY_SETTLEMENT_POPUP,
+        [](UIStorySettlementPopup* popup) { popup->UpdateUI(TableManager::Instance().GetChapterSeqData(9)); }, nullptr);
+    UIStorySettlementPopup* results = Results();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Limit(), 0);
+    ASSERT_TRUE(FinishGauges());
+
+    std::vector<int> const route = g.Route();
+    results->OnTouchConfirm();
+    EXPECT_EQ(g.Route(), route) << "continue has nowhere to go";
+    EXPECT_EQ(Results(), results);
+    results->OnTouchBack();
+    EXPECT_FALSE(g.Data().IsPossibleChapter(10));
+    EXPECT_EQ(g.Route(), route) << "no episode 0 joins the route";
+    EXPECT_EQ(g.Current(), 10100);
+    EXPECT_NE(g.Record(10100).CLEAR_DT, 0);
+}
+
 TEST(StoryResultsMarker, TheRequirementMarkerStaysOnTheGauge)
 {
     struct Case {
