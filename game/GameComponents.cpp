@@ -9,6 +9,8 @@
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStorySelectSlot.h"
+#include "game/ui/story/UIStorySettlementCharacterSlot.h"
+#include "game/ui/story/UIStorySettlementPopup.h"
 #include "game/ui/story/UIStoryObject.h"
 #include "game/ui/story/UIStoryObjectSlot.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
@@ -42,6 +44,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryFavorParticle>("UIStoryFavorParticle");
     registry.Register<UIStorySelect>("UIStorySelect");
     registry.Register<UIStorySelectSlot>("UIStorySelectSlot");
+    registry.Register<Varnock::GaugeBehaviour>("GaugeBehaviour");
+    registry.Register<UIStorySettlementPopup>("UIStorySettlementPopup");
+    registry.Register<UIStorySettlementCharacterSlot>("UIStorySettlementCharacterSlot");
     registry.Register<UIStoryObject>("UIStoryObject");
     registry.Register<UIStoryObjectSlot>("UIStoryObjectSlot");
     registry.Register<UIStoryOption>("UIStoryOption");

@@ -16,6 +16,7 @@
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
+#include "game/ui/story/UIStorySettlementPopup.h"
 #include "game/ui/story/UIStoryVideo.h"
 
 #include "framework/manager/GameManager.h"
@@ -510,6 +511,8 @@ void StoryManager::Update()
         card->OnEscapeEvent();
         return;
     }
+    // The chapter's results take the key themselves.
+    if (UIInstanceManager::Instance().IsActive<UIStorySettlementPopup>())
     if (m_IsAlbumPlay) {
         Varnock::SoundManager::Instance().PlayEffect(kSFX::CANCEL, 1);
         ExitEpisode();

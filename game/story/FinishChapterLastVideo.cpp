@@ -8,6 +8,7 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/story/FinishDefaultVideo.h"
 #include "game/ui/story/UIStoryOption.h"
+#include "game/ui/story/UIStorySettlementPopup.h"
 
 #include "framework/ui/UIInstanceManager.h"
 
@@ -27,12 +28,21 @@ void FinishChapterLastVideo::FinishVideo()
     // The results open over a cleared picture, not over the chapter's last frame.
     VideoPlayerManager::Instance().ClearOutRenderTexture();
     UIInstanceManager::Instance().Hide<UIStoryOption>();
-    StoryManager::Instance().LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SETTLEMENT_POPUP);
+    bool opened = false;
+    UIInstanceManager::Instance().Create<UIStorySettlementPopup>(Constants::kPREFAB_STORY_UI_STORY_SETTLEMENT_POPUP,
+        [&opened, chapter](UIStorySettlementPopup* popup) {
+            opened = true;
+            popup->UpdateUI(TableManager::Instance().GetChapterSeqData(chapter));
+        },
+        nullptr);
+    if (!opened)
+        StoryManager::Instance().LeaveForMissingScreen(Constants::kPREFAB_STORY_UI_STORY_SETTLEMENT_POPUP);
 }
 
 void FinishChapterLastVideo::CheckClearChapterAndUpdateData()
 {
-    if (DataManager::Instance().IsPossibleChapter(m_NextChapterIndex))
+    // Past the last chapter there is no first episode to move to: an entry 0 on the route would break the save.
+    if (m_NextChapterFirstEpisdoeIndex != 0 && DataManager::Instance().IsPossibleChapter(m_NextChapterIndex))
         UpdateNextChapterUserData();
     else
         UpdateClearLastStoryUserData();

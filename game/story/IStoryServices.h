@@ -23,6 +23,8 @@ public:
     virtual void EpisodeEnd(int episodeIndex) = 0;
     // The player took a choice (by touch or by the countdown).
     virtual void SelectChoice(SelectData const& selectData) = 0;
+    // A chapter's results were shown; logName is the chapter row's LOG_NAME.
+    virtual void ChapterClear(std::string const& logName) = 0;
     // Calls back once the advertisement is over (at once when there is none).
     virtual void ShowInterstitial(std::function<void()> callback) = 0;
     // The running conversation's read lines go into the save.
@@ -40,6 +42,7 @@ public:
     void EpisodeStart(int episodeIndex) override { Note("EpisodeStart " + std::to_string(episodeIndex)); }
     void EpisodeEnd(int episodeIndex) override { Note("EpisodeEnd " + std::to_string(episodeIndex)); }
     void SelectChoice(SelectData const& selectData) override { Note("SelectChoice " + std::to_string(selectData.INDEX)); }
+    void ChapterClear(std::string const& logName) override { Note("ChapterClear " + logName); }
     void ShowInterstitial(std::function<void()> callback) override
     {
         Note("Interstitial");

@@ -6,6 +6,7 @@
 #include "game/ui/common/UIEndingCredits.h"
 #include "game/ui/story/UIStoryEndingPopup.h"
 #include "game/ui/story/UIStorySelect.h"
+#include "game/ui/story/UIStorySettlementPopup.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -86,9 +87,10 @@ TEST_F(StoryDirector, AChaptersLastEpisodeClearsTheChapter)
     EXPECT_EQ(last.NextChapterIndex(), 2);
     EXPECT_EQ(last.NextChapterFirstEpisodeIndex(), 20000);
     EXPECT_EQ(g.Record(10900).CLEAR_DT, 0) << "the results record the clear, not the episode's end";
-    // The results popup is not part of the game yet: the story is left as its back button leaves it.
-    EXPECT_FALSE(g.Director().IsPlay());
-    EXPECT_EQ(g.continuations, 1);
+    // The results open and the story waits for their answer.
+    EXPECT_TRUE(UIInstanceManager::Instance().IsActive<UIStorySettlementPopup>());
+    EXPECT_TRUE(g.Director().IsPlay());
+    EXPECT_EQ(g.continuations, 0);
 }
 
 TEST_F(StoryDirector, AnEndingIsRecordedAndLeavesTheStory)

@@ -1,0 +1,327 @@
+#include "tests/game/StoryTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+#include "game/ui/story/UIStoryMenuPopup.h"
+#include "game/ui/story/UIStorySettlementCharacterSlot.h"
+#include "game/ui/story/UIStorySettlementPopup.h"
+
+#include "framework/ui/GaugeBehaviour.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/tween/Tweens.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using namespace story_testing;
+using kSTATE = Varnock::GaugeBehaviour::kSTATE;
+
+// Chapter 1 played the choice-A way: Haneul 4, Seoyun 1, Ijun 2, Taeo 1 (8 in all; chapter 2 asks for 4).
+std::vector<int> const kChapterOneRoute { 10000, 10100, 10200, 10300, 10500, 10600, 10700 };
+
+UIStorySettlementPopup* Results()
+{
+    return UIInstanceManager::Instance().GetObject<UIStorySettlementPopup>();
+}
+
+UIStorySettlementPopup* OpenResultsIn(StoryGame& game, std::vector<int> const& route)
+{
+    game.Explore(route);
+    game.Play(route.back());
+    EXPECT_TRUE(game.Watch());
+    EXPECT_TRUE(game.Watch());
+    return Results();
+}
+
+// The chapter's last episodes of the demo story, played headless with their packed clips, up to the results.
+class StoryResults : public ::testing::Test {
+protected:
+    StoryGame g;
+
+    // Steps frame by frame (the gauges run on game time, not on real time) until the condition holds.
+    bool StepFrames(std::function<bool()> const& condition, int frames = 2400)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (condition())
+                return true;
+            g.game.Step();
+        }
+        return condition();
+    }
+
+    // Plays the route's last episode and the chapter's last one after it, up to the results.
+    UIStorySettlementPopup* OpenResults(std::vector<int> const& route)
+    {
+        return OpenResultsIn(g, route);
+    }
+
+    bool FinishGauges()
+    {
+        return StepFrames([] { return Results() && !Results()->IsPlayProduction(); });
+    }
+};
+
+TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
+{
+    UIStorySettlementPopup* results = OpenResults(kChapterOneRoute);
+    ASSERT_NE(results, nullptr) << "the chapter's last clip ends in its results";
+    EXPECT_TRUE(g.Director().IsPlay()) << "the story waits for the player's answer";
+    EXPECT_EQ(g.Logged("ChapterClear"), (std::vector<std::string> { "ChapterClear CHAPTER_1_CLEAR" }));
+    EXPECT_EQ(results->Limit(), 4);
+    EXPECT_EQ(results->TotalCount(), 8);
+
+    // One row per character of the chapter row, in its order, each with the chapter's maximum.
+    auto const slots = results->Slots();
+    ASSERT_EQ(slots.size(), 5u);
+    std::vector<int> codes;
+    for (auto* slot : slots)
+        codes.push_back(slot->CharCode());
+    EXPECT_EQ(codes, (std::vector<int> { 2, 3, 4, 5, 6 }));
+    EXPECT_EQ(slots[0]->Gauge()->MaxCount(), 5);
+    EXPECT_EQ(slots[0]->Gauge()->CurrentCount(), 0) << "chapter 1 starts from nothing";
+    ASSERT_NE(results->MainGauge(), nullptr);
+    EXPECT_EQ(results->MainGauge()->MaxCount(), 19) << "no MAX_AFFECTION: the sum of the characters' maxima";
+
+    // The marker stands at 4 of 19 along the main gauge.
+    float const width = results->MainGauge()->GetRectTransform()->GetRect().width;
+    EXPECT_NEAR(results->LimitPoint()->AnchoredPosition().x, width * 4.f / 19.f, 0.01f);
+
+    EXPECT_TRUE(g.Logged("Achievements").empty()) << "the achievements wait for the main gauge";
+    ASSERT_TRUE(FinishGauges());
+    std::vector<int> shown;
+    for (auto* slot : results->Slots())
+        shown.push_back(slot->Gauge()->CurrentCount());
+    EXPECT_EQ(shown, (std::vector<int> { 4, 1, 2, 0, 1 }));
+    EXPECT_EQ(results->Slots()[3]->LastState(), kSTATE::None) << "Mirae earned nothing on this route";
+    EXPECT_EQ(results->Slots()[0]->LastState(), kSTATE::Up);
+    EXPECT_EQ(results->MainGauge()->CurrentCount(), 8);
+    EXPECT_EQ(g.Logged("Achievements"), (std::vector<std::string> { "Achievements 1,2,3,5,6" }));
+}
+
+TEST_F(StoryResults, AChapterThatCostFavorShowsTheFall)
+{
+    // Chapter 2's second choice (20400) costs Taeo his one point from chapter 1.
+    std::vector<int> route = kChapterOneRoute;
+    route.insert(route.end(), { 10900, 20000, 20100, 20200, 20400, 20500, 20600 });
+    UIStorySettlementPopup* results = OpenResults(route);
+    ASSERT_NE(results, nullptr);
+    auto const slots = results->Slots();
+    ASSERT_EQ(slots.size(), 5u);
+    ASSERT_EQ(slots[4]->CharCode(), 6);
+    EXPECT_EQ(slots[4]->Gauge()->CurrentCount(), 1) << "Taeo's row starts where chapter 1 left him";
+    EXPECT_EQ(results->MainGauge()->CurrentCount(), 8) << "the main gauge starts at chapter 1's total";
+
+    ASSERT_TRUE(FinishGauges());
+    EXPECT_EQ(slots[4]->LastState(), kSTATE::Down);
+    EXPECT_EQ(slots[4]->Gauge()->CurrentCount(), 0);
+    EXPECT_EQ(slots[1]->LastState(), kSTATE::Up) << "Seoyun gained 2";
+    EXPECT_EQ(results->MainGauge()->CurrentCount(), 12);
+}
+
+TEST_F(StoryResults, ButtonsDuringTheRowsOnlyHurryTheCurrentRow)
+{
+    UIStorySettlementPopup* results = OpenResults(kChapterOneRoute);
+    ASSERT_NE(results, nullptr);
+    auto const slots = results->Slots();
+    // Into the first row's turn.
+    ASSERT_TRUE(StepFrames([&] { return slots[0]->LastState() == kSTATE::Up; }));
+    int const route = static_cast<int>(g.Route().size());
+
+    results->OnTouchConfirm();
+    EXPECT_EQ(slots[0]->Gauge()->CurrentCount(), 4) << "the first row is done at once";
+    EXPECT_EQ(slots[1]->Gauge()->CurrentCount(), 0) << "the second row has only begun";
+    EXPECT_TRUE(results->IsPlayProduction());
+    results->OnTouchBack();
+    EXPECT_EQ(slots[1]->Gauge()->CurrentCount(), 1);
+    EXPECT_EQ(slots[2]->Gauge()->CurrentCount(), 0);
+
+    // With the template's back-key setting, the key hurries the rows too; it never opens the pause menu here.
+    g.game.PressBack();
+    g.game.Step();
+    EXPECT_EQ(slots[2]->Gauge()->CurrentCount(), 2);
+    EXPECT_TRUE(g.Director().IsPlay());
+    EXPECT_EQ(static_cast<int>(g.Route().size()), route) << "nothing was recorded or left";
+    EXPECT_FALSE(g.Data().IsPossibleChapter(2));
+
+    // The main gauge cannot be cut short: the production runs until it ends.
+    ASSERT_TRUE(StepFrames([&] { return slots[4]->LastState() != kSTATE::None && slots[4]->Gauge()->CurrentCount() == 1; }));
+    ASSERT_TRUE(StepFrames([&] { return results->MainGauge()->CurrentCount() > 0; }));
+    results->OnTouchConfirm();
+    EXPECT_TRUE(results->IsPlayProduction());
+    EXPECT_LT(results->MainGauge()->CurrentCount(), 8);
+    ASSERT_TRUE(FinishGauges());
+    EXPECT_EQ(results->MainGauge()->CurrentCount(), 8);
+    EXPECT_NE(Results(), nullptr) << "still open: the touch only hurried";
+}
+
+TEST_F(StoryResults, ContinuePlaysTheNextChapterAndClosesOnItsFirstClip)
+{
+    UIStorySettlementPopup* results = OpenResults(kChapterOneRoute);
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(FinishGauges());
+    g.Services().ClearLog();
+
+    results->OnTouchConfirm();
+    EXPECT_TRUE(g.Data().IsPossibleChapter(2));
+    EXPECT_EQ(g.Record(10900).NEXT_INDEX, (std::vector<int> { 20000 }));
+    EXPECT_NE(g.Record(10900).CLEAR_DT, 0);
+    EXPECT_EQ(g.Current(), 20000);
+    EXPECT_EQ(g.Route().back(), 20000);
+    results->OnTouchConfirm();
+    EXPECT_EQ(g.Route().back(), 20000) << "a second touch does not enter again";
+    EXPECT_EQ(Results(), results) << "the results stay while the next clip loads";
+
+    // The first clip's start closes the results; the story plays on into chapter 2.
+    ASSERT_TRUE(StepFrames([] { return Results() == nullptr; }));
+    EXPECT_TRUE(g.Director().IsPlay());
+    EXPECT_EQ(g.Logged("EpisodeStart"), (std::vector<std::string> { "EpisodeStart 20000" }));
+    EXPECT_EQ(g.continuations, 0);
+    ASSERT_TRUE(g.Watch());
+    EXPECT_EQ(g.Current(), 20100) << "later clips run without the results";
+}
+
+TEST(StoryResultsBack, BackRecordsTheClearAndTheUnlockWhenReached)
+{
+    struct Case {
+        char const* name;
+        std::vector<int> route;
+        bool unlocks;
+    };
+    for (Case const& c : { Case { "requirement met", kChapterOneRoute, true }, Case { "requirement missed", { 10700 }, false } }) {
+        SCOPED_TRACE(c.name);
+        StoryGame game;
+        UIStorySettlementPopup* results = OpenResultsIn(game, c.route);
+        ASSERT_NE(results, nullptr);
+        for (int i = 0; i < 2400 && results->IsPlayProduction(); ++i)
+            game.game.Step();
+        ASSERT_FALSE(results->IsPlayProduction());
+
+        if (!c.unlocks) {
+            results->OnTouchConfirm();
+            EXPECT_EQ(game.Current(), 10900) << "continue does nothing below the requirement";
+            EXPECT_EQ(Results(), results);
+        }
+        results->OnTouchBack();
+        EXPECT_FALSE(game.Director().IsPlay());
+        EXPECT_EQ(game.continuations, 1);
+        EXPECT_NE(game.Record(10900).CLEAR_DT, 0);
+        EXPECT_EQ(game.Data().IsPossibleChapter(2), c.unlocks);
+        EXPECT_EQ(game.Current(), c.unlocks ? 20000 : 10900);
+        EXPECT_EQ(game.Record(10900).NEXT_INDEX, c.unlocks ? std::vector<int> { 20000 } : std::vector<int> {});
+        game.game.Step();
+        EXPECT_EQ(Results(), nullptr);
+    }
+}
+
+TEST_F(StoryResults, ARouteExactlyAtTheRequirementMayContinue)
+{
+    // Chapter 3 asks for 8: a save whose route earned 5 and then the 3 of chapter 2's last choice.
+    UIStorySettlementPopup* results = OpenResults({ 10000, 10300, 20600 });
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Limit(), 8);
+    EXPECT_EQ(results->TotalCount(), 8);
+    ASSERT_TRUE(FinishGauges());
+    results->OnTouchConfirm();
+    EXPECT_TRUE(g.Data().IsPossibleChapter(3));
+    EXPECT_EQ(g.Current(), 30000);
+}
+
+TEST_F(StoryResults, TheBackKeyAfterTheGaugesIsTheBackButton)
+{
+    UIStorySettlementPopup* results = OpenResults(kChapterOneRoute);
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(FinishGauges());
+    g.game.PressBack();
+    g.game.Step(2);
+    EXPECT_EQ(Results(), nullptr);
+    EXPECT_FALSE(g.Director().IsPlay());
+    EXPECT_EQ(g.Current(), 20000);
+    EXPECT_FALSE(UIInstanceManager::Instance().IsActive<UIStoryMenuPopup>()) << "the key did not reach the pause menu";
+}
+
+TEST_F(StoryResults, ScreenshotOfTheResults)
+{
+    UIStorySettlementPopup* results = OpenResults(kChapterOneRoute);
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(FinishGauges());
+    g.game.Step(10);
+    auto const frame = testing_support::RenderFrame(g.game);
+    ASSERT_TRUE(frame->IsReady());
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        frame->SavePng(std::filesystem::path(folder) / "story-results.png");
+
+    // The cards' pink favor bars and the main gauge's bar, filled to 8 of 19 from the left.
+    auto const isFill = [](engine::Color c) {
+        return std::abs(c.r - 0xE8 / 255.f) < 0.05f && std::abs(c.g - 0x50 / 255.f) < 0.05f && std::abs(c.b - 0x7F / 255.f) < 0.05f;
+    };
+    engine::RectTransform const* main = results->MainGauge()->GetRectTransform();
+    engine::Vec2 const centre = main->WorldPosition();
+    int const y = static_cast<int>(centre.y);
+    int const left = static_cast<int>(centre.x - 550);
+    EXPECT_TRUE(isFill(frame->PixelAt(left + 20, y))) << "the main bar is filled at its start";
+    EXPECT_TRUE(isFill(frame->PixelAt(left + 440, y))) << "8 of 19 reaches past 40 %";
+    EXPECT_FALSE(isFill(frame->PixelAt(left + 520, y))) << "and stops before half";
+    int cardFill = 0;
+    for (int x = 200; x < 1720; x += 2)
+        for (int yy = 0; yy < 1080; yy += 2)
+            cardFill += isFill(frame->PixelAt(x, yy)) ? 1 : 0;
+    EXPECT_GT(cardFill, 2000) << "the rows' bars";
+}
+
+TEST_F(StoryResults, AfterTheLastChapterNothingButTheClearIsRecorded)
+{
+    // The demo's last chapter row (9) has none after it: no requirement, and no first episode to move to.
+    g.Explore({ 10000, 10100 });
+    g.Story().SetStoryData(StoryNodes::Get(10100), 9);
+    UIInstanceManager::Instance().Create<UIStorySettlementPopup>(Constants::kPREFAB_STORY_UI_STORY_SETTLEMENT_POPUP,
+        [](UIStorySettlementPopup* popup) { popup->UpdateUI(TableManager::Instance().GetChapterSeqData(9)); }, nullptr);
+    UIStorySettlementPopup* results = Results();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->Limit(), 0);
+    ASSERT_TRUE(FinishGauges());
+
+    std::vector<int> const route = g.Route();
+    results->OnTouchConfirm();
+    EXPECT_EQ(g.Route(), route) << "continue has nowhere to go";
+    EXPECT_EQ(Results(), results);
+    results->OnTouchBack();
+    EXPECT_FALSE(g.Data().IsPossibleChapter(10));
+    EXPECT_EQ(g.Route(), route) << "no episode 0 joins the route";
+    EXPECT_EQ(g.Current(), 10100);
+    EXPECT_NE(g.Record(10100).CLEAR_DT, 0);
+}
+
+TEST(StoryResultsMarker, TheRequirementMarkerStaysOnTheGauge)
+{
+    struct Case {
+        int limit;
+        int max;
+        float rate;
+    };
+    for (Case const c : { Case { 4, 19, 4.f / 19.f }, Case { 25, 19, 1 }, Case { 0, 19, 0 }, Case { 4, 0, 1 }, Case { 0, 0, 0 } }) {
+        SCOPED_TRACE(testing::Message() << c.limit << " of " << c.max);
+        float const rate = UIStorySettlementPopup::GetLimitRate(c.limit, c.max);
+        EXPECT_FALSE(std::isnan(rate));
+        EXPECT_FLOAT_EQ(rate, c.rate);
+    }
+}
+
+TEST(StoryResultsMarker, AffectionSumsAndLookups)
+{
+    std::vector<RewardData> list(3);
+    list[0].CHAR_CODE = 2;
+    list[0].QTY = 4;
+    list[1].CHAR_CODE = 6;
+    list[1].QTY = 1;
+    list[2].CHAR_CODE = 2;
+    list[2].QTY = 9;
+    EXPECT_EQ(UIStorySettlementPopup::GetTotalAffection(list), 14);
+    EXPECT_EQ(UIStorySettlementPopup::GetCharacterAffection(list, 2), 4) << "the first entry of the character";
+    EXPECT_EQ(UIStorySettlementPopup::GetCharacterAffection(list, 5), 0);
+    EXPECT_EQ(UIStorySettlementPopup::GetTotalAffection({}), 0);
+}
+
+}
