@@ -512,7 +512,8 @@ void StoryManager::Update()
         return;
     }
     // The chapter's results take the key themselves.
-    if (UIInstanceManager::Instance().IsActive<UIStorySettlementPopup>())
+    if (screens.IsActive<UIStorySettlementPopup>())
+        return;
     if (m_IsAlbumPlay) {
         Varnock::SoundManager::Instance().PlayEffect(kSFX::CANCEL, 1);
         ExitEpisode();
