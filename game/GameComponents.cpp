@@ -1,6 +1,8 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/achievement/AchievementComponents.h"
+#include "game/ui/album/AlbumComponents.h"
 #include "game/ui/story/UIStoryFavor.h"
 #include "game/ui/story/UIStoryFavorParticle.h"
 #include "game/ui/story/UIStoryScript.h"
@@ -54,4 +56,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);
     Varnock::RegisterFrameworkToastComponents(registry);
+    RegisterAlbumComponents(registry);
+    RegisterAchievementComponents(registry);
 }
