@@ -69,6 +69,7 @@ void UIAlbumCutSceneSlot::OnTouch()
     // One replay at a time: a second touch before the scene covers the album starts nothing.
     if (StoryManager::Instance().IsPlay())
         return;
+    // The scene's clips are read from the chapter packs already installed.
     PlayStory(engine::Ref<UIAlbumCutSceneSlot>(this), m_AlbumData);
 }
 
