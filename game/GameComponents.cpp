@@ -4,6 +4,8 @@
 #include "game/ui/story/UIStoryEndingPopup.h"
 #include "game/ui/story/UIStoryEndingSelect.h"
 #include "game/ui/story/UIStoryEndingSelectSlot.h"
+#include "game/ui/achievement/AchievementComponents.h"
+#include "game/ui/album/AlbumComponents.h"
 #include "game/ui/story/UIStoryFavor.h"
 #include "game/ui/story/UIStoryFavorParticle.h"
 #include "game/ui/story/UIStoryScript.h"
@@ -67,4 +69,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);
     Varnock::RegisterFrameworkToastComponents(registry);
+    RegisterAlbumComponents(registry);
+    RegisterAchievementComponents(registry);
 }

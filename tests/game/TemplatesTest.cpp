@@ -41,11 +41,7 @@ std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_RANKING_UI_RANKING_CHAR_BIG_SLOT,
     Constants::kPREFAB_RANKING_UI_RANKING_CHAR_SMALL_SLOT,
     Constants::kPREFAB_RANKING_UI_RANKING_VOTE_POPUP,
-    Constants::kPREFAB_ALBUM_UI_ALBUM,
-    Constants::kPREFAB_ALBUM_UI_ALBUM_CUT_SCENE_SLOT,
     Constants::kPREFAB_COMMON_UI_TOUCH_EFFECT,
-    Constants::kPREFAB_REWARD_UI_REWARD,
-    Constants::kPREFAB_REWARD_UI_REWARD_SLOT,
     Constants::kPREFAB_UI_EMAIL_POPUP,
 };
 

@@ -3,12 +3,14 @@
 #include "game/constants/SharedEnums.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
+#include "game/ui/album/UIAlbum.h"
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
 
 #include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/ui/UIInstanceManager.h"
 
 #include "engine/tween/Tweens.h"
 
@@ -120,7 +122,12 @@ void UIStoryMenuPopup::OnTouchLobby()
     if (IsClosing())
         return;
     PlayEffect(kSFX::GENERAL_BT);
-    HideDirection([] { StoryManager::Instance().ExitEpisode(); });
+    HideDirection([] {
+        StoryManager::Instance().ExitEpisode();
+        // The screens the story was started from close down to the lobby.
+        if (UIAlbum* album = UIInstanceManager::Instance().GetObject<UIAlbum>())
+            album->OnEscapeEvent();
+    });
 }
 
 void UIStoryMenuPopup::OnTouchSetting()
