@@ -5,6 +5,7 @@
 #include "game/ui/lobby/UILobby.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
 #include "engine/task/MainThreadDispatcher.h"
 
 namespace {
@@ -27,14 +28,19 @@ std::string LoginTypeName(ILobbyServices::kLOGIN_TYPE type)
 
 void ILobbyServices::AnswerSignIn(kLOGIN_TYPE type, bool isSuccess)
 {
-    engine::Runtime::Current().Dispatcher().Post([type, isSuccess] {
+    // The answer belongs to the lobby that asked: after a restart the new lobby asks for its own.
+    engine::Ref<UILobby> asking(UIInstanceManager::Instance().GetObject<UILobby>());
+    engine::Runtime::Current().Dispatcher().Post([asking, type, isSuccess] {
+        UILobby* lobby = asking.Get();
+        if (!lobby || lobby->GetSceneObject().IsDestroyPending())
+            return;
         if (isSuccess) {
             DataManager& data = DataManager::Instance();
             SettingData settings = data.GetSettingData();
             settings.LOGIN_TYPE = type;
             data.SetSettingData(settings);
         }
-        UIInstanceManager::Instance().Notify<UILobby>(isSuccess ? UILobby::kNOTIFY::SignInSuccess : UILobby::kNOTIFY::SignInFailure);
+        lobby->Notify(isSuccess ? UILobby::kNOTIFY::SignInSuccess : UILobby::kNOTIFY::SignInFailure);
     });
 }
 

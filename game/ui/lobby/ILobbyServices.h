@@ -34,7 +34,7 @@ public:
     virtual void DownloadVideoBundle(std::string const& group, std::function<void()> onReady) = 0;
 
 protected:
-    // Sends the sign-in's answer to the lobby on the next frame, saving the login type on success.
+    // Sends the sign-in's answer to the lobby that asked, on the next frame, saving the login type on success.
     static void AnswerSignIn(kLOGIN_TYPE type, bool isSuccess);
 };
 
