@@ -21,8 +21,11 @@
 #include "game/ui/title/UITitle.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/UrlOpener.h"
 #include "engine/core/SceneObject.h"
+#include "engine/media/AudioSystem.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/platform/headless/NullAudioDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +362,48 @@ TEST(Lobby, TheBackKeyAsksBeforeQuitting)
     ASSERT_NE(yes, nullptr);
     yes->OnTouchButton();
     g.game.Step(60);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
+{
+    struct Case {
+        char const* name;
+        void (UILobby::*touch)();
+        char const* sound;
+        char const* event;
+        std::string_view url;
+    };
+    LobbyGame g(Returning());
+    g.game.Step(2);
+    UILobby& lobby = *g.Lobby();
+    auto& device = dynamic_cast<engine::NullAudioDevice&>(g.game.Runtime().Audio().Device());
+    for (Case const c : { Case { "story", &UILobby::OnTouchStory, "TAB", nullptr, {} }, Case { "ranking", &UILobby::OnTouchRanking, "TAB", nullptr, {} },
+             Case { "album", &UILobby::OnTouchAlbum, "TAB", nullptr, {} }, Case { "achievements", &UILobby::OnTouchAchievement, "TAB", nullptr, {} },
+             Case { "settings", &UILobby::OnTouchSetting, "TAB", nullptr, {} },
+             Case { "community", &UILobby::OnTouchDiscord, "TAB", "AppEvent PROMO_DISCORD", Constants::kLINK_DISCORD },
+             Case { "cross promotion", &UILobby::OnTouchCrossPromotion, "TAB", "AppEvent PROMO_CROSS", Constants::kURL_QRLVN5 },
+             Case { "e-mail", &UILobby::OnTouchEmailPromotion, nullptr, nullptr, {} } }) {
+        SCOPED_TRACE(c.name);
+        g.game.Step();
+        device.ClearPlays();
+        g.Services().ClearLog();
+        auto const opened = engine::UrlOpener::Requests().size();
+        (lobby.*c.touch)();
+        g.game.Step();
+        std::vector<std::string> sounds;
+        for (auto const& play : device.Plays())
+            sounds.push_back(play.clip);
+        EXPECT_EQ(sounds, c.sound ? std::vector<std::string> { c.sound } : std::vector<std::string> {});
+        EXPECT_EQ(g.Logged("AppEvent"), c.event ? std::vector<std::string> { c.event } : std::vector<std::string> {});
+        ASSERT_EQ(engine::UrlOpener::Requests().size(), opened + (c.url.empty() ? 0 : 1));
+        if (!c.url.empty()) {
+            EXPECT_EQ(engine::UrlOpener::Requests().back(), c.url);
+        }
+        EXPECT_TRUE(lobby.GetSceneObject().ActiveSelf());
+    }
+    lobby.OnTouchExit();
+    g.game.Step();
     EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
