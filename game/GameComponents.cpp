@@ -27,6 +27,8 @@
 #include "game/ui/story/UIStoryChatSentMsgSlot.h"
 #include "game/ui/story/UIStoryChatSystemMsgSlot.h"
 #include "game/ui/story/UIStoryVideo.h"
+#include "game/ui/lobby/UILobby.h"
+#include "game/ui/lobby/UILobbyImageSet.h"
 #include "game/ui/title/UITitle.h"
 
 #include "framework/localization/FrameworkTextComponents.h"
@@ -40,6 +42,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
 {
     registry.Register<Initialization>("Initialization");
     registry.Register<UITitle>("UITitle");
+    registry.Register<UILobby>("UILobby");
+    registry.Register<UILobbyImageSet>("UILobbyImageSet");
     registry.Register<UIStoryVideo>("UIStoryVideo");
     registry.Register<UIStoryScript>("UIStoryScript");
     registry.Register<UIStoryFavor>("UIStoryFavor");

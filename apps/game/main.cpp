@@ -8,6 +8,8 @@
 #include "framework/resource/ResourceManager.h"
 #include "game/GameScene.h"
 #include "game/manager/LocalContentBundleSource.h"
+#include "game/ui/lobby/LocalLobbyServices.h"
+#include "game/ui/lobby/UILobby.h"
 
 #include <charconv>
 #include <optional>
@@ -16,11 +18,13 @@
 
 namespace {
 
-// Until content bundles are downloaded, the game reads the packs the build put in the local host folder.
+// Until content bundles are downloaded, the game reads the packs the build put in the local host folder,
+// and the lobby signs in as a guest and finds the chapter videos there too.
 void UseLocalContentPacks()
 {
     if (auto packs = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR))
         Varnock::ResourceManager::Instance().SetBundleSource(std::move(packs));
+    UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
 }
 
 struct Options {

@@ -6,7 +6,9 @@
 #include "framework/preference/PreferenceManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/TextManager.h"
+#include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
+#include "game/ui/title/UITitle.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/media/AudioSystem.h"
@@ -28,6 +30,8 @@ public:
     {
         Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, language);
         game.Step(2);
+        // The popups are tested on their own: the title never hands over to the lobby here.
+        UIInstanceManager::Instance().Destroy<UITitle>();
         auto& sound = Varnock::SoundManager::Instance();
         sound.SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
         sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);

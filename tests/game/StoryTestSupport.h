@@ -15,6 +15,7 @@
 #include "game/story/IStoryServices.h"
 #include "game/ui/common/UIRewardPopup.h"
 #include "game/ui/story/UIStoryVideo.h"
+#include "game/ui/title/UITitle.h"
 #include "game/video/VideoPackClips.h"
 
 #include "framework/manager/GameManager.h"
@@ -65,6 +66,8 @@ public:
         EXPECT_TRUE(game.StepUntil([] { return StoryManager::HasInstance() && StoryManager::Instance().GetStoryObject<UIStoryVideo>(); }))
             << "the start-up makes the director and its video layer";
         game.Step(3);
+        // Episodes are played from here as the map would; the title's hand-over to the lobby stays out.
+        UIInstanceManager::Instance().Destroy<UITitle>();
         TableManager::Instance().LoadDefaultBundles();
         auto const videoFolder = testing_support::TestContent::ServerFolder() / "AOS_VIDEO" / "1";
         for (int chapter = 1; chapter <= 9; ++chapter) {

@@ -29,7 +29,6 @@ std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_CHAPTER_UI_CHAPTER_FINISH_OBJECT,
     Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_OBJECT,
     Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_SELECT_SLOT,
-    Constants::kPREFAB_LOBBY_UI_LOBBY,
     Constants::kPREFAB_LOBBY_UI_LOBBY_NOTICE,
     Constants::kPREFAB_BUNDLE_UI_BUNDLE,
     Constants::kPREFAB_SETTING_UI_SETTING,

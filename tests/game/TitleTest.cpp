@@ -2,6 +2,9 @@
 
 #include "framework/ui/UIInstanceManager.h"
 #include "game/generic/Initialization.h"
+#include "framework/resource/ResourceManager.h"
+#include "game/manager/LocalContentBundleSource.h"
+#include "game/ui/lobby/UILobby.h"
 #include "game/ui/title/UITitle.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@ constexpr int kFramesPerLogo = static_cast<int>((UITitle::kFADE_SECONDS * 2 + UI
 TEST(Title, TheStartUpOpensTheTitleAndMovesItOnAfterBothLogos)
 {
     GameHarness game;
+    // The lobby it hands over to reads the content at once.
+    Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
     game.Step(2);
     auto* title = UIInstanceManager::Instance().GetObject<UITitle>();
     ASSERT_NE(title, nullptr);
@@ -40,6 +45,7 @@ TEST(Title, TheStartUpOpensTheTitleAndMovesItOnAfterBothLogos)
     EXPECT_TRUE(Traced(game, "SplashFinished"));
     EXPECT_TRUE(Traced(game, "TitleMoveNext"));
     EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UITitle>()) << "the title closes when it moves on";
+    EXPECT_TRUE(UIInstanceManager::Instance().IsCreated<UILobby>()) << "and hands over to the lobby";
     for (auto const& problem : game.Problems())
         ADD_FAILURE() << problem;
 }

@@ -2,7 +2,9 @@
 
 #include "framework/extension/EnumExtension.h"
 #include "framework/ui/UIInstanceManager.h"
+#include "game/constants/Constants.h"
 #include "game/manager/SpriteManager.h"
+#include "game/ui/lobby/UILobby.h"
 
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
@@ -87,6 +89,9 @@ void UITitle::ShowSplash(std::function<void()> callback)
 
 void UITitle::OnTouchStart()
 {
-    // The lobby, with the content-download screen over it, takes over from here once those screens exist.
+    // The content packs are read from the local host folder, so there is nothing to download: the lobby
+    // learns at once that the content is ready.
+    UIInstanceManager::Instance().Create<UILobby>(
+        [](UILobby*) { UIInstanceManager::Instance().Notify<UILobby>(UILobby::kNOTIFY::CompleteBundle); }, Constants::kPREFAB_LOBBY_UI_LOBBY);
     UIInstanceManager::Instance().Destroy<UITitle>();
 }

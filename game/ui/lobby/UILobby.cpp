@@ -1,0 +1,453 @@
+#include "game/ui/lobby/UILobby.h"
+
+#include "framework/localization/TextCodeInitializer.h"
+#include "framework/popup/PopupManager.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/text/TextManager.h"
+#include "framework/util/UtilManager.h"
+#include "game/constants/Constants.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/SpriteManager.h"
+#include "game/manager/StoryManager.h"
+#include "game/manager/StoryNodes.h"
+#include "game/manager/TableManager.h"
+#include "game/ui/common/UINetworkProgress.h"
+#include "game/ui/common/UIPrivacyAgeAgreePopup.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/tween/Tweens.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+struct LobbyServicesHolder {
+    std::unique_ptr<ILobbyServices> services { std::make_unique<RecordingLobbyServices>() };
+};
+
+LobbyServicesHolder& Holder()
+{
+    return engine::Runtime::Current().Locals().Get<LobbyServicesHolder>();
+}
+
+// A screen callback may outlive the lobby or arrive while a restart takes it down.
+UILobby* Alive(engine::Ref<UILobby> const& lobby)
+{
+    UILobby* screen = lobby.Get();
+    return screen && !screen->GetSceneObject().IsDestroyPending() ? screen : nullptr;
+}
+
+}
+
+ILobbyServices& UILobby::Services()
+{
+    return *Holder().services;
+}
+
+void UILobby::SetServices(std::unique_ptr<ILobbyServices> services)
+{
+    if (services)
+        Holder().services = std::move(services);
+}
+
+// ---- life cycle ----
+
+void UILobby::Initialization()
+{
+    SUI::Initialization();
+    SetButtonsShown(false);
+    Varnock::SoundManager::Instance().CheckPlayBGM(kBGM::INTRO);
+    m_ListOfLobbyImageData = Varnock::UtilManager::ParseToResourceJson<LobbyImageData>(kPATH_LOBBY_IMAGE);
+    StartImageRoutine();
+    UpdateLocalization();
+    BuildEntranceSequence();
+}
+
+void UILobby::Show()
+{
+    SUI::Show();
+    StartImageRoutine();
+    UpdatePlayButtonUI();
+    UpdateRedDot();
+    UpdatePromotionEmailButton();
+    if (IsPossibleAd()) {
+        engine::Ref<UILobby> self(this);
+        Services().ShowInterstitial([self] {
+            if (UILobby* lobby = self.Get())
+                lobby->AdCooldown();
+        });
+    }
+}
+
+void UILobby::Hide()
+{
+    // The pictures go on from where they stood when the lobby is shown again.
+    if (m_IEumeratorOfDirection.IsRunning()) {
+        m_RemainingHolding = std::max(0.0, m_NextImageTime - engine::Time::TimeSinceStart());
+        StopRoutine(m_IEumeratorOfDirection);
+    }
+    SUI::Hide();
+    if (m_EntranceSequence)
+        m_EntranceSequence->Complete(true);
+}
+
+void UILobby::DisposeObject()
+{
+    m_ListOfLobbyImageData.clear();
+    m_QueueOfChracter.clear();
+    SUI::DisposeObject();
+}
+
+void UILobby::OnDestroy()
+{
+    if (auto sequence = std::exchange(m_EntranceSequence, nullptr))
+        sequence->Kill();
+}
+
+void UILobby::OnEscapeEvent()
+{
+    PopupManager::Instance().ShowLocalYesNoPopup(
+        kINDEX_EXIT_BODY, kINDEX_EXIT_TITLE, false, [] { Varnock::UtilManager::Instance().KillApp(); }, [] { });
+}
+
+void UILobby::Notify(engine::EnumValue notice)
+{
+    auto const value = notice.As<kNOTIFY>();
+    if (!value)
+        return;
+    switch (*value) {
+    case kNOTIFY::UpdateLocalization:
+        UpdateLocalization();
+        break;
+    case kNOTIFY::CompleteBundle:
+        CompleteBundle();
+        break;
+    case kNOTIFY::SignInSuccess:
+        SignInSuccess();
+        break;
+    case kNOTIFY::SignInFailure:
+        Services().ReqSignIn(ILobbyServices::kLOGIN_TYPE::Guest);
+        break;
+    case kNOTIFY::UpdateEmailPromotion:
+        UpdatePromotionEmailButton();
+        break;
+    }
+}
+
+// ---- the start-up hand-shake ----
+
+void UILobby::CompleteBundle()
+{
+    Varnock::TextManager::Instance().LoadBundleTextFile(kBUNDLE::Scripts, kPATH_SERVER_TEXT, ".json", true, true);
+    TableManager::Instance().LoadDefaultBundles();
+    UIInstanceManager::Instance().Create<UINetworkProgress>(Constants::kPREFAB_COMMON_UI_NETWORK_PROGRESS);
+    RefreshTexts();
+    engine::Ref<UILobby> self(this);
+    CheckPrivacyConsent([self] {
+        if (UILobby* lobby = Alive(self))
+            lobby->AutoSignIn();
+    });
+}
+
+void UILobby::CheckPrivacyConsent(std::function<void()> callback)
+{
+    if (DataManager::Instance().GetSettingData().IS_CHECK_POLICY) {
+        callback();
+        return;
+    }
+    auto& screens = UIInstanceManager::Instance();
+    // The popup's dispose callback also runs when a restart takes every screen down; only a given
+    // consent goes on to the sign-in.
+    screens.Create<UIPrivacyAgeAgreePopup>(Constants::kPREFAB_COMMON_UI_POPUP_PRIVACY_AGE_AGREE, [callback] {
+        if (DataManager::Instance().GetSettingData().IS_CHECK_POLICY)
+            callback();
+    });
+    if (!screens.IsCreated<UIPrivacyAgeAgreePopup>()) {
+        engine::Log::Warning("The consent popup could not be opened; the lobby signs in without it");
+        callback();
+    }
+}
+
+void UILobby::AutoSignIn()
+{
+    SettingData const& settings = DataManager::Instance().GetSettingData();
+    if (settings.IS_FIRST_CONNECTION || settings.LOGIN_TYPE == ILobbyServices::kLOGIN_TYPE::None)
+        AutoPlatformSignIn();
+    else
+        Services().ReqSignIn(settings.LOGIN_TYPE);
+}
+
+void UILobby::AutoPlatformSignIn()
+{
+    Services().ReqSignIn(ILobbyServices::kLOGIN_TYPE::PlayGames);
+}
+
+void UILobby::SignInSuccess()
+{
+    ILobbyServices& services = Services();
+    bool const permitted = services.IsNotificationPermitted();
+    DataManager& data = DataManager::Instance();
+    SettingData settings = data.GetSettingData();
+    // The permission only decides the first start; afterwards the player's own choice in the settings holds.
+    if (settings.IS_FIRST_CONNECTION)
+        settings.IS_ENABLED_PUSH_NOTIFICATION = permitted;
+    settings.IS_FIRST_CONNECTION = false;
+    data.SetSettingData(settings);
+    services.SetPushable(settings.IS_ENABLED_PUSH_NOTIFICATION && permitted);
+    data.GetAttributionEvents().Event(kATTRIBUTION_ENTER_GAME);
+    UpdatePlayButtonUI();
+    UpdateRedDot();
+    UpdatePromotionEmailButton();
+    SetButtonsShown(true);
+    ShowPromotionPopup();
+}
+
+void UILobby::ShowPromotionPopup()
+{
+    // The promotion notice opens here once it exists.
+}
+
+void UILobby::SetButtonsShown(bool shown)
+{
+    if (auto* buttons = m_RootOfButtons.Get())
+        buttons->SetActive(shown);
+    if (auto* setting = m_RootOfSetting.Get())
+        setting->SetActive(shown);
+}
+
+bool UILobby::IsButtonsShown() const
+{
+    auto* buttons = m_RootOfButtons.Get();
+    return buttons && buttons->ActiveSelf();
+}
+
+// ---- what the lobby shows ----
+
+void UILobby::UpdateLocalization()
+{
+    SpriteManager& sprites = SpriteManager::Instance();
+    if (auto* logo = m_LobbyLogo.Get())
+        sprites.UpdateLocalizationImage(*logo, m_LobbyLogoName, true);
+    if (auto* banner = m_ImageOfBanner.Get())
+        sprites.UpdateLocalizationImage(*banner, "banner", true);
+    RefreshTexts();
+}
+
+void UILobby::RefreshTexts()
+{
+    // The menu's labels are made before the server texts are read, and follow the language.
+    for (auto* text : GetSceneObject().GetComponentsInChildren<Varnock::TextCodeInitializer>(true))
+        text->UpdateText();
+    UpdatePlayButtonUI();
+}
+
+void UILobby::UpdatePlayButtonUI()
+{
+    auto* label = m_TextOfPlayButton.Get();
+    if (!label)
+        return;
+    auto const& texts = Varnock::TextManager::Instance();
+    bool const isContinue = DataManager::Instance().GetStoryEpisodeDataList().size() > 1;
+    label->SetText(isContinue ? texts.GetLocalText(Constants::kINDEX_CONTINUE_GAME) : texts.GetBundleText(Constants::kINDEX_START_GAME));
+}
+
+void UILobby::UpdateRedDot()
+{
+    if (auto* dot = m_ObjectOfRedDot.Get())
+        dot->SetActive(TableManager::Instance().IsNewAlbume());
+}
+
+void UILobby::UpdatePromotionEmailButton()
+{
+    if (auto* button = m_ObjectOfEmailPromotion.Get())
+        button->SetActive(!DataManager::Instance().GetIsPromotionEmailRegistered());
+}
+
+bool UILobby::IsPossibleAd() const
+{
+    return engine::Time::RealtimeSinceStartup() > m_NextAdAvailableTime;
+}
+
+void UILobby::AdCooldown()
+{
+    m_NextAdAvailableTime = engine::Time::RealtimeSinceStartup() + kAD_COOLDOWN_SECONDS;
+}
+
+void UILobby::NextNumber()
+{
+    ++m_ImageNumber;
+    if (m_ImageNumber >= static_cast<int>(m_ArrayOfImageSet.size()))
+        m_ImageNumber = 0;
+}
+
+void UILobby::BuildEntranceSequence()
+{
+    m_EntranceSequence = engine::Tweens::NewSequence();
+    m_EntranceSequence->SetTarget(*this);
+    for (auto const& step : m_TweenAnimations)
+        for (auto const& animation : step.Animations)
+            if (auto* component = animation.Get())
+                if (auto tween = component->CreateTween())
+                    m_EntranceSequence->Insert(step.Delay, tween);
+    m_EntranceSequence->Play();
+}
+
+// ---- the character pictures ----
+
+std::vector<LobbyImageData> UILobby::GetLobbyImageDatas(LobbyImageData::kTYPE type) const
+{
+    if (type == LobbyImageData::kTYPE::All)
+        return m_ListOfLobbyImageData;
+    std::vector<LobbyImageData> rows;
+    std::copy_if(m_ListOfLobbyImageData.begin(), m_ListOfLobbyImageData.end(), std::back_inserter(rows),
+        [](LobbyImageData const& row) { return row.TYPE == LobbyImageData::kTYPE::Default; });
+    return rows;
+}
+
+void UILobby::StartImageRoutine()
+{
+    if (m_IEumeratorOfDirection.IsRunning() || !GetSceneObject().ActiveInHierarchy())
+        return;
+    double const firstWait = std::exchange(m_RemainingHolding, 0.0);
+    bool const resumed = std::exchange(m_IsImageRoutineStarted, true);
+    m_IEumeratorOfDirection = StartRoutine(DirectionRoutine(resumed ? firstWait : 0.0));
+}
+
+engine::Routine UILobby::DirectionRoutine(double firstWait)
+{
+    if (firstWait > 0) {
+        m_NextImageTime = engine::Time::TimeSinceStart() + firstWait;
+        co_await engine::WaitSeconds { static_cast<float>(firstWait) };
+    }
+    for (;;) {
+        ShowNextImage();
+        // At least a frame per picture, whatever the template says.
+        float const holding = std::max(m_ImageHolding, 1.0f / 60);
+        m_NextImageTime = engine::Time::TimeSinceStart() + holding;
+        co_await engine::WaitSeconds { holding };
+    }
+}
+
+void UILobby::ShowNextImage()
+{
+    if (m_ArrayOfImageSet.empty())
+        return;
+    if (m_QueueOfChracter.empty()) {
+        std::vector<std::pair<unsigned, LobbyImageData>> keyed;
+        for (LobbyImageData& row : GetLobbyImageDatas(LobbyImageData::kTYPE::Default))
+            keyed.emplace_back(static_cast<unsigned>(m_Random()), std::move(row));
+        std::stable_sort(keyed.begin(), keyed.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+        for (auto& [key, row] : keyed)
+            m_QueueOfChracter.push_back(std::move(row));
+    }
+    if (m_QueueOfChracter.empty())
+        return;
+    m_CurrentCharacter = std::move(m_QueueOfChracter.front());
+    m_QueueOfChracter.pop_front();
+    UILobbyImageSet* outgoing = m_ArrayOfImageSet[static_cast<std::size_t>(m_ImageNumber)].Get();
+    NextNumber();
+    UILobbyImageSet* incoming = m_ArrayOfImageSet[static_cast<std::size_t>(m_ImageNumber)].Get();
+    if (incoming)
+        incoming->UpdateMainImage(m_CurrentCharacter.IMAGE_NAME);
+    // With a single layer the outgoing and the incoming one are the same; it only fades in anew.
+    if (outgoing && outgoing != incoming)
+        outgoing->DOHide();
+    if (incoming)
+        incoming->DOShow();
+}
+
+// ---- buttons ----
+
+namespace {
+
+void PlayTab()
+{
+    Varnock::SoundManager::Instance().PlayEffect(kSFX::TAB, 1);
+}
+
+}
+
+void UILobby::OnTouchStory()
+{
+    PlayTab();
+}
+
+void UILobby::OnTouchRanking()
+{
+    PlayTab();
+}
+
+void UILobby::OnTouchAlbum()
+{
+    PlayTab();
+}
+
+void UILobby::OnTouchAchievement()
+{
+    PlayTab();
+}
+
+void UILobby::OnTouchSetting()
+{
+    PlayTab();
+}
+
+void UILobby::OnTouchDiscord()
+{
+    PlayTab();
+    Services().AppEvent(kEVENT_PROMO_DISCORD);
+    Varnock::UtilManager::Instance().OpenURL(Constants::kLINK_DISCORD);
+}
+
+void UILobby::OnTouchCrossPromotion()
+{
+    PlayTab();
+    Services().AppEvent(kEVENT_PROMO_CROSS);
+    Varnock::UtilManager::Instance().OpenURL(Constants::kURL_QRLVN5);
+}
+
+void UILobby::OnTouchEmailPromotion()
+{
+}
+
+void UILobby::OnTouchExit()
+{
+    Varnock::UtilManager::Instance().KillApp();
+}
+
+void UILobby::OnTouchContinue()
+{
+    Varnock::SoundManager::Instance().PlayEffect(kSFX::CONFIRM, 1);
+    if (StoryManager::Instance().IsPlay())
+        return;
+    int const chapterIndex = TableManager::Instance().GetChapterDataByCurrentEpisodeIndex().INDEX;
+    char group[16];
+    std::snprintf(group, sizeof group, "Chapter%02d", chapterIndex);
+    engine::Ref<UILobby> self(this);
+    Services().DownloadVideoBundle(group, [self, chapterIndex] {
+        if (UILobby* lobby = Alive(self))
+            lobby->PlayCurrentEpisode(chapterIndex);
+    });
+}
+
+void UILobby::PlayCurrentEpisode(int chapterIndex)
+{
+    StoryManager& director = StoryManager::Instance();
+    if (director.IsPlay())
+        return;
+    Hide();
+    engine::Ref<UILobby> self(this);
+    // Set before the episode starts: an episode that cannot be played leaves at once, and the player
+    // must come back to the lobby all the same.
+    director.SetFinishAction([self] {
+        if (UILobby* lobby = Alive(self))
+            lobby->Show();
+    });
+    director.PlayEpisode(StoryNodes::Get(DataManager::Instance().GetCurrentEpisodeData().INDEX), chapterIndex);
+}

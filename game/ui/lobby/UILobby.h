@@ -1,0 +1,195 @@
+#pragma once
+
+#include "framework/object/SUI.h"
+#include "framework/ui/UIInstanceManager.h"
+#include "game/data/table/LobbyImageData.h"
+#include "game/ui/lobby/ILobbyServices.h"
+#include "game/ui/lobby/UILobbyImageSet.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/EnumNames.h"
+#include "engine/core/Object.h"
+#include "engine/task/Routine.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/TweenAnimation.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The main menu. The title makes it with its buttons hidden; the content, the server texts and tables,
+// the consent and the sign-in follow as notices (CompleteBundle, then SignInSuccess or SignInFailure),
+// after which the buttons appear. Behind the buttons the character pictures take turns.
+class UILobby : public Varnock::SUI {
+public:
+    enum class kNOTIFY { UpdateLocalization = 0, CompleteBundle = 1, SignInSuccess = 3, SignInFailure = 4, UpdateEmailPromotion = 5 };
+
+    // One entrance animation step: its animations start together after the delay (seconds).
+    struct TweenAnimationSequence {
+        float Delay { 0 };
+        std::vector<engine::Ref<engine::TweenAnimation>> Animations;
+
+        template<typename T>
+        static void Describe(engine::TypeBuilder<T>& type)
+        {
+            type.Field("Delay", &TweenAnimationSequence::Delay);
+            type.Field("Animations", &TweenAnimationSequence::Animations);
+        }
+    };
+
+    static constexpr std::string_view kPATH_LOBBY_IMAGE = "Scripts/LOBBY_IMAGE";
+    static constexpr std::string_view kPATH_SERVER_TEXT = "Scripts/STRING_SERVER";
+    static constexpr std::string_view kATTRIBUTION_ENTER_GAME = "ENTER_GAME";
+    static constexpr std::string_view kEVENT_PROMO_DISCORD = "PROMO_DISCORD";
+    static constexpr std::string_view kEVENT_PROMO_CROSS = "PROMO_CROSS";
+    // No interstitial is asked for again within this many seconds of real time.
+    static constexpr double kAD_COOLDOWN_SECONDS = 120;
+    static constexpr int kINDEX_EXIT_TITLE = 5505;
+    static constexpr int kINDEX_EXIT_BODY = 5506;
+
+    // The services the lobby reaches; the recording stand-in until one is installed. Kept per running game.
+    static ILobbyServices& Services();
+    static void SetServices(std::unique_ptr<ILobbyServices> services);
+
+    void Initialization() override;
+    void Show() override;
+    void Hide() override;
+    void DisposeObject() override;
+    void OnEscapeEvent() override;
+    void Notify(engine::EnumValue notice) override;
+
+    void UpdateLocalization();
+    void UpdatePlayButtonUI();
+    void UpdateRedDot();
+    void UpdatePromotionEmailButton();
+    void UpdateMainImage(UILobbyImageSet& imageSet, std::string_view fileName) { imageSet.UpdateMainImage(fileName); }
+    bool IsPossibleAd() const;
+    void NextNumber();
+
+    // Buttons.
+    void OnTouchStory();
+    void OnTouchRanking();
+    void OnTouchAlbum();
+    void OnTouchAchievement();
+    void OnTouchSetting();
+    void OnTouchDiscord();
+    void OnTouchCrossPromotion();
+    void OnTouchEmailPromotion();
+    void OnTouchExit();
+    void OnTouchContinue();
+
+    // For tests and diagnostics.
+    bool IsButtonsShown() const;
+    int ImageNumber() const { return m_ImageNumber; }
+    LobbyImageData const& CurrentCharacter() const { return m_CurrentCharacter; }
+    std::vector<LobbyImageData> GetLobbyImageDatas(LobbyImageData::kTYPE type) const;
+    void SeedRandom(unsigned seed) { m_Random.seed(seed); }
+
+    void OnDestroy() override;
+
+    template<typename T>
+    static void Describe(engine::TypeBuilder<T>& type)
+    {
+        SUI::Describe(type);
+        type.Field("m_RootOfButtons", &UILobby::m_RootOfButtons);
+        type.Field("m_RootOfSetting", &UILobby::m_RootOfSetting);
+        type.Field("m_TextOfPlayButton", &UILobby::m_TextOfPlayButton);
+        type.Field("m_LobbyLogo", &UILobby::m_LobbyLogo);
+        type.Field("m_LobbyLogoName", &UILobby::m_LobbyLogoName);
+        type.Field("m_ImageOfBanner", &UILobby::m_ImageOfBanner);
+        type.Field("m_ImageHolding", &UILobby::m_ImageHolding);
+        type.Field("m_ArrayOfImageSet", &UILobby::m_ArrayOfImageSet);
+        type.Field("m_ObjectOfRedDot", &UILobby::m_ObjectOfRedDot);
+        type.Field("m_ObjectOfEmailPromotion", &UILobby::m_ObjectOfEmailPromotion);
+        type.Field("m_TweenAnimations", &UILobby::m_TweenAnimations);
+        type.Action("OnTouchStory", &UILobby::OnTouchStory);
+        type.Action("OnTouchRanking", &UILobby::OnTouchRanking);
+        type.Action("OnTouchAlbum", &UILobby::OnTouchAlbum);
+        type.Action("OnTouchAchievement", &UILobby::OnTouchAchievement);
+        type.Action("OnTouchSetting", &UILobby::OnTouchSetting);
+        type.Action("OnTouchDiscord", &UILobby::OnTouchDiscord);
+        type.Action("OnTouchCrossPromotion", &UILobby::OnTouchCrossPromotion);
+        type.Action("OnTouchEmailPromotion", &UILobby::OnTouchEmailPromotion);
+        type.Action("OnTouchExit", &UILobby::OnTouchExit);
+        type.Action("OnTouchContinue", &UILobby::OnTouchContinue);
+    }
+
+private:
+    void CompleteBundle();
+    void CheckPrivacyConsent(std::function<void()> callback);
+    void AutoSignIn();
+    void AutoPlatformSignIn();
+    void SignInSuccess();
+    void ShowPromotionPopup();
+    void AdCooldown();
+    void SetButtonsShown(bool shown);
+    void BuildEntranceSequence();
+    void RefreshTexts();
+
+    // A menu screen over the lobby: the lobby hides and comes back, refreshed, when the screen closes.
+    template<typename T>
+    void OnEnter(std::string_view path, std::function<void(T*)> callback = {})
+    {
+        Hide();
+        engine::Ref<UILobby> self(this);
+        UIInstanceManager::Instance().Create<T>(
+            [self, callback = std::move(callback)](T* screen) {
+                screen->SetDisposeCallback([self] {
+                    if (UILobby* lobby = self.Get())
+                        lobby->Show();
+                });
+                if (callback)
+                    callback(screen);
+            },
+            path);
+    }
+
+    // The continuation of the continue button once the chapter's video group is ready.
+    void PlayCurrentEpisode(int chapterIndex);
+
+    void StartImageRoutine();
+    engine::Routine DirectionRoutine(double firstWait);
+    void ShowNextImage();
+
+    engine::Ref<engine::SceneObject> m_RootOfButtons;
+    engine::Ref<engine::SceneObject> m_RootOfSetting;
+    engine::Ref<engine::Label> m_TextOfPlayButton;
+    engine::Ref<engine::Image> m_LobbyLogo;
+    std::string m_LobbyLogoName;
+    engine::Ref<engine::Image> m_ImageOfBanner;
+    float m_ImageHolding { 5 };
+    std::vector<engine::Ref<UILobbyImageSet>> m_ArrayOfImageSet;
+    engine::Ref<engine::SceneObject> m_ObjectOfRedDot;
+    engine::Ref<engine::SceneObject> m_ObjectOfEmailPromotion;
+    std::vector<TweenAnimationSequence> m_TweenAnimations;
+
+    std::vector<LobbyImageData> m_ListOfLobbyImageData;
+    std::deque<LobbyImageData> m_QueueOfChracter;
+    engine::RoutineHandle m_IEumeratorOfDirection;
+    // Game time at which the next picture is due, and what was left of the wait when the lobby hid.
+    double m_NextImageTime { 0 };
+    double m_RemainingHolding { 0 };
+    bool m_IsImageRoutineStarted { false };
+    int m_ImageNumber { 0 };
+    LobbyImageData m_CurrentCharacter;
+    std::default_random_engine m_Random;
+    engine::SequencePtr m_EntranceSequence;
+    double m_NextAdAvailableTime { 0 };
+    // Notices and sign-ins of the start-up hand-shake are taken once the content is there.
+    bool m_IsCompleteBundle { false };
+    bool m_IsSignedIn { false };
+};
+
+constexpr auto EnumNameTable(UILobby::kNOTIFY)
+{
+    using E = UILobby::kNOTIFY;
+    return std::to_array<engine::EnumEntry<E>>({ { E::UpdateLocalization, "UpdateLocalization" }, { E::CompleteBundle, "CompleteBundle" },
+        { E::SignInSuccess, "SignInSuccess" }, { E::SignInFailure, "SignInFailure" }, { E::UpdateEmailPromotion, "UpdateEmailPromotion" } });
+}

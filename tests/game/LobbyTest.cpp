@@ -1,0 +1,468 @@
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestRuntime.h"
+
+#include "framework/popup/PopupManager.h"
+#include "framework/popup/UITitlePopup.h"
+#include "framework/preference/PreferenceManager.h"
+#include "framework/resource/ResourceManager.h"
+#include "framework/text/TextManager.h"
+#include "framework/ui/UIInstanceManager.h"
+#include "game/constants/Constants.h"
+#include "game/generic/Initialization.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/LocalContentBundleSource.h"
+#include "game/manager/StoryManager.h"
+#include "game/manager/TableManager.h"
+#include "game/manager/VideoPlayerManager.h"
+#include "game/ui/common/UINetworkProgress.h"
+#include "game/ui/common/UIPrivacyAgeAgreePopup.h"
+#include "game/ui/lobby/LocalLobbyServices.h"
+#include "game/ui/lobby/UILobby.h"
+#include "game/ui/title/UITitle.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/UrlOpener.h"
+#include "engine/core/SceneObject.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/platform/headless/NullAudioDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kLOGIN_TYPE = SettingData::kLOGIN_TYPE;
+
+// Two logos of 2.4 s and a little more: the title has handed over.
+constexpr int kFramesToLobby = 300;
+
+// Settings of a player who gave the consent on an earlier start.
+SettingData Returning(kLOGIN_TYPE loginType = kLOGIN_TYPE::Guest)
+{
+    SettingData settings;
+    settings.IS_CHECK_POLICY = true;
+    settings.IS_AGE_RESTRICTED_USER = false;
+    settings.IS_FIRST_CONNECTION = false;
+    settings.LOGIN_TYPE = loginType;
+    return settings;
+}
+
+// The game booted headless over the demo content, with the settings given and the lobby's services recorded,
+// stepped until the title has handed over to the lobby.
+class LobbyGame {
+public:
+    explicit LobbyGame(SettingData const& settings = {}, std::unique_ptr<RecordingLobbyServices> services = std::make_unique<RecordingLobbyServices>())
+    {
+        Varnock::PreferenceManager::Instance().Save(settings);
+        m_Services = services.get();
+        UILobby::SetServices(std::move(services));
+        Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
+        game.Step(kFramesToLobby);
+    }
+
+    testing_support::GameHarness game;
+
+    RecordingLobbyServices& Services() { return *m_Services; }
+    static UILobby* Lobby() { return UIInstanceManager::Instance().GetObject<UILobby>(); }
+    static SettingData const& Settings() { return DataManager::Instance().GetSettingData(); }
+
+    std::vector<std::string> Logged(std::string const& kind) const
+    {
+        std::vector<std::string> lines;
+        for (auto const& line : m_Services->Log())
+            if (line.rfind(kind, 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
+    static long EnterGameEvents()
+    {
+        auto const& events = dynamic_cast<RecordingAttributionEvents&>(DataManager::Instance().GetAttributionEvents()).Events();
+        return std::count(events.begin(), events.end(), std::string(UILobby::kATTRIBUTION_ENTER_GAME));
+    }
+
+    // Agrees on the consent popup and waits until it has closed.
+    void Agree()
+    {
+        auto* popup = UIInstanceManager::Instance().GetObject<UIPrivacyAgeAgreePopup>();
+        ASSERT_NE(popup, nullptr);
+        popup->OnTouchAgree();
+        game.Step(60);
+        EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UIPrivacyAgeAgreePopup>());
+    }
+
+    engine::SceneObject& Object(std::string const& path) { return *game.Find("UICanvas/UILobby/" + path); }
+
+    void Screenshot(std::string const& name)
+    {
+        auto const file = game.DataFolder() / name;
+        ASSERT_TRUE(testing_support::SaveScreenshot(game, file));
+        if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+            std::filesystem::copy_file(file, std::filesystem::path(folder) / name, std::filesystem::copy_options::overwrite_existing);
+    }
+
+private:
+    RecordingLobbyServices* m_Services { nullptr };
+};
+
+TEST(Lobby, FirstStartTakesConsentThenFallsBackToAGuestSignInAndShowsTheButtons)
+{
+    LobbyGame g;
+    g.Services().QueueSignInResults({ false });
+    UILobby* lobby = g.Lobby();
+    ASSERT_NE(lobby, nullptr) << "the title hands over to the lobby";
+    EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UITitle>());
+    EXPECT_TRUE(UIInstanceManager::Instance().IsCreated<UINetworkProgress>());
+    std::string const start = Varnock::TextManager::Instance().GetBundleText(Constants::kINDEX_START_GAME);
+    EXPECT_FALSE(start.empty()) << "the server texts are read";
+    ASSERT_TRUE(UIInstanceManager::Instance().IsCreated<UIPrivacyAgeAgreePopup>()) << "a first start asks for consent";
+    g.game.Step(30);
+    EXPECT_FALSE(lobby->IsButtonsShown());
+    EXPECT_FALSE(g.Object("Setting").ActiveSelf());
+    EXPECT_TRUE(g.Logged("SignIn").empty()) << "no sign-in before the consent";
+
+    g.Agree();
+    g.game.Step(3);
+    EXPECT_EQ(g.Logged("SignIn"), (std::vector<std::string> { "SignIn PlayGames", "SignIn Guest" }));
+    EXPECT_TRUE(lobby->IsButtonsShown());
+    EXPECT_TRUE(g.Object("Setting").ActiveSelf());
+    SettingData const& settings = g.Settings();
+    EXPECT_FALSE(settings.IS_FIRST_CONNECTION);
+    EXPECT_EQ(settings.LOGIN_TYPE, kLOGIN_TYPE::Guest);
+    EXPECT_TRUE(settings.IS_CHECK_POLICY);
+    EXPECT_FALSE(settings.IS_AGE_RESTRICTED_USER);
+    EXPECT_EQ(LobbyGame::EnterGameEvents(), 1);
+    EXPECT_EQ(g.Object("Buttons/Continue/Label").GetComponent<engine::Label>()->Text(), start) << "a fresh save starts the story";
+    g.Screenshot("lobby.png");
+    for (auto const& problem : g.game.Problems())
+        ADD_FAILURE() << problem;
+}
+
+TEST(Lobby, TheSignInTypeFollowsTheFirstConnectionAndTheSavedType)
+{
+    struct Case {
+        bool firstConnection;
+        kLOGIN_TYPE saved;
+        char const* expected;
+    };
+    for (Case const c : { Case { true, kLOGIN_TYPE::Guest, "SignIn PlayGames" }, Case { false, kLOGIN_TYPE::None, "SignIn PlayGames" },
+             Case { false, kLOGIN_TYPE::Guest, "SignIn Guest" }, Case { false, kLOGIN_TYPE::PlayGames, "SignIn PlayGames" } }) {
+        SettingData settings = Returning(c.saved);
+        settings.IS_FIRST_CONNECTION = c.firstConnection;
+        LobbyGame g(settings);
+        g.game.Step(2);
+        EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UIPrivacyAgeAgreePopup>()) << "consent was given before";
+        EXPECT_EQ(g.Logged("SignIn"), std::vector<std::string> { c.expected }) << c.firstConnection << " " << static_cast<int>(c.saved);
+        ASSERT_NE(g.Lobby(), nullptr);
+        EXPECT_TRUE(g.Lobby()->IsButtonsShown());
+    }
+}
+
+TEST(Lobby, EveryFailedSignInIsAnsweredByOneGuestSignInAndTheButtonsWaitForTheSuccess)
+{
+    constexpr int kFailures = 100;
+    auto services = std::make_unique<RecordingLobbyServices>();
+    for (int i = 0; i < kFailures; ++i)
+        services->QueueSignInResults({ false });
+    LobbyGame g(Returning(kLOGIN_TYPE::PlayGames), std::move(services));
+    ASSERT_NE(g.Lobby(), nullptr);
+    EXPECT_FALSE(g.Lobby()->IsButtonsShown()) << "an answer a frame: still failing";
+    g.game.PressBack();
+    g.game.Step();
+    EXPECT_TRUE(PopupManager::Instance().IsActivePopup()) << "the back key still offers to quit";
+    g.game.Step(kFailures);
+    std::vector<std::string> expected { "SignIn PlayGames" };
+    expected.resize(kFailures + 1, "SignIn Guest");
+    EXPECT_EQ(g.Logged("SignIn"), expected);
+    EXPECT_TRUE(g.Lobby()->IsButtonsShown());
+    EXPECT_EQ(g.Settings().LOGIN_TYPE, kLOGIN_TYPE::Guest);
+    EXPECT_EQ(LobbyGame::EnterGameEvents(), 1);
+}
+
+TEST(Lobby, TheNotificationSettingIsTakenFromThePermissionOnlyOnTheFirstStart)
+{
+    struct Case {
+        bool firstConnection;
+        bool stored;
+        bool permitted;
+        bool storedAfter;
+        char const* pushable;
+    };
+    for (Case const c : { Case { true, false, true, true, "Pushable 1" }, Case { true, true, false, false, "Pushable 0" },
+             Case { false, false, true, false, "Pushable 0" }, Case { false, true, true, true, "Pushable 1" },
+             Case { false, true, false, true, "Pushable 0" } }) {
+        SettingData settings = Returning();
+        settings.IS_FIRST_CONNECTION = c.firstConnection;
+        settings.IS_ENABLED_PUSH_NOTIFICATION = c.stored;
+        auto services = std::make_unique<RecordingLobbyServices>();
+        services->SetNotificationPermitted(c.permitted);
+        LobbyGame g(settings, std::move(services));
+        g.game.Step(2);
+        EXPECT_EQ(g.Settings().IS_ENABLED_PUSH_NOTIFICATION, c.storedAfter) << c.firstConnection << c.stored << c.permitted;
+        EXPECT_EQ(g.Logged("Pushable"), std::vector<std::string> { c.pushable }) << c.firstConnection << c.stored << c.permitted;
+    }
+}
+
+TEST(Lobby, ARestartDuringTheConsentNeverSignsTheOldLobbyIn)
+{
+    LobbyGame g;
+    ASSERT_TRUE(UIInstanceManager::Instance().IsCreated<UIPrivacyAgeAgreePopup>());
+    g.game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>()->ReStart();
+    g.game.Step(5);
+    EXPECT_TRUE(g.Logged("SignIn").empty());
+    EXPECT_TRUE(UIInstanceManager::Instance().IsCreated<UITitle>()) << "the game starts again from the title";
+    EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UILobby>());
+}
+
+TEST(Lobby, ThePlayLabelRedDotAndMailButtonFollowTheSave)
+{
+    LobbyGame g(Returning());
+    g.game.Step(2);
+    UILobby& lobby = *g.Lobby();
+    auto const& texts = Varnock::TextManager::Instance();
+    auto label = [&] { return g.Object("Buttons/Continue/Label").GetComponent<engine::Label>()->Text(); };
+    EXPECT_EQ(label(), texts.GetBundleText(Constants::kINDEX_START_GAME)) << "one episode record";
+    DataManager& data = DataManager::Instance();
+    data.SetEnterStory(10000, DataManager::kSTORY_ENTER_TYPE::Target);
+    data.SetClearStory(10000, 10001);
+    data.SetEnterStory(10001, DataManager::kSTORY_ENTER_TYPE::Auto);
+    ASSERT_GT(data.GetStoryEpisodeDataList().size(), 1u);
+    lobby.Hide();
+    lobby.Show();
+    EXPECT_EQ(label(), texts.GetLocalText(Constants::kINDEX_CONTINUE_GAME));
+    EXPECT_FALSE(label().empty());
+
+    EXPECT_EQ(g.Object("Buttons/Album/RedDot").ActiveSelf(), TableManager::Instance().IsNewAlbume());
+    EXPECT_TRUE(g.Object("Buttons/EmailPromotion").ActiveSelf());
+    data.SetIsPromotionEmailRegistered(true);
+    lobby.Notify(UILobby::kNOTIFY::UpdateEmailPromotion);
+    EXPECT_FALSE(g.Object("Buttons/EmailPromotion").ActiveSelf()) << "gone at once after the registration";
+    // A notice of another enumeration whose name the lobby does not know changes nothing.
+    lobby.Notify(kTAG::UICanvas);
+    EXPECT_TRUE(lobby.IsButtonsShown());
+}
+
+// Steps until the lobby's pictures change layers; false when they do not within the frames given.
+bool StepToNextPicture(LobbyGame& g, int frames)
+{
+    int const number = g.Lobby()->ImageNumber();
+    for (int i = 0; i < frames; ++i) {
+        g.game.Step();
+        if (g.Lobby()->ImageNumber() != number)
+            return true;
+    }
+    return false;
+}
+
+constexpr int kHoldingFrames = 6 * 60;
+
+TEST(Lobby, EachRoundShowsEveryDefaultPictureOnceAndTheTwoLayersTakeTurns)
+{
+    LobbyGame g(Returning());
+    UILobby& lobby = *g.Lobby();
+    ASSERT_EQ(lobby.GetLobbyImageDatas(LobbyImageData::kTYPE::Default).size(), 5u);
+    EXPECT_EQ(lobby.GetLobbyImageDatas(LobbyImageData::kTYPE::All).size(), 6u);
+    // The lobby's first picture opens the first round.
+    std::vector<std::string> shown { lobby.CurrentCharacter().IMAGE_NAME };
+    std::vector<int> layers { lobby.ImageNumber() };
+    while (shown.size() < 10) {
+        ASSERT_TRUE(StepToNextPicture(g, kHoldingFrames + 2));
+        shown.push_back(lobby.CurrentCharacter().IMAGE_NAME);
+        layers.push_back(lobby.ImageNumber());
+    }
+    for (std::size_t round = 0; round < 2; ++round) {
+        std::set<std::string> const once(shown.begin() + static_cast<long>(round * 5), shown.begin() + static_cast<long>(round * 5 + 5));
+        EXPECT_EQ(once.size(), 5u) << "every picture of a round once";
+        EXPECT_FALSE(once.contains("lobby_all"));
+    }
+    for (std::size_t i = 1; i < layers.size(); ++i)
+        EXPECT_NE(layers[i], layers[i - 1]) << "the layers alternate";
+    g.game.Step(3 * 60);
+    // The layer now in front is drawn above the other, fully faded in; the other is gone.
+    std::string const front = "Characters/Main" + std::to_string(lobby.ImageNumber());
+    std::string const back = "Characters/Main" + std::to_string(1 - lobby.ImageNumber());
+    EXPECT_GT(g.Object(front).GetTransform().GetSiblingIndex(), g.Object(back).GetTransform().GetSiblingIndex());
+    EXPECT_GT(g.Object(front).GetComponent<engine::Image>()->Alpha(), 0.99f);
+    EXPECT_LT(g.Object(back).GetComponent<engine::Image>()->Alpha(), 0.01f);
+}
+
+TEST(Lobby, HiddenThePicturesStandStillAndGoOnFromWhereTheyStood)
+{
+    LobbyGame g(Returning());
+    UILobby& lobby = *g.Lobby();
+    ASSERT_TRUE(StepToNextPicture(g, kHoldingFrames + 2));
+    // Two seconds into a picture's time.
+    g.game.Step(2 * 60);
+    std::string const before = lobby.CurrentCharacter().IMAGE_NAME;
+    int const layer = lobby.ImageNumber();
+    lobby.Hide();
+    g.game.Step(3 * kHoldingFrames);
+    EXPECT_EQ(lobby.ImageNumber(), layer);
+    lobby.Show();
+    lobby.Show();
+    g.game.Step(3 * 60);
+    EXPECT_EQ(lobby.ImageNumber(), layer) << "the four seconds left are waited out";
+    g.game.Step(70);
+    EXPECT_NE(lobby.ImageNumber(), layer);
+    EXPECT_NE(lobby.CurrentCharacter().IMAGE_NAME, before);
+    EXPECT_FALSE(StepToNextPicture(g, kHoldingFrames - 20)) << "a second Show does not drive the pictures twice";
+    EXPECT_TRUE(StepToNextPicture(g, 40));
+}
+
+TEST(Lobby, NoInterstitialIsAskedForWithinTwoMinutesOfTheLast)
+{
+    LobbyGame g(Returning());
+    UILobby& lobby = *g.Lobby();
+    EXPECT_TRUE(g.Logged("Interstitial").empty()) << "only a Show asks";
+    lobby.Hide();
+    lobby.Show();
+    EXPECT_EQ(g.Logged("Interstitial").size(), 1u);
+    g.game.Platform().AdvanceClock(100);
+    g.game.Step();
+    lobby.Hide();
+    lobby.Show();
+    EXPECT_EQ(g.Logged("Interstitial").size(), 1u);
+    g.game.Platform().AdvanceClock(30);
+    g.game.Step();
+    lobby.Hide();
+    lobby.Show();
+    EXPECT_EQ(g.Logged("Interstitial").size(), 2u);
+}
+
+TEST(Lobby, TheBackKeyAsksBeforeQuitting)
+{
+    LobbyGame g(Returning());
+    g.game.Step(2);
+    g.game.PressBack();
+    g.game.Step();
+    auto& popups = PopupManager::Instance();
+    ASSERT_TRUE(popups.IsActivePopup());
+    UITitlePopup& popup = *g.game.Scene().FindObjectOfType<UITitlePopup>(true);
+    auto const& texts = Varnock::TextManager::Instance();
+    EXPECT_EQ(popup.m_LabelText->Text(), texts.GetLocalText(UILobby::kINDEX_EXIT_BODY));
+    EXPECT_EQ(popup.m_LabelTextTitle->Text(), texts.GetLocalText(UILobby::kINDEX_EXIT_TITLE));
+    g.game.PressBack();
+    g.game.Step(60);
+    EXPECT_FALSE(popups.IsActivePopup()) << "no: the popup just closes";
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
+
+    g.game.PressBack();
+    g.game.Step();
+    UIPopupButton* yes = nullptr;
+    for (auto* button : popup.m_ButtonList)
+        if (button->GetSceneObject().ActiveInHierarchy())
+            yes = button;
+    ASSERT_NE(yes, nullptr);
+    yes->OnTouchButton();
+    g.game.Step(60);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
+{
+    struct Case {
+        char const* name;
+        void (UILobby::*touch)();
+        char const* sound;
+        char const* event;
+        std::string_view url;
+    };
+    LobbyGame g(Returning());
+    g.game.Step(2);
+    UILobby& lobby = *g.Lobby();
+    auto& device = dynamic_cast<engine::NullAudioDevice&>(g.game.Runtime().Audio().Device());
+    for (Case const c : { Case { "story", &UILobby::OnTouchStory, "TAB", nullptr, {} }, Case { "ranking", &UILobby::OnTouchRanking, "TAB", nullptr, {} },
+             Case { "album", &UILobby::OnTouchAlbum, "TAB", nullptr, {} }, Case { "achievements", &UILobby::OnTouchAchievement, "TAB", nullptr, {} },
+             Case { "settings", &UILobby::OnTouchSetting, "TAB", nullptr, {} },
+             Case { "community", &UILobby::OnTouchDiscord, "TAB", "AppEvent PROMO_DISCORD", Constants::kLINK_DISCORD },
+             Case { "cross promotion", &UILobby::OnTouchCrossPromotion, "TAB", "AppEvent PROMO_CROSS", Constants::kURL_QRLVN5 },
+             Case { "e-mail", &UILobby::OnTouchEmailPromotion, nullptr, nullptr, {} } }) {
+        SCOPED_TRACE(c.name);
+        g.game.Step();
+        device.ClearPlays();
+        g.Services().ClearLog();
+        auto const opened = engine::UrlOpener::Requests().size();
+        (lobby.*c.touch)();
+        g.game.Step();
+        std::vector<std::string> sounds;
+        for (auto const& play : device.Plays())
+            sounds.push_back(play.clip);
+        EXPECT_EQ(sounds, c.sound ? std::vector<std::string> { c.sound } : std::vector<std::string> {});
+        EXPECT_EQ(g.Logged("AppEvent"), c.event ? std::vector<std::string> { c.event } : std::vector<std::string> {});
+        ASSERT_EQ(engine::UrlOpener::Requests().size(), opened + (c.url.empty() ? 0 : 1));
+        if (!c.url.empty()) {
+            EXPECT_EQ(engine::UrlOpener::Requests().back(), c.url);
+        }
+        EXPECT_TRUE(lobby.GetSceneObject().ActiveSelf());
+    }
+    lobby.OnTouchExit();
+    g.game.Step();
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+TEST(Lobby, ContinuePlaysTheCurrentEpisodeOnceItsVideoGroupIsReadyAndComesBackAfterwards)
+{
+    struct Case {
+        char const* name;
+        bool videoReady;
+        int currentEpisode;
+        bool plays;
+    };
+    for (Case const c : { Case { "ready", true, 10000, true }, Case { "video group failed", false, 10000, false },
+             Case { "no node for the current episode", true, 0, false } }) {
+        SCOPED_TRACE(c.name);
+        LobbyGame g(Returning());
+        g.game.Step(2);
+        g.Services().SetVideoBundleReady(c.videoReady);
+        DataManager::Instance().GetUserData()->STORY_DATA.CURRENT_EPISODE.INDEX = c.currentEpisode;
+        UILobby& lobby = *g.Lobby();
+        lobby.OnTouchContinue();
+        EXPECT_EQ(g.Logged("VideoBundle"), std::vector<std::string> { c.currentEpisode ? "VideoBundle Chapter01" : "VideoBundle Chapter00" });
+        EXPECT_EQ(StoryManager::Instance().IsPlay(), c.plays);
+        EXPECT_EQ(lobby.GetSceneObject().ActiveSelf(), !c.plays) << "the lobby makes way for the episode, and only for it";
+        if (c.plays) {
+            StoryManager::Instance().ExitEpisode();
+            g.game.Step();
+            EXPECT_TRUE(lobby.GetSceneObject().ActiveSelf()) << "back in the lobby when the story is left";
+            EXPECT_TRUE(lobby.IsButtonsShown());
+        }
+    }
+}
+
+// The whole road as a player takes it: the title, the lobby with the local content and the guest sign-in,
+// then continue into the demo story's first episode, played from the chapter's video pack.
+TEST(Lobby, FromTheTitleThroughTheLobbyIntoAPlayingEpisode)
+{
+    LobbyGame g(Returning(kLOGIN_TYPE::None), std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
+    g.game.Step(3);
+    UILobby* lobby = g.Lobby();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(g.Logged("SignIn"), (std::vector<std::string> { "SignIn PlayGames", "SignIn Guest" })) << "no phone sign-in on a desktop";
+    ASSERT_TRUE(lobby->IsButtonsShown());
+    g.game.Step(120);
+    g.Screenshot("lobby_signed_in.png");
+
+    int starts = 0;
+    VideoPlayerManager::OnStartHandler().Add([&](engine::VideoPlayer&) { ++starts; });
+    lobby->OnTouchContinue();
+    ASSERT_TRUE(StoryManager::Instance().IsPlay());
+    EXPECT_FALSE(lobby->GetSceneObject().ActiveSelf());
+    ASSERT_TRUE(g.game.StepUntil([&] { return starts > 0 || !StoryManager::Instance().IsPlay(); }));
+    ASSERT_TRUE(StoryManager::Instance().IsPlay()) << "the clip started from the chapter's pack";
+    EXPECT_EQ(DataManager::Instance().GetCurrentEpisodeData().INDEX, 10000);
+    g.game.Step(90);
+    ASSERT_NE(VideoPlayerManager::Instance().Player(), nullptr);
+    EXPECT_TRUE(VideoPlayerManager::Instance().Player()->IsPlaying());
+    g.Screenshot("episode_playing.png");
+    for (auto const& problem : g.game.Problems())
+        ADD_FAILURE() << problem;
+}
+
+}
