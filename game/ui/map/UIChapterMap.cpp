@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -186,8 +187,16 @@ void UIChapterMap::UpdateSlotLine()
 
 void UIChapterMap::UpdateContentSize()
 {
-    if (ResizeContentToFitChildren* resize = m_ResizeContent.Get())
-        resize->ResizeContent(m_ScrollRectOfEpisode.Get());
+    ResizeContentToFitChildren* resize = m_ResizeContent.Get();
+    if (!resize)
+        return;
+    // Sizing puts the content back at its origin; a rebuild keeps the view where the player left it, and
+    // the scroll to the current node starts from there.
+    engine::ScrollRect* scroll = m_ScrollRectOfEpisode.Get();
+    std::optional<engine::Vec2> const kept = m_IsInitPosition && scroll ? std::optional(scroll->NormalizedPosition()) : std::nullopt;
+    resize->ResizeContent(scroll);
+    if (kept)
+        scroll->SetNormalizedPosition(*kept);
 }
 
 // ---- scrolling ----
