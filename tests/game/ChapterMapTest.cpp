@@ -3,6 +3,7 @@
 
 #include "game/ui/map/ResizeContentToFitChildren.h"
 #include "game/ui/map/UIChapterEndingObject.h"
+#include "game/ui/map/UIChapterEndingSelectSlot.h"
 #include "game/ui/map/UIChapterFinishObject.h"
 #include "game/ui/map/UIChapterLine.h"
 #include "game/ui/map/UIChapterMap.h"
@@ -593,6 +594,49 @@ TEST_F(ChapterMap, TheBackKeyHandsEverythingBackAndClosesTheMap)
     EXPECT_EQ(disposed, 1);
     EXPECT_EQ(pool.IdleCount<UIChapterNomalSlot>() + pool.IdleCount<UIChapterVideoSlot>(), idle + nodes);
     EXPECT_GE(pool.IdleCount<UIChapterStartSlot>(), 1u);
+}
+
+// ---- ending branches ----
+
+UIChapterEndingSelectSlot& MakeEndingSlot(GameHarness& game, int chapter)
+{
+    auto& pool = Varnock::PoolManager::Instance();
+    if (!pool.HasKey<UIChapterEndingSelectSlot>())
+        pool.Create<UIChapterEndingSelectSlot>(std::string(Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_SELECT_SLOT), 2);
+    UIChapterEndingSelectSlot* slot = pool.Pop<UIChapterEndingSelectSlot>(&game.Find("UICanvas")->GetTransform());
+    EXPECT_NE(slot, nullptr);
+    slot->UpdateUI(TableManager::Instance().GetChapterSeqData(chapter));
+    return *slot;
+}
+
+TEST_F(ChapterMap, ALockedEndingBranchOnlySaysSo)
+{
+    UIChapterEndingSelectSlot& slot = MakeEndingSlot(g.game, 7);
+    ASSERT_FALSE(slot.IsPossibleEnter());
+    slot.OnTouch();
+    EXPECT_FALSE(UIChapterEndingSelectSlot::IsDirection());
+    EXPECT_TRUE(ToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterEndingSelectSlot::kTEXT_LOCKED)));
+    g.game.Step(40);
+    EXPECT_EQ(Map(), nullptr);
+}
+
+TEST_F(ChapterMap, AnOpenEndingBranchGrowsThenOpensItsMapAndIgnoresTouchesMeanwhile)
+{
+    g.Data().SetChapterPossibleEnter(7);
+    g.Data().SetChapterPossibleEnter(8);
+    UIChapterEndingSelectSlot& seven = MakeEndingSlot(g.game, 7);
+    UIChapterEndingSelectSlot& eight = MakeEndingSlot(g.game, 8);
+    seven.OnTouch();
+    EXPECT_TRUE(UIChapterEndingSelectSlot::IsDirection());
+    eight.OnTouch();
+    g.game.Step(2);
+    seven.OnTouch();
+    ASSERT_TRUE(g.game.StepUntil([&] { return Map() != nullptr; }));
+    EXPECT_EQ(Map()->ChapterData().INDEX, 7) << "the touch on the other branch during the movement did nothing";
+    EXPECT_FALSE(UIChapterEndingSelectSlot::IsDirection());
+    g.game.Step(40);
+    EXPECT_EQ(Map()->ChapterData().INDEX, 7);
+    EXPECT_TRUE(Map()->GetSceneObject().ActiveSelf());
 }
 
 TEST_F(ChapterMap, LooksLikeTheGame)

@@ -20,7 +20,6 @@ using testing_support::TestRuntime;
 std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT,
     Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT_SLOT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_SELECT_SLOT,
     Constants::kPREFAB_LOBBY_UI_LOBBY,
     Constants::kPREFAB_LOBBY_UI_LOBBY_NOTICE,
     Constants::kPREFAB_BUNDLE_UI_BUNDLE,

@@ -2,6 +2,7 @@
 
 #include "game/ui/map/ResizeContentToFitChildren.h"
 #include "game/ui/map/UIChapterEndingObject.h"
+#include "game/ui/map/UIChapterEndingSelectSlot.h"
 #include "game/ui/map/UIChapterFinishObject.h"
 #include "game/ui/map/UIChapterLine.h"
 #include "game/ui/map/UIChapterLockObject.h"
@@ -25,6 +26,7 @@ void RegisterChapterMapComponents(engine::ComponentRegistry& registry)
     registry.Register<UIChapterLockObject>("UIChapterLockObject");
     registry.Register<UIChapterFinishObject>("UIChapterFinishObject");
     registry.Register<UIChapterEndingObject>("UIChapterEndingObject");
+    registry.Register<UIChapterEndingSelectSlot>("UIChapterEndingSelectSlot");
     registry.Register<UIChapterLine>("UIChapterLine");
     registry.Register<ChapterLineHorizontal>("ChapterLineHorizontal");
     registry.Register<ChapterLineVertical>("ChapterLineVertical");
