@@ -518,6 +518,23 @@ TEST_F(ChapterMap, ProgressCountsNeitherChoicesNorEpilogues)
     EXPECT_FALSE(map.PointSlots()[2]->GetSceneObject().ActiveSelf()) << "the chapter has two reward rows";
 }
 
+TEST_F(ChapterMap, TheBubbleShowsWhileThePointerIsOnTheBar)
+{
+    g.Explore({ 10000 });
+    UIChapterMap& map = Open(1);
+    UIChapterMapProgressBubble& bubble = *map.ProgressBubble();
+    auto* fade = bubble.GetSceneObject().GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(fade, nullptr);
+    map.OnPointerProgressBar(true);
+    g.game.Step(30);
+    EXPECT_TRUE(bubble.GetSceneObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(fade->Alpha(), 1);
+    map.OnPointerProgressBar(false);
+    EXPECT_TRUE(bubble.GetSceneObject().ActiveSelf()) << "it fades out first";
+    g.game.Step(30);
+    EXPECT_FALSE(bubble.GetSceneObject().ActiveSelf());
+}
+
 struct PointCase {
     char const* name;
     std::vector<int> route;
