@@ -20,6 +20,7 @@
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/common/CommonWidgetComponents.h"
 #include "game/ui/common/UIEndingCredits.h"
+#include "game/ui/map/ChapterMapComponents.h"
 #include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStoryChatProfileSlot.h"
 #include "game/ui/story/UIStoryChatReceptionMsgSlot.h"
@@ -59,6 +60,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryMenuPopup>("UIStoryMenuPopup");
     registry.Register<UIStoryMenuPopupHover>("UIStoryMenuPopupHover");
     RegisterCommonWidgetComponents(registry);
+    RegisterChapterMapComponents(registry);
     registry.Register<UIStoryChat>("UIStoryChat");
     registry.Register<UIStoryChatProfileSlot>("UIStoryChatProfileSlot");
     registry.Register<UIStoryChatSelectSlot>("UIStoryChatSelectSlot");

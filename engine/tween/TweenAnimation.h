@@ -43,6 +43,7 @@ public:
     void SetEndValue(float value) { m_EndValueFloat = value; }
     void SetEndValue(Vec3 value) { m_EndValueV3 = value; }
     void SetEndValue(engine::Color value) { m_EndValueColor = value; }
+    kTYPE Type() const { return m_AnimationType; }
     void SetType(kTYPE type) { m_AnimationType = type; }
     void SetTarget(SceneObject& target) { m_Target = Ref<SceneObject>(target); }
     void SetAutoPlay(bool autoPlay) { m_AutoPlay = autoPlay; }

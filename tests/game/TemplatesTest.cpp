@@ -18,17 +18,8 @@ using testing_support::TestRuntime;
 // Screen templates whose screens are not built yet. The list may only shrink: a template that appears must
 // be taken off it, and a path on it must really be missing.
 std::set<std::string_view> const kExpectedMissing {
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_MAP,
     Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT,
     Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT_SLOT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_NOMAL_SLOT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_VIDEO_SLOT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_START_SLOT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_LINE,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_LOCK_OBJECT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_FINISH_OBJECT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_OBJECT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_SELECT_SLOT,
     Constants::kPREFAB_LOBBY_UI_LOBBY_NOTICE,
     Constants::kPREFAB_BUNDLE_UI_BUNDLE,
     Constants::kPREFAB_SETTING_UI_SETTING,
