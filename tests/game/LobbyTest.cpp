@@ -17,6 +17,8 @@
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 #include "game/ui/lobby/LocalLobbyServices.h"
+#include "game/ui/achievement/UIReward.h"
+#include "game/ui/album/UIAlbum.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/title/UITitle.h"
 
@@ -367,23 +369,29 @@ TEST(Lobby, TheBackKeyAsksBeforeQuitting)
 
 TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
 {
+    // A button whose screen exists opens it over the hidden lobby, which comes back when the screen closes.
     struct Case {
         char const* name;
         void (UILobby::*touch)();
         char const* sound;
         char const* event;
         std::string_view url;
+        std::function<Varnock::SUI*()> opened;
     };
     LobbyGame g(Returning());
     g.game.Step(2);
     UILobby& lobby = *g.Lobby();
     auto& device = dynamic_cast<engine::NullAudioDevice&>(g.game.Runtime().Audio().Device());
-    for (Case const c : { Case { "story", &UILobby::OnTouchStory, "TAB", nullptr, {} }, Case { "ranking", &UILobby::OnTouchRanking, "TAB", nullptr, {} },
-             Case { "album", &UILobby::OnTouchAlbum, "TAB", nullptr, {} }, Case { "achievements", &UILobby::OnTouchAchievement, "TAB", nullptr, {} },
-             Case { "settings", &UILobby::OnTouchSetting, "TAB", nullptr, {} },
-             Case { "community", &UILobby::OnTouchDiscord, "TAB", "AppEvent PROMO_DISCORD", Constants::kLINK_DISCORD },
-             Case { "cross promotion", &UILobby::OnTouchCrossPromotion, "TAB", "AppEvent PROMO_CROSS", Constants::kURL_QRLVN5 },
-             Case { "e-mail", &UILobby::OnTouchEmailPromotion, nullptr, nullptr, {} } }) {
+    auto const album = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIAlbum>()); };
+    auto const achievements = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIReward>()); };
+    for (Case const& c : { Case { "story", &UILobby::OnTouchStory, "TAB", nullptr, {}, {} },
+             Case { "ranking", &UILobby::OnTouchRanking, "TAB", nullptr, {}, {} },
+             Case { "album", &UILobby::OnTouchAlbum, "TAB", nullptr, {}, album },
+             Case { "achievements", &UILobby::OnTouchAchievement, "TAB", nullptr, {}, achievements },
+             Case { "settings", &UILobby::OnTouchSetting, "TAB", nullptr, {}, {} },
+             Case { "community", &UILobby::OnTouchDiscord, "TAB", "AppEvent PROMO_DISCORD", Constants::kLINK_DISCORD, {} },
+             Case { "cross promotion", &UILobby::OnTouchCrossPromotion, "TAB", "AppEvent PROMO_CROSS", Constants::kURL_QRLVN5, {} },
+             Case { "e-mail", &UILobby::OnTouchEmailPromotion, nullptr, nullptr, {}, {} } }) {
         SCOPED_TRACE(c.name);
         g.game.Step();
         device.ClearPlays();
@@ -394,11 +402,23 @@ TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
         std::vector<std::string> sounds;
         for (auto const& play : device.Plays())
             sounds.push_back(play.clip);
-        EXPECT_EQ(sounds, c.sound ? std::vector<std::string> { c.sound } : std::vector<std::string> {});
+        if (c.sound) {
+            ASSERT_FALSE(sounds.empty());
+            EXPECT_EQ(sounds.front(), c.sound);
+        } else {
+            EXPECT_TRUE(sounds.empty());
+        }
         EXPECT_EQ(g.Logged("AppEvent"), c.event ? std::vector<std::string> { c.event } : std::vector<std::string> {});
         ASSERT_EQ(engine::UrlOpener::Requests().size(), opened + (c.url.empty() ? 0 : 1));
         if (!c.url.empty()) {
             EXPECT_EQ(engine::UrlOpener::Requests().back(), c.url);
+        }
+        if (c.opened) {
+            Varnock::SUI* screen = c.opened();
+            ASSERT_NE(screen, nullptr);
+            EXPECT_FALSE(lobby.GetSceneObject().ActiveSelf());
+            screen->OnEscapeEvent();
+            ASSERT_TRUE(g.game.StepUntil([&] { return !c.opened(); }));
         }
         EXPECT_TRUE(lobby.GetSceneObject().ActiveSelf());
     }

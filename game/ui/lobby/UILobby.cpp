@@ -11,6 +11,8 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/StoryNodes.h"
 #include "game/manager/TableManager.h"
+#include "game/ui/achievement/UIReward.h"
+#include "game/ui/album/UIAlbum.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 
@@ -386,11 +388,13 @@ void UILobby::OnTouchRanking()
 void UILobby::OnTouchAlbum()
 {
     PlayTab();
+    OnEnter<UIAlbum>(Constants::kPREFAB_ALBUM_UI_ALBUM);
 }
 
 void UILobby::OnTouchAchievement()
 {
     PlayTab();
+    OnEnter<UIReward>(Constants::kPREFAB_REWARD_UI_REWARD);
 }
 
 void UILobby::OnTouchSetting()
