@@ -20,6 +20,10 @@
 #include "game/ui/story/UIStoryChatSystemMsgSlot.h"
 #include "game/ui/story/UIStoryVideo.h"
 #include "game/ui/title/UITitle.h"
+#include "game/ui/setting/UISetting.h"
+#include "game/ui/setting/UISettingAccountLinkPopup.h"
+#include "game/ui/setting/UISettingLanguageSlot.h"
+#include "game/ui/setting/UISettingPrivacyPopup.h"
 
 #include "framework/localization/FrameworkTextComponents.h"
 #include "framework/popup/FrameworkPopupComponents.h"
@@ -50,6 +54,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryChatSystemMsgSlot>("UIStoryChatSystemMsgSlot");
     registry.Register<UIStoryChatSentMsgSlot>("UIStoryChatSentMsgSlot");
     registry.Register<UIStoryChatReceptionMsgSlot>("UIStoryChatReceptionMsgSlot");
+    registry.Register<UISetting>("UISetting");
+    registry.Register<UISettingLanguageSlot>("UISettingLanguageSlot");
+    registry.Register<UISettingPrivacyPopup>("UISettingPrivacyPopup");
+    registry.Register<UISettingAccountLinkPopup>("UISettingAccountLinkPopup");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);
