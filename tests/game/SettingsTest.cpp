@@ -10,6 +10,8 @@
 #include "game/generic/BrightnessManager.h"
 #include "game/generic/Initialization.h"
 #include "game/manager/DataManager.h"
+#include "game/manager/LocalContentBundleSource.h"
+#include "framework/resource/ResourceManager.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/ui/setting/UISettingAccountLinkPopup.h"
 #include "game/ui/setting/UISettingLanguageSlot.h"
@@ -44,6 +46,9 @@ struct Settings {
         services = std::make_shared<RecordingSettingServices>();
         services->m_IsAutoAnswer = false;
         UISetting::SetServices(services);
+        auto source = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR);
+        EXPECT_TRUE(source);
+        Varnock::ResourceManager::Instance().SetBundleSource(std::move(source));
         EXPECT_TRUE(Varnock::TextManager::Instance().LoadBundleTextFile(kBUNDLE::Scripts, "Scripts/STRING_SERVER", ".json", true, true));
         Open();
     }
@@ -313,8 +318,8 @@ TEST(Settings, TheConfirmPopupRunsItsActionEachTimeAndNeverAfterItIsGone)
 {
     Settings s;
     int runs = 0;
-    UIInstanceManager::Instance().Create<UISettingPrivacyPopup>(Constants::kPREFAB_SETTING_UI_SETTING_PRIVACY_POPUP,
-        [&](UISettingPrivacyPopup* popup) { popup->UpdatePopup(5287, [&] { ++runs; }); });
+    UIInstanceManager::Instance().Create<UISettingPrivacyPopup>(
+        [&](UISettingPrivacyPopup* popup) { popup->UpdatePopup(5287, [&] { ++runs; }); }, Constants::kPREFAB_SETTING_UI_SETTING_PRIVACY_POPUP);
     auto* popup = s.Question();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->m_RootOfCancel->ActiveSelf());
@@ -387,8 +392,9 @@ TEST(Settings, TheLanguageListScrollsTheEntryUnderThePointerToTheMiddle)
              Case { -100, 280, 280, std::nullopt }, Case { -100, 280, 200, std::nullopt } }) {
         auto const target = UISettingLanguageSlot::ScrollTarget(c.slotY, c.viewport, c.content);
         ASSERT_EQ(target.has_value(), c.target.has_value()) << c.slotY << " in " << c.content;
-        if (target)
+        if (target) {
             EXPECT_NEAR(*target, *c.target, 1e-5f) << c.slotY;
+        }
     }
 }
 

@@ -98,6 +98,7 @@ void UISetting::Initialization()
 
 void UISetting::Init()
 {
+    m_IsInitializing = true;
     InitSubTitles();
     InitMainCharVoice();
     InitLanguage();
@@ -109,6 +110,7 @@ void UISetting::Init()
     for (auto const& button : m_ListOfIosButton)
         if (engine::SceneObject* object = button.Get())
             object->SetActive(false);
+    m_IsInitializing = false;
 }
 
 void UISetting::DisposeObject()
@@ -178,6 +180,8 @@ void UISetting::InitPushNotification() { InitToggleGroup(m_ToggleOfPushNotificat
 
 void UISetting::OnChangedSubTitles()
 {
+    if (m_IsInitializing)
+        return;
     PlayEffect(kSFX::GENERAL_BT);
     Settings().IS_SUB = IsOnSelected(m_ToggleGroupOfSubTitles.Get());
     SaveSetting();
@@ -185,6 +189,8 @@ void UISetting::OnChangedSubTitles()
 
 void UISetting::OnChangedMainCharVoice()
 {
+    if (m_IsInitializing)
+        return;
     PlayEffect(kSFX::GENERAL_BT);
     bool const isVoice = IsOnSelected(m_ToggleGroupOfMainCharVoice.Get());
     Settings().IS_VOICE = isVoice;
@@ -195,6 +201,8 @@ void UISetting::OnChangedMainCharVoice()
 
 void UISetting::OnChangedOfPushNotification()
 {
+    if (m_IsInitializing)
+        return;
     PlayEffect(kSFX::GENERAL_BT);
     bool const isActive = IsOnSelected(m_ToggleOfPushNotification.Get());
     Settings().IS_ENABLED_PUSH_NOTIFICATION = isActive;

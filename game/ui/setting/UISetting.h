@@ -149,6 +149,9 @@ private:
     static void ConfirmAccountDrop();
     static void OnAccountDropAnswer(bool success);
     static void ReStartGame();
+
+    // Setting the controls to the stored values must not run their handlers.
+    bool m_IsInitializing { false };
 };
 
 constexpr auto EnumNameTable(UISetting::kNOTIFY)
