@@ -31,6 +31,10 @@
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/lobby/UILobbyImageSet.h"
 #include "game/ui/title/UITitle.h"
+#include "game/ui/setting/UISetting.h"
+#include "game/ui/setting/UISettingAccountLinkPopup.h"
+#include "game/ui/setting/UISettingLanguageSlot.h"
+#include "game/ui/setting/UISettingPrivacyPopup.h"
 
 #include "framework/localization/FrameworkTextComponents.h"
 #include "framework/popup/FrameworkPopupComponents.h"
@@ -71,6 +75,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryEndingSelectSlot>("UIStoryEndingSelectSlot");
     registry.Register<UIStoryEndingPopup>("UIStoryEndingPopup");
     registry.Register<UIEndingCredits>("UIEndingCredits");
+    registry.Register<UISetting>("UISetting");
+    registry.Register<UISettingLanguageSlot>("UISettingLanguageSlot");
+    registry.Register<UISettingPrivacyPopup>("UISettingPrivacyPopup");
+    registry.Register<UISettingAccountLinkPopup>("UISettingAccountLinkPopup");
     Varnock::RegisterFrameworkTweenComponents(registry);
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);

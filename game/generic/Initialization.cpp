@@ -23,6 +23,8 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/common/UINetworkProgress.h"
+#include "game/ui/setting/UISetting.h"
+#include "game/generic/BrightnessManager.h"
 #include "game/ui/title/UITitle.h"
 
 #include "engine/core/Input.h"
@@ -79,6 +81,8 @@ void Initialization::InitAfterManager()
     Trace("TextManager.LocalText");
     texts.LoadTextMaterialPresetCollection(Varnock::TextManager::kPATH_TEXT_MATERIAL_PRESET_COLLECTION);
     Trace("TextManager.MaterialPresets");
+    BrightnessManager::Instance().Initialization();
+    Trace("BrightnessManager");
     Varnock::PoolManager::Instance().Create<Varnock::UIToast>(std::string(Constants::kPREFAB_COMMON_UI_TOAST), 1);
     Trace("PoolManager.UIToast");
     PopupManager::Instance().Initialization(kTAG::PopupCanvas, Constants::kPREFAB_COMMON_UI_POPUP, "CONFIRM", "CANCEL", "EXIT_POPUP");
@@ -180,7 +184,7 @@ engine::Routine Initialization::CheckCheatMode()
 {
     for (;;) {
         co_await engine::NextFrame {};
-        if (!m_IsSettingScreenOpen || !m_IsSettingScreenOpen())
+        if (!UIInstanceManager::Instance().IsActive<UISetting>())
             continue;
         std::string const typed = engine::Input::InputString();
         for (char character : typed)

@@ -26,9 +26,6 @@ public:
     // starts again from the title with the settings and the save read afresh.
     void ReStart();
 
-    // The developer key check listens only while this answers true (the settings screen is open).
-    void SetSettingScreenCheck(std::function<bool()> isOpen) { m_IsSettingScreenOpen = std::move(isOpen); }
-
     // What the start-up has done so far, one entry per manager step, for diagnostics and tests.
     std::vector<std::string> const& StartupTrace() const { return m_Trace; }
 
@@ -58,8 +55,6 @@ private:
     void DeleteUserData();
     engine::Routine RealDeleteUserData();
     void ShowToast(std::string const& text);
-
-    std::function<bool()> m_IsSettingScreenOpen;
 
     std::vector<std::string> m_Trace;
 };

@@ -3,6 +3,9 @@
 #include "game/constants/DeveloperMode.h"
 #include "game/generic/Initialization.h"
 #include "game/manager/DataManager.h"
+#include "game/constants/Constants.h"
+#include "game/ui/setting/UISetting.h"
+#include "framework/ui/UIInstanceManager.h"
 
 #include "engine/core/Application.h"
 #include "engine/ui/Label.h"
@@ -20,8 +23,17 @@ struct KeyCheck {
     {
         if (developerBuild)
             DeveloperMode::LoadInstanceFrom("Fixtures/Developer/DeveloperBuild");
-        startup().SetSettingScreenCheck([this] { return settingOpen; });
         game.Step(3);
+        SetSettingOpen(true);
+    }
+
+    void SetSettingOpen(bool open)
+    {
+        auto& ui = UIInstanceManager::Instance();
+        if (open)
+            ui.Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
+        else
+            ui.Destroy<UISetting>();
     }
 
     Initialization& startup() { return *game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>(); }
@@ -42,7 +54,6 @@ struct KeyCheck {
     }
 
     GameHarness game;
-    bool settingOpen { true };
 };
 
 TEST(DeveloperKeyCheck, CodesSwitchFlagsAndSpeedOnlyInADeveloperBuild)
@@ -64,7 +75,7 @@ TEST(DeveloperKeyCheck, CodesSwitchFlagsAndSpeedOnlyInADeveloperBuild)
     EXPECT_FALSE(developer.IsDevelopMode(DeveloperModeFlags::UpSpeed));
     EXPECT_TRUE(check.Shows("UpSpeed 해제"));
 
-    check.settingOpen = false;
+    check.SetSettingOpen(false);
     check.Type("d9");
     EXPECT_FALSE(developer.IsDevelopMode(DeveloperModeFlags::ShowStoryDebug)) << "it listens on the settings screen only";
 }

@@ -10,6 +10,7 @@
 #include "game/ui/story/UIStoryChatProfileSlot.h"
 #include "game/ui/story/UIStoryChatSelectSlot.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
+#include "game/ui/setting/UISetting.h"
 
 #include "framework/objectpool/PoolManager.h"
 #include "framework/sound/SoundManager.h"
@@ -43,6 +44,7 @@ void UIStoryChat::Initialization()
     auto& pool = Varnock::PoolManager::Instance();
     pool.Create<UIStoryChatProfileSlot>(std::string(Constants::kPREFAB_STORY_UI_STORY_CHAT_PROFILE_SLOT), 1);
     pool.Create<UIStoryChatSelectSlot>(std::string(Constants::kPREFAB_STORY_UI_STORY_CHAT_SELECT_SLOT), 1);
+    UISetting::OnChangedLanguageEvent().AddUnique(this, &UIStoryChat::UpdateLanguage);
     InputTypeScrollBarActive();
     Reset();
 }
@@ -56,6 +58,7 @@ void UIStoryChat::InputTypeScrollBarActive()
 
 void UIStoryChat::DisposeObject()
 {
+    UISetting::OnChangedLanguageEvent().Remove(this, &UIStoryChat::UpdateLanguage);
     UnsubscribeRectTransformEvent();
     UIStoryBaseObject::DisposeObject();
 }

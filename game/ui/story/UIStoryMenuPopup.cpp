@@ -1,5 +1,6 @@
 #include "game/ui/story/UIStoryMenuPopup.h"
 
+#include "game/constants/Constants.h"
 #include "game/constants/SharedEnums.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
@@ -7,6 +8,7 @@
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
+#include "game/ui/setting/UISetting.h"
 
 #include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
@@ -135,6 +137,7 @@ void UIStoryMenuPopup::OnTouchSetting()
     if (IsClosing())
         return;
     PlayEffect(kSFX::GENERAL_BT);
+    OpenSetting<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
 }
 
 void UIStoryMenuPopup::OnBack()

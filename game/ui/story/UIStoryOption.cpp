@@ -4,6 +4,7 @@
 #include "game/constants/DeveloperMode.h"
 #include "game/constants/SharedEnums.h"
 #include "game/manager/DataManager.h"
+#include "game/ui/setting/UISetting.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
@@ -89,11 +90,13 @@ void UIStoryOption::OnEscapeEvent()
 void UIStoryOption::SubscribeToVideoEvent()
 {
     VideoPlayerManager::OnFinishHandler().AddUnique(this, &UIStoryOption::OnFinishHandler);
+    UISetting::OnChangedMainCharVoiceEvent().AddUnique(this, &UIStoryOption::UpdateVoiceOnOff);
 }
 
 void UIStoryOption::UnsubscribeToVideoEvent()
 {
     VideoPlayerManager::OnFinishHandler().Remove(this, &UIStoryOption::OnFinishHandler);
+    UISetting::OnChangedMainCharVoiceEvent().Remove(this, &UIStoryOption::UpdateVoiceOnOff);
 }
 
 void UIStoryOption::PlayOption(bool isAlbum)

@@ -1,4 +1,5 @@
 #include "game/ui/story/UIStoryScript.h"
+#include "game/ui/setting/UISetting.h"
 
 #include "game/manager/DataManager.h"
 #include "game/manager/VideoPlayerManager.h"
@@ -31,6 +32,7 @@ void UIStoryScript::SubscribeToVideoEvent()
     VideoPlayerManager::OnSeekCompletedHandler().AddUnique(this, &UIStoryScript::OnSeekCompletedHandler);
     VideoPlayerManager::OnFinishHandler().AddUnique(this, &UIStoryScript::OnFinishHandler);
     VideoPlayerManager::OnTimeHandler().AddUnique(this, &UIStoryScript::OnTimeHandler);
+    UISetting::OnChangedLanguageEvent().AddUnique(this, &UIStoryScript::UpdateText);
 }
 
 void UIStoryScript::UnsubscribeToVideoEvent()
@@ -38,6 +40,7 @@ void UIStoryScript::UnsubscribeToVideoEvent()
     VideoPlayerManager::OnSeekCompletedHandler().Remove(this, &UIStoryScript::OnSeekCompletedHandler);
     VideoPlayerManager::OnFinishHandler().Remove(this, &UIStoryScript::OnFinishHandler);
     VideoPlayerManager::OnTimeHandler().Remove(this, &UIStoryScript::OnTimeHandler);
+    UISetting::OnChangedLanguageEvent().Remove(this, &UIStoryScript::UpdateText);
 }
 
 void UIStoryScript::OnTimeHandler(engine::VideoPlayer&, float time)

@@ -5,6 +5,7 @@
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
+#include "game/ui/setting/UISetting.h"
 
 #include "framework/extension/ShuffleExtension.h"
 #include "framework/objectpool/PoolManager.h"
@@ -23,10 +24,12 @@ void UIStorySelect::Initialization()
 {
     UIStoryBaseObject::Initialization();
     Varnock::PoolManager::Instance().Create<UIStorySelectSlot>(std::string(Constants::kPREFAB_STORY_UI_STORY_SELECT_SLOT), kSLOT_POOL_COUNT);
+    UISetting::OnChangedLanguageEvent().AddUnique(this, &UIStorySelect::UpdateLanguage);
 }
 
 void UIStorySelect::DisposeObject()
 {
+    UISetting::OnChangedLanguageEvent().Remove(this, &UIStorySelect::UpdateLanguage);
     KillTimer();
     UIStoryBaseObject::DisposeObject();
 }

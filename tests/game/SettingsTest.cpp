@@ -1,0 +1,401 @@
+#include "tests/support/TestRuntime.h"
+
+#include "framework/localization/LocalizationSettings.h"
+#include "framework/localization/TextCodeInitializer.h"
+#include "framework/preference/PreferenceManager.h"
+#include "framework/sound/SoundManager.h"
+#include "framework/text/TextManager.h"
+#include "framework/ui/UIInstanceManager.h"
+#include "game/constants/Constants.h"
+#include "game/generic/BrightnessManager.h"
+#include "game/generic/Initialization.h"
+#include "game/manager/DataManager.h"
+#include "game/manager/LocalContentBundleSource.h"
+#include "framework/resource/ResourceManager.h"
+#include "game/ui/setting/UISetting.h"
+#include "game/ui/setting/UISettingAccountLinkPopup.h"
+#include "game/ui/setting/UISettingLanguageSlot.h"
+#include "game/ui/setting/UISettingPrivacyPopup.h"
+#include "game/ui/title/UITitle.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/UrlOpener.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+using testing_support::GameHarness;
+using kLOGIN_TYPE = SettingData::kLOGIN_TYPE;
+
+// The booted game with the server texts read, the online services recorded and the settings screen open.
+struct Settings {
+    explicit Settings(SettingData stored = {})
+    {
+        Varnock::PreferenceManager::Instance().Save(stored);
+        game.Step(3);
+        services = std::make_shared<RecordingSettingServices>();
+        services->m_IsAutoAnswer = false;
+        UISetting::SetServices(services);
+        auto source = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR);
+        EXPECT_TRUE(source);
+        Varnock::ResourceManager::Instance().SetBundleSource(std::move(source));
+        EXPECT_TRUE(Varnock::TextManager::Instance().LoadBundleTextFile(kBUNDLE::Scripts, "Scripts/STRING_SERVER", ".json", true, true));
+        Open();
+    }
+
+    void Open() { UIInstanceManager::Instance().Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING); }
+    UISetting* Screen() { return UIInstanceManager::Instance().GetObject<UISetting>(); }
+    UISettingPrivacyPopup* Question() { return UIInstanceManager::Instance().GetObject<UISettingPrivacyPopup>(); }
+    UISettingAccountLinkPopup* LinkPopup() { return UIInstanceManager::Instance().GetObject<UISettingAccountLinkPopup>(); }
+    SettingData& Record() { return DataManager::Instance().GetSettingData(); }
+    SettingData Stored() { return Varnock::PreferenceManager::Instance().Load<SettingData>(); }
+    Initialization& Startup() { return *game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>(); }
+
+    template<typename T>
+    T& At(std::string const& path)
+    {
+        engine::Transform* node = Screen()->GetTransform().Find(path);
+        EXPECT_NE(node, nullptr) << path;
+        return *node->GetSceneObject().GetComponent<T>();
+    }
+    engine::Toggle& Switch(std::string const& group, bool on) { return At<engine::Toggle>("Panel/Left/" + group + (on ? "/On" : "/Off")); }
+    engine::Slider& Slider(std::string const& name) { return At<engine::Slider>("Panel/Right/" + name); }
+    std::string Percent(std::string const& name) { return At<engine::Label>("Panel/Right/" + name + "Text").Text(); }
+    engine::Dropdown& Languages() { return At<engine::Dropdown>("Panel/Left/Language"); }
+
+    bool Restarted() const
+    {
+        auto const& trace = const_cast<Settings*>(this)->Startup().StartupTrace();
+        return std::count(trace.begin(), trace.end(), "ReStart") > 0;
+    }
+
+    GameHarness game;
+    std::shared_ptr<RecordingSettingServices> services;
+};
+
+SettingData WithLogin(kLOGIN_TYPE login)
+{
+    SettingData settings;
+    settings.LOGIN_TYPE = login;
+    return settings;
+}
+
+TEST(Settings, OpensOnTheStoredValuesAndHidesTheAppleControls)
+{
+    SettingData stored;
+    stored.IS_SUB = false;
+    stored.IS_VOICE = true;
+    stored.IS_ENABLED_PUSH_NOTIFICATION = false;
+    stored.MAIN_VOLUMN = 0.5f;
+    stored.EFFECT_VOLUMN = 0.8f;
+    Settings s(stored);
+    ASSERT_NE(s.Screen(), nullptr);
+    EXPECT_TRUE(s.Switch("SubTitles", false).IsOn());
+    EXPECT_FALSE(s.Switch("SubTitles", true).IsOn());
+    EXPECT_TRUE(s.Switch("MainCharVoice", true).IsOn());
+    EXPECT_TRUE(s.Switch("PushNotification", false).IsOn());
+    EXPECT_EQ(s.Percent("Brightness"), "75%") << "the default brightness 1.5 is three quarters of the slider";
+    EXPECT_EQ(s.Percent("MasterVolume"), "50%");
+    EXPECT_EQ(s.Percent("SFXVolume"), "80%");
+    EXPECT_FALSE(s.Screen()->GetTransform().Find("Panel/Buttons/AppleSignIn")->GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(s.services->Log().empty()) << "opening changes nothing";
+}
+
+TEST(Settings, BrightnessIsStoredTwiceTheSliderAndShownRoundedUp)
+{
+    struct Case {
+        float slider;
+        float stored;
+        char const* shown;
+        float black;
+        float white;
+    };
+    for (Case const c : { Case { 1.0f, 2.0f, "100%", 0, 0.26f }, Case { 0.75f, 1.5f, "75%", 0, 0 }, Case { 0.751f, 1.502f, "76%", 0, 0.00104f },
+             Case { 0.1f, 0.2f, "10%", 0.676f, 0 }, Case { 0, 0, "0%", 0.78f, 0 } }) {
+        Settings s;
+        s.Slider("Brightness").SetValue(c.slider);
+        EXPECT_NEAR(s.Record().BRIGHTNESS, c.stored, 1e-5f) << c.slider;
+        EXPECT_NEAR(s.Stored().BRIGHTNESS, c.stored, 1e-5f) << "stored at once";
+        EXPECT_EQ(s.Percent("Brightness"), c.shown) << c.slider;
+        auto cover = [&](char const* tag) { return s.game.Scene().FindWithTag(tag)->GetComponent<engine::RawImage>()->Color().a; };
+        EXPECT_NEAR(cover("BlackCover"), c.black, 1e-4f) << c.slider;
+        EXPECT_NEAR(cover("WhiteCover"), c.white, 1e-4f) << c.slider;
+    }
+}
+
+TEST(Settings, BrightnessOutsideItsRangeActsAsItsEnd)
+{
+    Settings s;
+    auto& brightness = BrightnessManager::Instance();
+    auto alpha = [&](char const* tag) { return s.game.Scene().FindWithTag(tag)->GetComponent<engine::RawImage>()->Color().a; };
+    brightness.UpdateBrightness(3);
+    EXPECT_NEAR(alpha("WhiteCover"), 0.26f, 1e-5f);
+    EXPECT_NEAR(alpha("BlackCover"), 0, 1e-5f);
+    brightness.UpdateBrightness(-1);
+    EXPECT_NEAR(alpha("BlackCover"), 0.78f, 1e-5f);
+    EXPECT_NEAR(alpha("WhiteCover"), 0, 1e-5f);
+}
+
+TEST(Settings, EffectsFollowTheMasterVolumeToo)
+{
+    Settings s;
+    auto& sound = Varnock::SoundManager::Instance();
+    s.Slider("SFXVolume").SetValue(0.8f);
+    s.Slider("MasterVolume").SetValue(0.5f);
+    EXPECT_NEAR(sound.GetEffectVolume(), 0.4f, 1e-5f) << "moving the master slider applies the effect volume again";
+    EXPECT_NEAR(sound.GetBGMVolume(), 0.5f, 1e-5f);
+    s.Slider("SFXVolume").SetValue(0.2f);
+    EXPECT_NEAR(sound.GetEffectVolume(), 0.1f, 1e-5f);
+    EXPECT_EQ(s.Stored().MAIN_VOLUMN, 0.5f);
+    EXPECT_EQ(s.Stored().EFFECT_VOLUMN, 0.2f);
+    EXPECT_EQ(s.Percent("MasterVolume"), "50%");
+}
+
+TEST(Settings, SwitchesStoreTheirStateAndTellTheirListeners)
+{
+    Settings s;
+    int voiceChanges = 0;
+    UISetting::OnChangedMainCharVoiceEvent().Add([&] { ++voiceChanges; });
+
+    s.Switch("SubTitles", false).SetIsOn(true);
+    EXPECT_FALSE(s.Stored().IS_SUB);
+    s.Switch("SubTitles", true).SetIsOn(true);
+    EXPECT_TRUE(s.Stored().IS_SUB);
+
+    s.Switch("MainCharVoice", false).SetIsOn(true);
+    EXPECT_FALSE(s.Stored().IS_VOICE);
+    EXPECT_EQ(voiceChanges, 1);
+
+    s.Switch("PushNotification", true).SetIsOn(true);
+    EXPECT_TRUE(s.Stored().IS_ENABLED_PUSH_NOTIFICATION);
+    EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "SetPushable true" }));
+}
+
+TEST(Settings, TheBackKeyClosesTheOpenLanguageListFirstAndThenTheScreenWhichStoresOnClosing)
+{
+    Settings s;
+    int closed = 0;
+    s.Screen()->SetDisposeCallback([&] { ++closed; });
+    s.Languages().Show();
+    ASSERT_TRUE(s.Languages().IsExpanded());
+    s.Record().IS_SUB = false;
+    s.game.PressBack();
+    s.game.Step();
+    ASSERT_NE(s.Screen(), nullptr);
+    EXPECT_FALSE(s.Languages().IsExpanded());
+    s.game.PressBack();
+    s.game.Step();
+    EXPECT_EQ(s.Screen(), nullptr);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(s.Stored().IS_SUB) << "the record is stored once more when the screen closes";
+}
+
+TEST(Settings, TheAccountControlsFollowTheLoginType)
+{
+    struct Case {
+        kLOGIN_TYPE login;
+        float imageAlpha;
+        bool linkOpens;
+        int signOutText;
+    };
+    for (Case const c : { Case { kLOGIN_TYPE::Guest, 1, true, 5263 }, Case { kLOGIN_TYPE::PlayGames, 0.25f, false, 5264 },
+             Case { kLOGIN_TYPE::None, 0.25f, false, 0 } }) {
+        Settings s(WithLogin(c.login));
+        EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, c.imageAlpha);
+        EXPECT_NEAR(s.At<engine::Label>("Panel/Buttons/AccountLink/Label").Color().a, c.imageAlpha == 1 ? 1 : 120.0f / 255, 1e-6f);
+        s.Screen()->OnTouchAccountLink();
+        EXPECT_EQ(s.LinkPopup() != nullptr, c.linkOpens);
+        UIInstanceManager::Instance().Destroy<UISettingAccountLinkPopup>();
+        s.Screen()->OnTouchSignOut();
+        EXPECT_EQ(s.Question() ? s.Question()->TextCode() : 0, c.signOutText);
+        EXPECT_EQ(s.Record().LOGIN_TYPE, c.login);
+    }
+}
+
+TEST(Settings, ConfirmingTheSignOutSignsOutForgetsTheLoginAndRestarts)
+{
+    Settings s(WithLogin(kLOGIN_TYPE::PlayGames));
+    s.Screen()->OnTouchSignOut();
+    ASSERT_NE(s.Question(), nullptr);
+    s.Question()->OnTouchConfirm();
+    EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "SignOut" }));
+    EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::None);
+    EXPECT_TRUE(s.Restarted());
+    s.game.Step();
+    EXPECT_EQ(s.Screen(), nullptr) << "the restart closes every screen";
+    EXPECT_NE(UIInstanceManager::Instance().GetObject<UITitle>(), nullptr);
+}
+
+TEST(Settings, TheAccountDropWaitsForTheServerThenRestartsWhateverTheAnswer)
+{
+    for (bool accepted : { true, false }) {
+        Settings s(WithLogin(kLOGIN_TYPE::Guest));
+        s.Screen()->OnTouchAccountDrop();
+        ASSERT_NE(s.Question(), nullptr);
+        EXPECT_EQ(s.Question()->TextCode(), 5267);
+        s.Question()->OnTouchConfirm();
+        s.Question()->OnTouchConfirm();
+        EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "ReqAccountDrop" })) << "asked once";
+
+        s.game.PressBack();
+        s.game.Step();
+        ASSERT_NE(s.Question(), nullptr) << "the question stays while the server works";
+
+        ASSERT_TRUE(s.services->AnswerAccountDrop(accepted));
+        s.game.Step();
+        ASSERT_NE(s.Question(), nullptr);
+        EXPECT_EQ(s.Question()->TextCode(), accepted ? 5268 : 5269) << "a refused drop is not reported as done";
+        EXPECT_FALSE(s.Question()->m_RootOfCancel->ActiveSelf()) << "the notice has no cancel";
+        EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::None);
+        EXPECT_EQ(s.services->Log().back(), "SignOut");
+        EXPECT_FALSE(s.Restarted());
+
+        if (accepted)
+            s.Question()->OnTouchConfirm();
+        else
+            s.game.PressBack();
+        s.game.Step(2);
+        auto const& trace = s.Startup().StartupTrace();
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "ReStart"), 1) << "the notice closed by " << (accepted ? "confirm" : "the back key");
+        EXPECT_EQ(s.Question(), nullptr);
+    }
+}
+
+TEST(Settings, ALinkTakesEffectInTheSettingsWhenItsPopupCloses)
+{
+    Settings s(WithLogin(kLOGIN_TYPE::Guest));
+    s.Screen()->OnTouchAccountLink();
+    auto* popup = s.LinkPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->OnTouchAccountLink();
+    popup->OnTouchAccountLink();
+    EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "LinkWithPlayGames" })) << "one link at a time";
+    ASSERT_TRUE(s.services->AnswerLink(true));
+    s.game.Step(3);
+    EXPECT_TRUE(popup->m_RootOfComplete->ActiveSelf());
+    EXPECT_FALSE(popup->m_RootOfLink->ActiveSelf());
+    EXPECT_EQ(s.Record().LOGIN_TYPE, kLOGIN_TYPE::Guest) << "not before the popup closes";
+    EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, 1);
+    popup->OnEscapeEvent();
+    EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::PlayGames);
+    EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, 0.25f);
+}
+
+TEST(Settings, AFailedLinkExplainsAndMayBeTriedAgain)
+{
+    Settings s(WithLogin(kLOGIN_TYPE::Guest));
+    s.Screen()->OnTouchAccountLink();
+    auto* popup = s.LinkPopup();
+    popup->OnTouchAccountLink();
+    s.services->AnswerLink(false);
+    s.game.Step(3);
+    ASSERT_NE(s.Question(), nullptr);
+    EXPECT_EQ(s.Question()->TextCode(), 5288);
+    EXPECT_TRUE(popup->m_RootOfLink->ActiveSelf());
+    s.Question()->OnTouchConfirm();
+    EXPECT_EQ(s.Question(), nullptr) << "its confirm closes the notice";
+    popup->OnTouchAccountLink();
+    EXPECT_TRUE(s.services->HasPendingLink()) << "a retry";
+    popup->OnEscapeEvent();
+    EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::Guest) << "closing without a link keeps the guest";
+    s.services->AnswerLink(true);
+    s.game.Step(3);
+    EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::PlayGames) << "a link that succeeded after the popup closed is not lost";
+    EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, 0.25f);
+}
+
+TEST(Settings, TheConfirmPopupRunsItsActionEachTimeAndNeverAfterItIsGone)
+{
+    Settings s;
+    int runs = 0;
+    UIInstanceManager::Instance().Create<UISettingPrivacyPopup>(
+        [&](UISettingPrivacyPopup* popup) { popup->UpdatePopup(5287, [&] { ++runs; }); }, Constants::kPREFAB_SETTING_UI_SETTING_PRIVACY_POPUP);
+    auto* popup = s.Question();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->m_RootOfCancel->ActiveSelf());
+    popup->OnTouchConfirm();
+    popup->OnTouchConfirm();
+    EXPECT_EQ(runs, 2) << "confirm does not close it";
+    popup->UpdateConfirmPopup(5288, [&] { ++runs; });
+    EXPECT_FALSE(popup->m_RootOfCancel->ActiveSelf());
+    s.game.PressBack();
+    s.game.Step();
+    EXPECT_EQ(s.Question(), nullptr) << "the back key closes a confirm-only popup";
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(Settings, PagesOpenOnlyWithAPageOpenerAndTheInquiryNamesThePlayer)
+{
+    Settings s(WithLogin(kLOGIN_TYPE::PlayGames));
+    s.Screen()->OnTouchToS();
+    s.Screen()->OnTouchPrivacyPolicy();
+    s.Screen()->OnTouchDoNotSell();
+    EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "OpenTerms", "OpenPrivacy", "OpenDoNotSell" }));
+    s.services->ClearLog();
+    s.services->m_HasPrivacyEvent = false;
+    s.Screen()->OnTouchDoNotSell();
+    EXPECT_TRUE(s.services->Log().empty());
+
+    s.Screen()->OnTouchInquiry();
+    ASSERT_EQ(engine::UrlOpener::Requests().size(), 1u);
+    std::string const mail = engine::UrlOpener::Requests().back();
+    EXPECT_EQ(mail.rfind("mailto:support@cinestory.example?", 0), 0u) << mail;
+    for (char const* part : { "local-player", "PlayGames", "Please%20describe%20your%20question." })
+        EXPECT_NE(mail.find(part), std::string::npos) << part << " in " << mail;
+}
+
+TEST(Settings, ALanguageChangeReachesEveryTextAndTheNextChoiceStillNamesALanguage)
+{
+    Settings s;
+    auto& localization = Varnock::LocalizationSettings::Instance();
+    auto& texts = Varnock::TextManager::Instance();
+    int changes = 0;
+    UISetting::OnChangedLanguageEvent().Add([&] { ++changes; });
+    auto const pick = [&](std::string const& language) {
+        auto const& options = s.Languages().Options();
+        auto it = std::find(options.begin(), options.end(), texts.GetBundleText(std::string_view(language)));
+        ASSERT_NE(it, options.end()) << language;
+        s.Languages().SetValue(static_cast<int>(it - options.begin()));
+    };
+    ASSERT_EQ(localization.GetCurrentLanguage(), "English");
+    pick("Korean");
+    EXPECT_EQ(localization.GetCurrentLanguage(), "Korean");
+    EXPECT_EQ(s.At<engine::Label>("Panel/Title/Label").Text(), "설정") << "texts refresh without a touch";
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(s.Languages().Options()[static_cast<std::size_t>(s.Languages().Value())], texts.GetBundleText(std::string_view("Korean")))
+        << "the list names the languages in the new language and shows the current one";
+    pick("English");
+    EXPECT_EQ(localization.GetCurrentLanguage(), "English") << "a second change after the first still finds its language";
+    EXPECT_EQ(s.At<engine::Label>("Panel/Title/Label").Text(), "Settings");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST(Settings, TheLanguageListScrollsTheEntryUnderThePointerToTheMiddle)
+{
+    struct Case {
+        float slotY;
+        float viewport;
+        float content;
+        std::optional<float> target;
+    };
+    for (Case const c : { Case { 0, 280, 1120, 1.0f }, Case { -560, 280, 1120, 1 - (560 - 140) / 840.0f }, Case { -1100, 280, 1120, 0.0f },
+             Case { -100, 280, 280, std::nullopt }, Case { -100, 280, 200, std::nullopt } }) {
+        auto const target = UISettingLanguageSlot::ScrollTarget(c.slotY, c.viewport, c.content);
+        ASSERT_EQ(target.has_value(), c.target.has_value()) << c.slotY << " in " << c.content;
+        if (target) {
+            EXPECT_NEAR(*target, *c.target, 1e-5f) << c.slotY;
+        }
+    }
+}
+
+}
