@@ -42,7 +42,10 @@ struct Settings {
     explicit Settings(SettingData stored = {})
     {
         Varnock::PreferenceManager::Instance().Save(stored);
-        game.Step(3);
+        // English unless a test picks another, whatever the machine's own language.
+        Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, "English");
+        // Through the title's sound step, so that effects have their audio source.
+        game.Step(6);
         services = std::make_shared<RecordingSettingServices>();
         services->m_IsAutoAnswer = false;
         UISetting::SetServices(services);
