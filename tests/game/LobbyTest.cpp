@@ -20,6 +20,7 @@
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
 #include "game/ui/lobby/UILobby.h"
+#include "game/ui/setting/UISetting.h"
 #include "game/ui/title/UITitle.h"
 
 #include "engine/core/Application.h"
@@ -384,11 +385,12 @@ TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
     auto& device = dynamic_cast<engine::NullAudioDevice&>(g.game.Runtime().Audio().Device());
     auto const album = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIAlbum>()); };
     auto const achievements = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIReward>()); };
+    auto const settings = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UISetting>()); };
     for (Case const& c : { Case { "story", &UILobby::OnTouchStory, "TAB", nullptr, {}, {} },
              Case { "ranking", &UILobby::OnTouchRanking, "TAB", nullptr, {}, {} },
              Case { "album", &UILobby::OnTouchAlbum, "TAB", nullptr, {}, album },
              Case { "achievements", &UILobby::OnTouchAchievement, "TAB", nullptr, {}, achievements },
-             Case { "settings", &UILobby::OnTouchSetting, "TAB", nullptr, {}, {} },
+             Case { "settings", &UILobby::OnTouchSetting, "TAB", nullptr, {}, settings },
              Case { "community", &UILobby::OnTouchDiscord, "TAB", "AppEvent PROMO_DISCORD", Constants::kLINK_DISCORD, {} },
              Case { "cross promotion", &UILobby::OnTouchCrossPromotion, "TAB", "AppEvent PROMO_CROSS", Constants::kURL_QRLVN5, {} },
              Case { "e-mail", &UILobby::OnTouchEmailPromotion, nullptr, nullptr, {}, {} } }) {

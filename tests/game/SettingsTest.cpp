@@ -1,3 +1,4 @@
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
 #include "framework/localization/LocalizationSettings.h"
@@ -31,6 +32,10 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -399,6 +404,28 @@ TEST(Settings, TheLanguageListScrollsTheEntryUnderThePointerToTheMiddle)
             EXPECT_NEAR(*target, *c.target, 1e-5f) << c.slotY;
         }
     }
+}
+
+}
+
+namespace {
+
+TEST(Settings, ScreenshotOfTheSettingsScreen)
+{
+    Settings s;
+    s.game.Step(30);
+    auto const frame = testing_support::RenderFrame(s.game);
+    ASSERT_TRUE(frame->IsReady());
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        frame->SavePng(std::filesystem::path(folder) / "settings.png");
+    // The panel covers the middle of the screen with more than one colour.
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 200; y < 880; y += 40)
+        for (int x = 300; x < 1620; x += 40) {
+            engine::Color const c = frame->PixelAt(x, y);
+            colours.emplace(int(c.r * 16), int(c.g * 16), int(c.b * 16));
+        }
+    EXPECT_GT(colours.size(), 3u);
 }
 
 }

@@ -15,6 +15,7 @@
 #include "game/ui/album/UIAlbum.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
+#include "game/ui/setting/UISetting.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -400,6 +401,7 @@ void UILobby::OnTouchAchievement()
 void UILobby::OnTouchSetting()
 {
     PlayTab();
+    OnEnter<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
 }
 
 void UILobby::OnTouchDiscord()
