@@ -21,6 +21,7 @@
 #include "game/ui/common/CommonWidgetComponents.h"
 #include "game/ui/common/UIEndingCredits.h"
 #include "game/ui/map/ChapterMapComponents.h"
+#include "game/ui/chapter/ChapterSelectComponents.h"
 #include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStoryChatProfileSlot.h"
 #include "game/ui/story/UIStoryChatReceptionMsgSlot.h"
@@ -65,6 +66,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryMenuPopupHover>("UIStoryMenuPopupHover");
     RegisterCommonWidgetComponents(registry);
     RegisterChapterMapComponents(registry);
+    RegisterChapterSelectComponents(registry);
     registry.Register<UIStoryChat>("UIStoryChat");
     registry.Register<UIStoryChatProfileSlot>("UIStoryChatProfileSlot");
     registry.Register<UIStoryChatSelectSlot>("UIStoryChatSelectSlot");

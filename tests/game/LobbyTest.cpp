@@ -16,6 +16,7 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
+#include "game/ui/chapter/UIChapterSelect.h"
 #include "game/ui/lobby/LocalLobbyServices.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
@@ -386,7 +387,8 @@ TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
     auto const album = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIAlbum>()); };
     auto const achievements = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIReward>()); };
     auto const settings = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UISetting>()); };
-    for (Case const& c : { Case { "story", &UILobby::OnTouchStory, "TAB", nullptr, {}, {} },
+    auto const chapters = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIChapterSelect>()); };
+    for (Case const& c : { Case { "story", &UILobby::OnTouchStory, "TAB", nullptr, {}, chapters },
              Case { "ranking", &UILobby::OnTouchRanking, "TAB", nullptr, {}, {} },
              Case { "album", &UILobby::OnTouchAlbum, "TAB", nullptr, {}, album },
              Case { "achievements", &UILobby::OnTouchAchievement, "TAB", nullptr, {}, achievements },

@@ -18,8 +18,6 @@ using testing_support::TestRuntime;
 // Screen templates whose screens are not built yet. The list may only shrink: a template that appears must
 // be taken off it, and a path on it must really be missing.
 std::set<std::string_view> const kExpectedMissing {
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT,
-    Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT_SLOT,
     Constants::kPREFAB_LOBBY_UI_LOBBY_NOTICE,
     Constants::kPREFAB_BUNDLE_UI_BUNDLE,
     Constants::kPREFAB_STORY_UI_STORY_DEBUG,

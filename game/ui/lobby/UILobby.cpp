@@ -1,5 +1,7 @@
 #include "game/ui/lobby/UILobby.h"
 
+#include "game/ui/chapter/UIChapterSelect.h"
+
 #include "framework/localization/TextCodeInitializer.h"
 #include "framework/popup/PopupManager.h"
 #include "framework/sound/SoundManager.h"
@@ -379,6 +381,7 @@ void PlayTab()
 void UILobby::OnTouchStory()
 {
     PlayTab();
+    OnEnter<UIChapterSelect>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT);
 }
 
 void UILobby::OnTouchRanking()

@@ -4,6 +4,8 @@
 #include "game/constants/SharedEnums.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
+#include "game/ui/chapter/ChapterEntryFlow.h"
+#include "game/ui/chapter/UIChapterSelect.h"
 #include "game/ui/map/UIChapterMap.h"
 
 #include "framework/objectpool/PoolManager.h"
@@ -97,7 +99,7 @@ void UIChapterEndingSelectSlot::OnPointerEnter()
     if (!m_IsPossibleEnter)
         return;
     SetIsDirection(true);
-    // The chapter selection hears of the entered branch here once it exists.
+    UIInstanceManager::Instance().SendObject<UIChapterSelect>(UIChapterSelect::kNOTIFY::ENTER_ENDING_SLOT, this);
     Varnock::SoundManager::Instance().PlayEffect(kSFX::TAB, 1);
     engine::Ref<UIChapterEndingSelectSlot> self(this);
     BuildMovement(true)->OnComplete([self] {
@@ -124,21 +126,17 @@ void UIChapterEndingSelectSlot::OnTouch()
     if (IsDirection())
         return;
     Varnock::SoundManager::Instance().PlayEffect(kSFX::MOUSEOVER, 1);
-    // The chapter's clips are fetched first once the content-download screen exists; until then the
-    // movement and the map follow at once.
-    OnPointerEnter();
+    // The chapter's clips are fetched first; the movement and then the map follow once they are there.
+    engine::Ref<UIChapterEndingSelectSlot> self(this);
+    ChapterEntryFlow::DownloadVideoBundle(m_Data.INDEX, [self] {
+        if (UIChapterEndingSelectSlot* slot = self.Get())
+            slot->OnPointerEnter();
+    });
 }
 
 void UIChapterEndingSelectSlot::EnterChapterMap()
 {
-    ChapterSeqData const data = m_Data;
-    UIInstanceManager::Instance().Create<UIChapterMap>(
-        Constants::kPREFAB_CHAPTER_UI_CHAPTER_MAP,
-        [data](UIChapterMap* map) {
-            map->UpdateUI(data);
-            map->Show();
-        },
-        nullptr);
+    ChapterEntryFlow::OpenChapterMap(m_Data);
     if (m_TweenSequence)
         m_TweenSequence->OnComplete(nullptr);
     SetIsDirection(false);

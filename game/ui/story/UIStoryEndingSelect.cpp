@@ -5,10 +5,12 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/TableManager.h"
+#include "game/ui/map/UIChapterMap.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 
 #include "framework/objectpool/PoolManager.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/ui/UIInstanceManager.h"
 
 #include "engine/core/Log.h"
 
@@ -62,7 +64,10 @@ void UIStoryEndingSelect::OnTouchSlot(int chapterIndex)
     data.SetEnterStory(first, DataManager::kSTORY_ENTER_TYPE::Auto);
     Varnock::SoundManager::Instance().StopBGM();
     OnEscapeEvent();
-    // Left for the chapter map: when data.IsPossibleChapter(chapterIndex), its OnEscapeEvent closes it.
+    // The ending is entered from the selection's branch, not from the map of the chapter that led to it.
+    if (data.IsPossibleChapter(chapterIndex))
+        if (UIChapterMap* map = UIInstanceManager::Instance().GetObject<UIChapterMap>())
+            map->OnEscapeEvent();
 }
 
 void UIStoryEndingSelect::OnTouchBack()

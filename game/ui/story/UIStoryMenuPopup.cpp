@@ -5,6 +5,8 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/album/UIAlbum.h"
+#include "game/ui/chapter/UIChapterSelect.h"
+#include "game/ui/map/UIChapterMap.h"
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
@@ -127,6 +129,11 @@ void UIStoryMenuPopup::OnTouchLobby()
     HideDirection([] {
         StoryManager::Instance().ExitEpisode();
         // The screens the story was started from close down to the lobby.
+        UIInstanceManager& screens = UIInstanceManager::Instance();
+        if (UIChapterMap* map = screens.GetObject<UIChapterMap>())
+            map->OnEscapeEvent();
+        if (UIChapterSelect* select = screens.GetObject<UIChapterSelect>())
+            select->OnEscapeEvent();
         if (UIAlbum* album = UIInstanceManager::Instance().GetObject<UIAlbum>())
             album->OnEscapeEvent();
     });

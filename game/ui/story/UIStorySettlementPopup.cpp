@@ -8,6 +8,8 @@
 #include "game/manager/StoryNodes.h"
 #include "game/manager/TableManager.h"
 #include "game/story/FinishChapterLastVideo.h"
+#include "game/ui/chapter/ChapterEntryFlow.h"
+#include "game/ui/map/UIChapterMap.h"
 #include "game/ui/story/UIStorySettlementCharacterSlot.h"
 
 #include "framework/manager/GameManager.h"
@@ -258,17 +260,39 @@ void UIStorySettlementPopup::OnTouchConfirm()
     TableManager& tables = TableManager::Instance();
     int const episode = tables.GetChapterIndividualSeqDataByCurrentEpisodeIndex().INDEX;
     int const chapter = tables.GetChapterDataByCurrentEpisodeIndex().INDEX;
+    m_IsNextChapterReady = false;
+    engine::Ref<UIStorySettlementPopup> self(this);
+    ChapterEntryFlow::DownloadVideoBundle(chapter, [self, episode, chapter] {
+        if (UIStorySettlementPopup* popup = self.Get())
+            popup->PlayNextChapter(episode, chapter);
+    });
+    // A group that failed or was declined leaves the popup as it was, so the player can still go back.
+    if (!m_IsNextChapterReady)
+        m_IsLeaving = false;
+}
+
+void UIStorySettlementPopup::PlayNextChapter(int episode, int chapter)
+{
+    m_IsNextChapterReady = true;
     // The popup stays over the cleared picture until the next chapter's first clip starts.
     VideoPlayerManager::OnStartHandler().AddUnique(this, &UIStorySettlementPopup::OnPreStart);
     VideoPlayerManager::OnFailedHandler().AddUnique(this, &UIStorySettlementPopup::OnNextChapterFailed);
     m_IsSubscribedToVideo = true;
-    StoryManager::Instance().PlayEpisode(StoryNodes::Get(episode), chapter);
+    StoryManager& director = StoryManager::Instance();
+    // Set before the start: a next chapter that leaves at once still brings its map back.
+    director.SetFinishAction([] {
+        UIInstanceManager& screens = UIInstanceManager::Instance();
+        screens.Notify<UIChapterMap>(UIChapterMap::kNOTIFY::UpdateMap);
+        screens.Show<UIChapterMap>();
+    });
+    director.PlayEpisode(StoryNodes::Get(episode), chapter);
 }
 
 void UIStorySettlementPopup::OnPreStart(engine::VideoPlayer&)
 {
     Unsubscribe();
     OnEscapeEvent();
+    UIInstanceManager::Instance().Hide<UIChapterMap>();
 }
 
 void UIStorySettlementPopup::OnNextChapterFailed(VideoPlayerManager::VideoFailure const&)
@@ -302,6 +326,10 @@ void UIStorySettlementPopup::OnTouchBack()
     if (finish)
         finish->CheckClearChapterAndUpdateData();
     StoryManager::Instance().ExitEpisode();
+    // The chapter just opened is entered from the selection, not from the map of the one cleared.
+    if (DataManager::Instance().IsPossibleChapter(m_ChapterSeqData.INDEX + 1))
+        if (UIChapterMap* map = UIInstanceManager::Instance().GetObject<UIChapterMap>())
+            map->OnEscapeEvent();
     OnEscapeEvent();
 }
 

@@ -86,6 +86,8 @@ private:
     void PlaySlot(std::size_t index);
     void PlayMainGauge();
     void OnFinishProduction();
+    // The continuation once the next chapter's video group is playable.
+    void PlayNextChapter(int episode, int chapter);
     void OnPreStart(engine::VideoPlayer& player);
     void OnNextChapterFailed(VideoPlayerManager::VideoFailure const& failure);
     void Unsubscribe();
@@ -114,6 +116,7 @@ private:
     engine::RoutineHandle m_RoutineOfProduction;
     // Continue or back was taken: the popup only waits to close.
     bool m_IsLeaving { false };
+    bool m_IsNextChapterReady { false };
     bool m_IsSubscribedToVideo { false };
 };
 

@@ -1,0 +1,43 @@
+#include "game/ui/chapter/ChapterEntryFlow.h"
+
+#include "game/constants/Constants.h"
+#include "game/ui/chapter/UIChapterSelect.h"
+#include "game/ui/lobby/UILobby.h"
+#include "game/ui/map/UIChapterMap.h"
+
+#include "framework/ui/UIInstanceManager.h"
+
+#include <cstdio>
+
+std::string ChapterEntryFlow::VideoBundleName(int chapterIndex)
+{
+    char name[24];
+    std::snprintf(name, sizeof name, "Chapter%02d", chapterIndex);
+    return name;
+}
+
+void ChapterEntryFlow::DownloadVideoBundle(int chapterIndex, std::function<void()> onReady)
+{
+    // Until the content-download screen exists the groups come from the locally built packs.
+    UILobby::Services().DownloadVideoBundle(VideoBundleName(chapterIndex), std::move(onReady));
+}
+
+void ChapterEntryFlow::Enter(ChapterSeqData const& chapter)
+{
+    DownloadVideoBundle(chapter.INDEX, [chapter] { OpenChapterMap(chapter); });
+}
+
+void ChapterEntryFlow::OpenChapterMap(ChapterSeqData const& chapter)
+{
+    UIInstanceManager& screens = UIInstanceManager::Instance();
+    screens.Create<UIChapterMap>(
+        Constants::kPREFAB_CHAPTER_UI_CHAPTER_MAP,
+        [chapter](UIChapterMap* map) {
+            UIInstanceManager& instances = UIInstanceManager::Instance();
+            instances.Hide<UIChapterSelect>();
+            map->UpdateUI(chapter);
+            map->SetDisposeCallback([] { UIInstanceManager::Instance().Show<UIChapterSelect>(); });
+            map->Show();
+        },
+        nullptr);
+}
