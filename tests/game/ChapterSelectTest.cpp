@@ -1,0 +1,234 @@
+#include "tests/game/StoryTestSupport.h"
+#include "tests/support/Screenshot.h"
+
+#include "game/ui/chapter/ChapterEntryFlow.h"
+#include "game/ui/chapter/UIChapterSelect.h"
+#include "game/ui/chapter/UIChapterSelectSlot.h"
+#include "game/ui/lobby/ILobbyServices.h"
+#include "game/ui/lobby/UILobby.h"
+#include "game/ui/map/UIChapterMap.h"
+#include "game/ui/map/UIChapterNomalSlot.h"
+#include "game/ui/setting/UISetting.h"
+
+#include "framework/manager/GameManager.h"
+#include "framework/objectpool/PoolManager.h"
+#include "framework/text/TextManager.h"
+#include "framework/toast/UIToast.h"
+#include "framework/toast/UIToastCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace story_testing;
+
+namespace {
+
+class ChapterSelect : public ::testing::Test {
+protected:
+    StoryGame g;
+    bool texts { Varnock::TextManager::Instance().LoadBundleTextFile("scripts", "Scripts/STRING_SERVER", ".json", "ENGLISH", true, true) };
+    RecordingLobbyServices* services { nullptr };
+    int disposed { 0 };
+
+    void SetUp() override
+    {
+        auto recording = std::make_unique<RecordingLobbyServices>();
+        services = recording.get();
+        UILobby::SetServices(std::move(recording));
+    }
+
+    static UIChapterSelect* Select() { return UIInstanceManager::Instance().GetObject<UIChapterSelect>(); }
+    static UIChapterMap* Map() { return UIInstanceManager::Instance().GetObject<UIChapterMap>(); }
+
+    UIChapterSelect& Open()
+    {
+        UIInstanceManager::Instance().Create<UIChapterSelect>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT, [this] { ++disposed; });
+        EXPECT_NE(Select(), nullptr);
+        g.game.Step();
+        return *Select();
+    }
+
+    bool Downloaded(std::string const& group) const
+    {
+        auto const& log = services->Log();
+        return std::find(log.begin(), log.end(), "VideoBundle " + group) != log.end();
+    }
+
+    bool ToastShown(std::string const& text)
+    {
+        auto& toasts = UIToastCanvas::Instance()->CacheTransform();
+        for (int i = 0; i < toasts.ChildCount(); ++i)
+            if (auto* toast = toasts.GetChild(i)->GetSceneObject().GetComponent<Varnock::UIToast>())
+                if (toast->GetSceneObject().ActiveInHierarchy() && toast->m_Text->Text() == text)
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(ChapterSelect, ShowsEveryChapterWithALockWhereTheStoryHasNotOpenedIt)
+{
+    g.Explore({ 10000 });
+    g.Data().SetChapterPossibleEnter(2);
+    UIChapterSelect& select = Open();
+    auto const rows = TableManager::Instance().GetChapterSeqDataList(ChapterSeqData::kTYPE::CHAPTER);
+    ASSERT_EQ(select.ChapterSlots().size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        UIChapterSelectSlot* slot = select.ChapterSlots()[i].Get();
+        ASSERT_NE(slot, nullptr);
+        EXPECT_EQ(slot->Chapter(), rows[i].INDEX) << "table order";
+        EXPECT_EQ(slot->TextOfChapterNumber()->Text(), std::to_string(rows[i].INDEX));
+        bool const open = g.Data().IsPossibleChapter(rows[i].INDEX);
+        EXPECT_EQ(slot->IsPossibleEnter(), open) << rows[i].INDEX;
+        EXPECT_EQ(slot->ObjectOfLock()->ActiveSelf(), !open) << rows[i].INDEX;
+    }
+    EXPECT_TRUE(select.GetChapterSlot(2)->IsPossibleEnter());
+    EXPECT_FALSE(select.ObjectOfEndingSelect()->ActiveSelf()) << "no ending is open";
+    EXPECT_TRUE(select.EndingSlots().empty());
+}
+
+struct EntryCase {
+    char const* name;
+    bool open;
+    bool ready;
+    bool mapOpens;
+};
+
+void PrintTo(EntryCase const& c, std::ostream* out) { *out << c.name; }
+
+class ChapterSelectEntry : public ChapterSelect, public ::testing::WithParamInterface<EntryCase> { };
+
+TEST_P(ChapterSelectEntry, OpensTheMapOnlyOverAReadyOpenChapter)
+{
+    EntryCase const c = GetParam();
+    g.Explore({ 10000 });
+    if (c.open)
+        g.Data().SetChapterPossibleEnter(2);
+    services->SetVideoBundleReady(c.ready);
+    UIChapterSelect& select = Open();
+    select.GetChapterSlot(2)->OnTouch();
+    g.game.Step();
+
+    EXPECT_EQ(Downloaded("Chapter02"), c.open) << "a locked chapter fetches nothing";
+    EXPECT_EQ(ToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterSelectSlot::kTEXT_LOCKED)), !c.open);
+    ASSERT_EQ(Map() != nullptr, c.mapOpens);
+    EXPECT_EQ(select.GetSceneObject().ActiveSelf(), !c.mapOpens) << "the strip hides under the map and stays otherwise";
+    if (!c.mapOpens)
+        return;
+    EXPECT_EQ(Map()->ChapterData().INDEX, 2);
+    EXPECT_TRUE(Map()->GetSceneObject().ActiveSelf());
+
+    g.game.PressBack();
+    g.game.Step(2);
+    EXPECT_EQ(Map(), nullptr);
+    ASSERT_EQ(Select(), &select);
+    EXPECT_TRUE(select.GetSceneObject().ActiveSelf()) << "closing the map brings the strip back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ChapterSelectEntry,
+    ::testing::Values(EntryCase { "Locked", false, true, false }, EntryCase { "Ready", true, true, true },
+        EntryCase { "DownloadFailedOrDeclined", true, false, false }),
+    [](auto const& param) { return std::string(param.param.name); });
+
+TEST_F(ChapterSelect, AnOpenEndingBuildsEveryBranchOnceWithItsLine)
+{
+    g.Explore({ 10000 });
+    UIChapterSelect& select = Open();
+    ASSERT_TRUE(select.EndingSlots().empty());
+    auto const endings = TableManager::Instance().GetChapterSeqDataList(ChapterSeqData::kTYPE::ENDING);
+    ASSERT_GE(endings.size(), 2u);
+    g.Data().SetChapterPossibleEnter(endings[0].INDEX);
+    select.Show();
+
+    EXPECT_TRUE(select.ObjectOfEndingSelect()->ActiveSelf());
+    ASSERT_EQ(select.EndingSlots().size(), endings.size()) << "the locked branches are made too";
+    EXPECT_TRUE(select.EndingSlots()[0]->IsPossibleEnter());
+    EXPECT_FALSE(select.EndingSlots()[1]->IsPossibleEnter());
+    std::vector<UIChapterLine*> lines;
+    for (auto const& slot : select.EndingSlots()) {
+        ASSERT_NE(slot->GetLine(), nullptr);
+        lines.push_back(slot->GetLine());
+    }
+
+    g.Data().SetChapterPossibleEnter(endings[1].INDEX);
+    select.Show();
+    ASSERT_EQ(select.EndingSlots().size(), endings.size()) << "a later visit refreshes, it does not add";
+    EXPECT_TRUE(select.EndingSlots()[1]->IsPossibleEnter());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(select.EndingSlots()[i]->GetLine(), lines[i]) << "the same line is redrawn";
+
+    // Leaving hands every slot and line back.
+    auto& pool = Varnock::PoolManager::Instance();
+    std::size_t const idleLines = pool.IdleCount<UIChapterLine>();
+    std::size_t const idleSlots = pool.IdleCount<UIChapterSelectSlot>();
+    std::size_t const chapters = select.ChapterSlots().size();
+    select.OnEscapeEvent();
+    g.game.Step(2);
+    EXPECT_EQ(Select(), nullptr);
+    EXPECT_EQ(disposed, 1);
+    EXPECT_EQ(pool.IdleCount<UIChapterLine>(), idleLines + lines.size());
+    EXPECT_EQ(pool.IdleCount<UIChapterSelectSlot>(), idleSlots + chapters);
+}
+
+TEST_F(ChapterSelect, ALanguageChangeAfterARestartDoesNotReachTheDestroyedStrip)
+{
+    g.Explore({ 10000 });
+    Open();
+    UIInstanceManager::Instance().DestroyAll([] { });
+    g.game.Step(2);
+    EXPECT_EQ(Select(), nullptr);
+    // Under the sanitizers a handler left on the destroyed strip would be a use after free here.
+    UISetting::OnChangedLanguageEvent().Raise();
+    g.game.Step();
+}
+
+TEST_F(ChapterSelect, FromTheLobbyANodePlaysAndTheMapComesBackRedrawn)
+{
+    g.Explore({ 10000 });
+    UIChapterSelect& select = Open();
+    select.GetChapterSlot(1)->OnTouch();
+    ASSERT_NE(Map(), nullptr);
+    g.game.Step();
+    static_cast<UIChapterNomalSlot*>(Map()->GetChapterSlot(10000))->OnTouch();
+    ASSERT_TRUE(g.Director().IsPlay());
+    ASSERT_TRUE(g.Watch());
+    ASSERT_EQ(g.Current(), 10100);
+    g.Director().ExitEpisode();
+    g.game.Step(2);
+
+    ASSERT_NE(Map(), nullptr);
+    EXPECT_TRUE(Map()->GetSceneObject().ActiveSelf());
+    EXPECT_FALSE(select.GetSceneObject().ActiveSelf()) << "the strip stays hidden under the map";
+    ASSERT_NE(Map()->GetChapterSlot(10100), nullptr);
+    EXPECT_TRUE(Map()->GetChapterSlot(10100)->GetSceneObject().ActiveSelf()) << "the node reached now shows";
+    g.game.Step(90);
+    auto const file = g.game.DataFolder() / "chapter_map_after_node.png";
+    ASSERT_TRUE(testing_support::SaveScreenshot(g.game, file));
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / "chapter_map_after_node.png", std::filesystem::copy_options::overwrite_existing);
+
+    g.game.PressBack();
+    g.game.Step(2);
+    EXPECT_EQ(Map(), nullptr);
+    EXPECT_TRUE(select.GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(select.GetChapterSlot(1)->IsPossibleEnter());
+}
+
+TEST_F(ChapterSelect, LooksLikeTheGame)
+{
+    g.Explore({ 10000 });
+    g.Data().SetChapterPossibleEnter(2);
+    Open();
+    g.game.Step(5);
+    auto const file = g.game.DataFolder() / "chapter_select.png";
+    ASSERT_TRUE(testing_support::SaveScreenshot(g.game, file));
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / "chapter_select.png", std::filesystem::copy_options::overwrite_existing);
+}
+
+}
