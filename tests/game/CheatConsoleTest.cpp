@@ -1,3 +1,4 @@
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
 #include "game/constants/DeveloperMode.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,8 @@ TEST_F(CheatConsoleGame, ATapOpensThePanelWithTheVersionsAndTheCloseControlShuts
     EXPECT_FALSE(TheConsole().ObjectOfFlyingButton()->ActiveSelf());
     EXPECT_EQ(TheConsole().Info()->Text(), "Version : " + engine::DeviceInfo::Current().appVersion + "\nApp Version : 14\nBV : \n")
         << "no server configuration yet";
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        testing_support::SaveScreenshot(game, std::filesystem::path(folder) / "cheat-console.png");
 
     TheConsole().OnTouchDismiss();
     EXPECT_FALSE(PanelOpen());
