@@ -15,6 +15,7 @@
 #include "game/ui/story/UIStorySettlementPopup.h"
 #include "game/ui/story/UIStoryObject.h"
 #include "game/ui/story/UIStoryObjectSlot.h"
+#include "game/ui/story/UIStoryDebug.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStoryMenuPopupHover.h"
 #include "game/ui/story/UIStoryOption.h"
@@ -43,6 +44,8 @@
 #include "framework/tween/FrameworkTweenComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "tools/cheatconsole/CheatConsole.h"
+#include "tools/cheatconsole/CheatFlyingButton.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry)
 {
@@ -63,6 +66,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryObjectSlot>("UIStoryObjectSlot");
     registry.Register<UIStoryOption>("UIStoryOption");
     registry.Register<UIStoryMenuPopup>("UIStoryMenuPopup");
+    registry.Register<UIStoryDebug>("UIStoryDebug");
+    registry.Register<CheatConsole::CheatConsole>("CheatConsole");
+    registry.Register<CheatConsole::CheatFlyingButton>("CheatFlyingButton");
     registry.Register<UIStoryMenuPopupHover>("UIStoryMenuPopupHover");
     RegisterCommonWidgetComponents(registry);
     RegisterChapterMapComponents(registry);

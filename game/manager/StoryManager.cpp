@@ -8,6 +8,7 @@
 #include "game/ui/common/UIEndingCredits.h"
 #include "game/ui/story/UIStoryBaseObject.h"
 #include "game/ui/story/UIStoryChat.h"
+#include "game/ui/story/UIStoryDebug.h"
 #include "game/ui/story/UIStoryEndingPopup.h"
 #include "game/ui/story/UIStoryEndingSelect.h"
 #include "game/ui/story/UIStoryFavor.h"
@@ -60,6 +61,7 @@ void StoryManager::Initialization()
     AddStoryObject<UIStoryObject>(Constants::kPREFAB_STORY_UI_STORY_OBJECT);
     AddStoryObject<UIStoryEndingSelect>(Constants::kPREFAB_STORY_UI_STORY_ENDING_SELECT);
     AddStoryObject<UIStoryMenuPopup>(Constants::kPREFAB_STORY_UI_STORY_MENU_POPUP);
+    AddStoryObject<UIStoryDebug>(Constants::kPREFAB_STORY_UI_STORY_DEBUG);
     Varnock::GameManager::OnIgnoreEvent().AddUnique(IgnoreKey(this), [this] { return IsIgnoreBackKey(); }, this);
 }
 

@@ -62,13 +62,13 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     game.Step();
     EXPECT_EQ(disposed, 1);
     // A new title, the shared message popup made anew by the after-managers, and the new director's story
-    // screens: video layer, subtitles, favor display, choice, options bar, chat, object search, ending selection
-    // and story menu.
-    ASSERT_EQ(ui.CreatedCount(), 11u);
+    // screens: video layer, subtitles, favor display, choice, options bar, chat, object search, ending selection,
+    // story menu and debug panel.
+    ASSERT_EQ(ui.CreatedCount(), 12u);
     EXPECT_NE(ui.GetObject<UITitle>(), oldTitle);
     EXPECT_TRUE(ui.IsCreated<UITitlePopup>());
     EXPECT_FALSE(PopupManager::Instance().IsActivePopup());
-    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 10u);
+    EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 11u);
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
     EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "AchieveManager.Dispose", "SpriteManager.Clear",

@@ -20,7 +20,6 @@ using testing_support::TestRuntime;
 std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_LOBBY_UI_LOBBY_NOTICE,
     Constants::kPREFAB_BUNDLE_UI_BUNDLE,
-    Constants::kPREFAB_STORY_UI_STORY_DEBUG,
     Constants::kPREFAB_RANKING_UI_RANKING,
     Constants::kPREFAB_RANKING_UI_RANKING_USER_SLOT,
     Constants::kPREFAB_RANKING_UI_RANKING_CHAR_BIG_SLOT,
