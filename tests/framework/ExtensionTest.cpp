@@ -1,4 +1,5 @@
 #include "tests/support/TestRuntime.h"
+#include "tests/support/TimeZoneScope.h"
 
 #include "framework/extension/EnumExtension.h"
 #include "framework/extension/FlagExtension.h"
@@ -87,31 +88,9 @@ TEST(ShuffleExtension, PermutesInPlaceAndLeavesOneElementAlone)
     EXPECT_EQ(sorted, (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
 }
 
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(char const* zone)
-    {
-        if (char const* old = std::getenv("TZ"))
-            m_Old = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (m_Old)
-            ::setenv("TZ", m_Old->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> m_Old;
-};
-
 TEST(TimeExtension, EpochMillisecondsInAndOutOfLocalTime)
 {
-    TimeZoneScope seoul("KST-9");
+    testing_support::TimeZoneScope seoul("KST-9");
     DateTime const utc { 1970, 1, 1, 0, 0, 1, 0, DateTime::Kind::Utc };
     EXPECT_EQ(TimeExtension::ParseToEpoch(utc), 1000);
     DateTime const local { 1970, 1, 1, 9, 0, 1, 0, DateTime::Kind::Local };

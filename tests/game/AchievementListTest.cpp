@@ -1,5 +1,6 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/TimeZoneScope.h"
 
 #include "framework/objectpool/PoolManager.h"
 #include "framework/resource/IBundleSource.h"
@@ -34,29 +35,6 @@ namespace {
 
 // Milliseconds of 2025-03-05 23:30 UTC.
 constexpr std::int64_t kMARCH_5_2330_UTC = 1741217400000;
-
-// The TZ variable of the test process, put back afterwards.
-class ZoneScope {
-public:
-    explicit ZoneScope(char const* zone)
-    {
-        if (char const* old = std::getenv("TZ"))
-            m_Old = old;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_Old)
-            ::setenv("TZ", m_Old->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> m_Old;
-};
 
 // n achievement rows "A0".."A{n-1}", each with the demo's first icon and texts.
 std::string AchievementTable(int n)
@@ -163,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(TableSizes, RowPacing,
 
 TEST_F(AchievementList, ARowShowsItsStateAndAClearShowsTheLocalDay)
 {
-    ZoneScope seoul("UTC-9");
+    testing_support::TimeZoneScope seoul("UTC-9");
     Boot();
     auto const& table = TableManager::Instance().GetAchieveDatas();
     ASSERT_GE(table.size(), 3u);
@@ -195,7 +173,7 @@ TEST_F(AchievementList, ARowShowsItsStateAndAClearShowsTheLocalDay)
     }
     EXPECT_EQ(UIRewardSlot::ClearDateText(kMARCH_5_2330_UTC), "2025/03/06");
     {
-        ZoneScope utc("UTC0");
+        testing_support::TimeZoneScope utc("UTC0");
         EXPECT_EQ(UIRewardSlot::ClearDateText(kMARCH_5_2330_UTC), "2025/03/05") << "the same clear in UTC";
     }
     EXPECT_TRUE(game.Problems().empty()) << game.Problems().front();
@@ -245,7 +223,7 @@ TEST_F(AchievementList, ARebuildWhileRowsComeInStartsOverWithoutDoubles)
 
 TEST_F(AchievementList, LooksLikeTheGame)
 {
-    ZoneScope seoul("UTC-9");
+    testing_support::TimeZoneScope seoul("UTC-9");
     Boot();
     auto const& table = TableManager::Instance().GetAchieveDatas();
     Clear(table[0].INDEX, kMARCH_5_2330_UTC);

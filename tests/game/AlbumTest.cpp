@@ -1,5 +1,6 @@
 #include "tests/game/StoryTestSupport.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownToasts.h"
 
 #include "framework/objectpool/PoolManager.h"
 #include "framework/text/TextManager.h"
@@ -86,16 +87,7 @@ public:
     }
     void ForgetSounds() { dynamic_cast<engine::NullAudioDevice&>(g.game.Runtime().Audio().Device()).ClearPlays(); }
 
-    static std::vector<std::string> Toasts()
-    {
-        std::vector<std::string> shown;
-        auto& toasts = UIToastCanvas::Instance()->CacheTransform();
-        for (int i = 0; i < toasts.ChildCount(); ++i)
-            if (auto* toast = toasts.GetChild(i)->GetSceneObject().GetComponent<Varnock::UIToast>())
-                if (toast->GetSceneObject().ActiveInHierarchy())
-                    shown.push_back(toast->m_Text->Text());
-        return shown;
-    }
+    static std::vector<std::string> Toasts() { return testing_support::ShownToasts(); }
 
     StoryGame g;
     int closed { 0 };

@@ -1,5 +1,6 @@
 #include "tests/game/StoryTestSupport.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownToasts.h"
 
 #include "game/ui/map/ResizeContentToFitChildren.h"
 #include "game/ui/map/UIChapterEndingObject.h"
@@ -244,15 +245,6 @@ protected:
         return { x, Map()->ScrollRectOfEpisode()->VerticalNormalizedPosition() };
     }
 
-    bool ToastShown(std::string const& text)
-    {
-        auto& toasts = UIToastCanvas::Instance()->CacheTransform();
-        for (int i = 0; i < toasts.ChildCount(); ++i)
-            if (auto* toast = toasts.GetChild(i)->GetSceneObject().GetComponent<Varnock::UIToast>())
-                if (toast->GetSceneObject().ActiveInHierarchy() && toast->m_Text->Text() == text)
-                    return true;
-        return false;
-    }
 };
 
 TEST_F(ChapterMap, EachStoryNodeIsDrawnAsItsKind)
@@ -595,7 +587,7 @@ TEST_F(ChapterMap, APointNotReachedSaysWhereItOpens)
     first.OnTouch();
     EXPECT_FALSE(g.Data().IsChapterRewarded(101));
     EXPECT_FALSE(g.Data().HasItemQty(Constants::kITEM_VOTE, 1));
-    EXPECT_TRUE(ToastShown("Available at 30% progress."));
+    EXPECT_TRUE(testing_support::IsToastShown("Available at 30% progress."));
 }
 
 TEST_F(ChapterMap, TheBackKeyHandsEverythingBackAndClosesTheMap)
@@ -632,7 +624,7 @@ TEST_F(ChapterMap, ALockedEndingBranchOnlySaysSo)
     ASSERT_FALSE(slot.IsPossibleEnter());
     slot.OnTouch();
     EXPECT_FALSE(UIChapterEndingSelectSlot::IsDirection());
-    EXPECT_TRUE(ToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterEndingSelectSlot::kTEXT_LOCKED)));
+    EXPECT_TRUE(testing_support::IsToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterEndingSelectSlot::kTEXT_LOCKED)));
     g.game.Step(40);
     EXPECT_EQ(Map(), nullptr);
 }

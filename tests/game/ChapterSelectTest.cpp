@@ -1,5 +1,6 @@
 #include "tests/game/StoryTestSupport.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownToasts.h"
 
 #include "game/ui/chapter/ChapterEntryFlow.h"
 #include "game/ui/chapter/UIChapterSelect.h"
@@ -60,15 +61,6 @@ protected:
         return std::find(log.begin(), log.end(), "VideoBundle " + group) != log.end();
     }
 
-    bool ToastShown(std::string const& text)
-    {
-        auto& toasts = UIToastCanvas::Instance()->CacheTransform();
-        for (int i = 0; i < toasts.ChildCount(); ++i)
-            if (auto* toast = toasts.GetChild(i)->GetSceneObject().GetComponent<Varnock::UIToast>())
-                if (toast->GetSceneObject().ActiveInHierarchy() && toast->m_Text->Text() == text)
-                    return true;
-        return false;
-    }
 };
 
 TEST_F(ChapterSelect, ShowsEveryChapterWithALockWhereTheStoryHasNotOpenedIt)
@@ -115,7 +107,7 @@ TEST_P(ChapterSelectEntry, OpensTheMapOnlyOverAReadyOpenChapter)
     g.game.Step();
 
     EXPECT_EQ(Downloaded("Chapter02"), c.open) << "a locked chapter fetches nothing";
-    EXPECT_EQ(ToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterSelectSlot::kTEXT_LOCKED)), !c.open);
+    EXPECT_EQ(testing_support::IsToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterSelectSlot::kTEXT_LOCKED)), !c.open);
     ASSERT_EQ(Map() != nullptr, c.mapOpens);
     EXPECT_EQ(select.GetSceneObject().ActiveSelf(), !c.mapOpens) << "the strip hides under the map and stays otherwise";
     if (!c.mapOpens)

@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ShownToasts.h"
 
 #include "game/ui/story/UIStoryChat.h"
 #include "game/ui/story/UIStoryEndingSelect.h"
@@ -205,12 +206,7 @@ TEST_F(StoryTiming, AClipThatCannotPlayEndsTheEpisodeWithAToast)
     EXPECT_FALSE(g.Layer().GetSceneObject().ActiveSelf());
     std::string const expected = Varnock::TextManager::Instance().GetLocalText(StoryManager::kVIDEO_FAILED_TEXT);
     EXPECT_FALSE(expected.empty());
-    bool shown = false;
-    auto& toasts = UIToastCanvas::Instance()->CacheTransform();
-    for (int i = 0; i < toasts.ChildCount(); ++i)
-        if (auto* toast = toasts.GetChild(i)->GetSceneObject().GetComponent<Varnock::UIToast>())
-            shown |= toast->GetSceneObject().ActiveInHierarchy() && toast->m_Text->Text() == expected;
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(testing_support::IsToastShown(expected));
 }
 
 TEST_F(StoryTiming, TheEmptyNodeLeavesAtOnceAndTheContinuationWaitsForTheNextExit)
