@@ -52,7 +52,8 @@ constexpr std::string_view EnumName(E value)
     return {};
 }
 
-// Member name, or the number as text for an undeclared value (how the original platform prints enums).
+// Member name, or the number as text for an undeclared value, so that one still makes a distinct key
+// and a readable log line.
 template<NamedEnum E>
 std::string EnumToString(E value)
 {

@@ -49,8 +49,8 @@ void AddRange(std::map<std::string, kVIDEO, std::less<>>& table, char const* pre
         table.emplace(std::string(prefix) + std::to_string(n), video);
 }
 
-// Reads a whole number the way the tables' original readers did: blanks around it, an optional sign,
-// nothing else, and no overflow.
+// Reads the chapter number of a clip name: blanks around it and an optional sign are allowed, anything
+// else (or an overflow) is no number, so a malformed name never maps to a chapter.
 std::optional<int> ParseInteger(std::string_view text)
 {
     auto const blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
