@@ -101,6 +101,8 @@ public:
 
     ~Worker()
     {
+        // Answers already waiting in the dispatcher are dropped as well.
+        *m_Open = false;
         {
             std::lock_guard lock(m_Mutex);
             m_Stopping = true;
@@ -251,9 +253,9 @@ private:
         state->total = total > 0 ? static_cast<std::uint64_t>(total) : 0;
         if (state->progressPosted.exchange(true))
             return;
-        m_Dispatcher.Post([state] {
+        m_Dispatcher.Post([state, open = m_Open] {
             state->progressPosted = false;
-            if (!state->cancelled && !state->finished)
+            if (*open && !state->cancelled && !state->finished)
                 state->onProgress({ state->received, state->total });
         });
     }
@@ -346,8 +348,8 @@ private:
 
     void Deliver(StatePtr const& state, HttpResponse response)
     {
-        m_Dispatcher.Post([state, response = std::move(response)] {
-            if (state->cancelled || state->finished.exchange(true))
+        m_Dispatcher.Post([state, open = m_Open, response = std::move(response)] {
+            if (!*open || state->cancelled || state->finished.exchange(true))
                 return;
             if (state->onDone)
                 state->onDone(response);
@@ -355,6 +357,8 @@ private:
     }
 
     MainThreadDispatcher& m_Dispatcher;
+    // False once the client is gone; read by the work posted to the main thread.
+    std::shared_ptr<std::atomic<bool>> m_Open { std::make_shared<std::atomic<bool>>(true) };
     CURLM* m_Multi { nullptr };
     std::thread m_Thread;
     std::mutex m_Mutex;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -152,7 +151,7 @@ TEST_F(HttpClientTest, FailuresAreReportedByKind)
 TEST_F(HttpClientTest, ADownloadAppearsOnlyWhenCompleteAndReportsProgress)
 {
     std::string const payload(3 << 20, 'v');
-    http.server.Get("/clip.mp4", [&](httplib::Request const&, httplib::Response& response) { response.set_content(payload, "video/mp4"); });
+    http.server.Get("/clip.mp4", [payload](httplib::Request const&, httplib::Response& response) { response.set_content(payload, "video/mp4"); });
     base = http.Start();
 
     fs::path const target = t.DataFolder() / "Video_N" / "Chapter01" / "clip.mp4";
@@ -198,16 +197,16 @@ TEST_F(HttpClientTest, AFailedDownloadLeavesNoFile)
 
 TEST_F(HttpClientTest, ACancelledTransferNeverAnswersAndLeavesNoFile)
 {
-    std::atomic<bool> release { false };
-    http.server.Get("/stuck.mp4", [&](httplib::Request const&, httplib::Response& response) {
-        response.set_content_provider(1 << 20, "video/mp4", [&](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+    // Sends a start, then holds the rest back until the end of the test.
+    auto const release = http.MakeGate();
+    http.server.Get("/stuck.mp4", [release](httplib::Request const&, httplib::Response& response) {
+        response.set_content_provider(1 << 20, "video/mp4", [release](std::size_t offset, std::size_t, httplib::DataSink& sink) {
             if (offset == 0) {
                 std::string const start(1024, 's');
                 sink.write(start.data(), start.size());
                 return true;
             }
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            release->Wait();
             return false;
         });
     });
@@ -221,33 +220,35 @@ TEST_F(HttpClientTest, ACancelledTransferNeverAnswersAndLeavesNoFile)
         [&](engine::HttpProgress const& p) { seen = p.received; });
     ASSERT_TRUE(StepUntil([&] { return seen > 0; }));
     EXPECT_TRUE(transfer.IsActive());
+    EXPECT_FALSE(FilesIn(t.DataFolder()).empty()) << "the partial file while it runs";
     transfer.Cancel();
     EXPECT_FALSE(transfer.IsActive());
-    // The worker notices within a pass; give it a few.
-    auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        t.Step();
-    }
-    release = true;
+    // The worker has dropped the transfer once its partial file is gone; nothing it posted before runs.
+    EXPECT_TRUE(StepUntil([&] { return FilesIn(t.DataFolder()).empty(); }));
+    t.Step(3);
     EXPECT_FALSE(answered);
-    EXPECT_TRUE(FilesIn(t.DataFolder()).empty());
 }
 
-TEST_F(HttpClientTest, ClosingTheClientDropsTransfersInFlight)
+TEST_F(HttpClientTest, ClosingTheClientDropsTransfersInFlightAndAnswersNotYetDelivered)
 {
-    http.server.Get("/slow", [](httplib::Request const&, httplib::Response& response) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto const release = http.MakeGate();
+    http.server.Get("/held", [release](httplib::Request const&, httplib::Response& response) {
+        release->Wait();
         response.set_content("late", "text/plain");
     });
+    http.server.Get("/now", [](httplib::Request const&, httplib::Response& response) { response.set_content("early", "text/plain"); });
     base = http.Start();
 
     bool answered = false;
-    client->Send(engine::HttpRequest::Get(base + "/slow"), [&](engine::HttpResponse const&) { answered = true; });
-    client->Send(engine::HttpRequest::Download(base + "/slow", t.DataFolder() / "late.txt"), [&](engine::HttpResponse const&) { answered = true; });
-    t.Step();
+    client->Send(engine::HttpRequest::Get(base + "/held"), [&](engine::HttpResponse const&) { answered = true; });
+    client->Send(engine::HttpRequest::Download(base + "/held", t.DataFolder() / "late.txt"), [&](engine::HttpResponse const&) { answered = true; });
+    client->Send(engine::HttpRequest::Get(base + "/now"), [&](engine::HttpResponse const&) { answered = true; });
+    // No frame runs meanwhile: the early answer waits in the dispatcher when the client goes.
+    auto const deadline = std::chrono::steady_clock::now() + testing_support::kTHREAD_WAIT;
+    while (t.Runtime().Dispatcher().IsEmpty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(t.Runtime().Dispatcher().IsEmpty()) << "the early answer came";
     client.reset();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     t.Step(3);
     EXPECT_FALSE(answered);
     EXPECT_TRUE(FilesIn(t.DataFolder()).empty());

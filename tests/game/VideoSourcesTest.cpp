@@ -16,7 +16,6 @@
 #include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -213,10 +212,10 @@ TEST_F(VideoDownloads, AFailedDownloadLeavesNoFileAndFails)
 
 TEST_F(VideoDownloads, ANewerClipOrAStopCancelsARunningDownload)
 {
-    std::atomic<bool> release { false };
-    cdn.server.Get("/cdn/Video_N/Chapter01/EPISODE_1_01.mp4", [&](httplib::Request const&, httplib::Response& response) {
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The first clip's answer is held back until the test lets it go.
+    auto const release = cdn.MakeGate();
+    cdn.server.Get("/cdn/Video_N/Chapter01/EPISODE_1_01.mp4", [this, release](httplib::Request const&, httplib::Response& response) {
+        release->Wait();
         response.set_content(clipBytes, "video/mp4");
     });
     cdn.server.Get("/cdn/Video_N/Chapter01/EPISODE_1_02.mp4", [&](httplib::Request const&, httplib::Response& response) { response.set_content(clipBytes, "video/mp4"); });
@@ -227,17 +226,17 @@ TEST_F(VideoDownloads, ANewerClipOrAStopCancelsARunningDownload)
     ASSERT_TRUE(StepUntil([&] { return cdn.requests == 1; }));
     manager->SetClip(target, kVIDEO::None, "EPISODE_1_02", false);
     ASSERT_TRUE(StepUntil([&] { return log.FrameOf("start") >= 0; }));
-    release = true;
+    release->Open();
     t.Step(30);
     EXPECT_EQ(player->Source(), engine::VideoSource::File(Local("EPISODE_1_02")));
     EXPECT_FALSE(fs::exists(Local("EPISODE_1_01")));
     EXPECT_TRUE(log.failures.empty());
 
-    release = false;
+    release->Close();
     manager->SetClip(target, kVIDEO::None, "EPISODE_1_01", false);
     ASSERT_TRUE(StepUntil([&] { return cdn.requests == 3; }));
     manager->StopClip();
-    release = true;
+    release->Open();
     t.Step(30);
     EXPECT_TRUE(player->Source().IsNone()) << "a stale download never starts later";
     EXPECT_FALSE(fs::exists(Local("EPISODE_1_01")));
@@ -265,8 +264,9 @@ TEST_F(VideoStreaming, AClipStreamsPlaysAndFillsThePicture)
         if (fs::exists(root / "TestClips" / "TEST_CLIP.mp4"))
             clip = root / "TestClips" / "TEST_CLIP.mp4";
     ASSERT_FALSE(clip.empty()) << "the generated test clip is missing";
-    std::string const bytes = ReadAll(clip);
-    cdn.server.Get("/cdn/Video_N/Chapter01/EPISODE_1_01.mp4", [&](httplib::Request const&, httplib::Response& response) { response.set_content(bytes, "video/mp4"); });
+    // Held by the handler: a request the player still makes while the fixture stops the server finds it.
+    auto const bytes = std::make_shared<std::string const>(ReadAll(clip));
+    cdn.server.Get("/cdn/Video_N/Chapter01/EPISODE_1_01.mp4", [bytes](httplib::Request const&, httplib::Response& response) { response.set_content(*bytes, "video/mp4"); });
 
     Manager& manager = Manager::Instance();
     manager.Initialization();
@@ -278,10 +278,7 @@ TEST_F(VideoStreaming, AClipStreamsPlaysAndFillsThePicture)
     manager.SetClip(target, kVIDEO::None, "EPISODE_1_01", false);
     ASSERT_NE(dynamic_cast<engine::FfmpegVideoPlayer*>(manager.Player()), nullptr);
 
-    for (int i = 0; i < 600 && log.FrameOf("start") < 0 && log.failures.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        t.Step();
-    }
+    ASSERT_TRUE(t.StepUntil([&] { return log.FrameOf("start") >= 0 || !log.failures.empty(); }));
     ASSERT_TRUE(log.failures.empty()) << log.failures[0].message;
     EXPECT_EQ(log.Names(), (std::vector<std::string> { "loading+", "loading-", "prepare", "prestart", "start" }));
     EXPECT_GT(target->Version(), cleared);

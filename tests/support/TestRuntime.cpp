@@ -60,12 +60,25 @@ void TestRuntime::Step(int frames)
         m_Runtime->Tick(m_Platform.PaceFrame(m_Runtime->Clock().targetFrameRate));
 }
 
+bool TestRuntime::StepFrames(std::function<bool()> const& condition, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        if (condition())
+            return true;
+        Step();
+    }
+    return condition();
+}
+
 bool TestRuntime::StepUntil(std::function<bool()> const& condition)
 {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto const bound = m_WaitRanOut ? std::chrono::seconds(1) : kTHREAD_WAIT;
+    auto const deadline = std::chrono::steady_clock::now() + bound;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (std::chrono::steady_clock::now() > deadline) {
+            m_WaitRanOut = true;
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         Step();
     }

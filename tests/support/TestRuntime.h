@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/Waits.h"
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -25,7 +27,12 @@ public:
     std::filesystem::path const& DataFolder() const { return m_DataFolder; }
 
     void Step(int frames = 1);
-    // Steps frames until the condition holds, for work on other threads; false after five real seconds.
+    // Steps frames until the condition holds; false if it still does not after that many frames. For
+    // what happens in game time: the same frames in every run, however fast the machine is.
+    bool StepFrames(std::function<bool()> const& condition, int frames);
+    // Steps frames until the condition holds, for work on other threads (decoders, loaders, HTTP), giving
+    // them a moment between frames. The bound is real time: false after kTHREAD_WAIT, or after a second once
+    // a wait of this runtime has run out, so a broken test fails soon instead of waiting out every check.
     bool StepUntil(std::function<bool()> const& condition);
     void PressBack() { m_Platform.PressBack(); }
 
@@ -37,6 +44,7 @@ private:
     std::shared_ptr<std::vector<std::string>> m_Problems;
     engine::HeadlessPlatform m_Platform;
     std::unique_ptr<engine::Runtime> m_Runtime;
+    bool m_WaitRanOut { false };
 };
 
 // The real game scene booted headless: the start-up script runs as it does in play.
