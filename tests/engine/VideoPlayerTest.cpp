@@ -143,15 +143,8 @@ struct FfmpegFixture : ::testing::Test {
         return {};
     }
 
-    // Frames step at the headless pace; the decoder runs on its own thread, so give it a moment per frame.
-    bool StepUntil(std::function<bool()> const& done, int maxFrames = 600)
-    {
-        for (int i = 0; i < maxFrames && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            t.Step();
-        }
-        return done();
-    }
+    // The decoder runs on its own thread: frames step with a moment for it between them.
+    bool StepUntil(std::function<bool()> const& done) { return t.StepUntil(done); }
 };
 
 TEST_F(FfmpegFixture, AFilePreparesPlaysToItsEndAndReportsOnce)
@@ -169,7 +162,7 @@ TEST_F(FfmpegFixture, AFilePreparesPlaysToItsEndAndReportsOnce)
     EXPECT_EQ(player.CurrentFrame()->height, 180);
     EXPECT_EQ(player.CurrentFrame()->rgba.size(), 320u * 180u * 4u);
 
-    ASSERT_TRUE(StepUntil([&] { return log.Count("loop") > 0; }, 1200));
+    ASSERT_TRUE(StepUntil([&] { return log.Count("loop") > 0; }));
     EXPECT_EQ(log.Count("prepared"), 1);
     EXPECT_EQ(log.Count("started"), 1);
     EXPECT_EQ(log.Count("loop"), 1);
@@ -200,7 +193,7 @@ TEST_F(FfmpegFixture, ALoopingClipKeepsPlayingAndReportsEachLoopPoint)
     player.SetSource(engine::VideoSource::File(Clip("TEST_LOOP")));
     player.SetLooping(true);
     player.Play();
-    ASSERT_TRUE(StepUntil([&] { return log.Count("loop") >= 2; }, 1200));
+    ASSERT_TRUE(StepUntil([&] { return log.Count("loop") >= 2; }));
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_LT(player.Time(), player.Length());
     EXPECT_EQ(log.Count("started"), 1);
@@ -262,7 +255,11 @@ TEST_F(FfmpegFixture, AStopDuringThePrepareDropsTheClipForGood)
     player.SetSource(engine::VideoSource::File(Clip("TEST_CLIP")));
     player.Play();
     player.Stop();
-    StepUntil([] { return false; }, 30);
+    // Half a second with the decoder given its moments: the dropped prepare never completes.
+    for (int i = 0; i < 30; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        t.Step();
+    }
     EXPECT_FALSE(player.IsPrepared());
     EXPECT_TRUE(log.entries.empty());
 }

@@ -187,7 +187,7 @@ TEST_F(Achievements, ARowWithoutConditionsIsNeverRecordedAndAZeroRewardGrantsNot
     EXPECT_FALSE(Data().IsAchievement("NO_CONDITION"));
     EXPECT_EQ(Votes(), 0);
     EXPECT_EQ(VoteToast(), nullptr) << "no vote widget for nothing won";
-    EXPECT_TRUE(Data().WaitForSaves(5s));
+    EXPECT_TRUE(Data().WaitForSaves(testing_support::kTHREAD_WAIT));
     game.Step();
     auto const written = ReadSave(MainPath());
     ASSERT_TRUE(written);

@@ -42,7 +42,7 @@ public:
     void WaitUntilEntered()
     {
         std::unique_lock lock(m_Mutex);
-        ASSERT_TRUE(m_Changed.wait_for(lock, 5s, [this] { return m_Entered > 0; }));
+        ASSERT_TRUE(m_Changed.wait_for(lock, testing_support::kTHREAD_WAIT, [this] { return m_Entered > 0; }));
     }
     void Open(bool pass = true)
     {
@@ -76,7 +76,7 @@ protected:
 
     void SettleSaves()
     {
-        ASSERT_TRUE(manager.WaitForSaves(5s));
+        ASSERT_TRUE(manager.WaitForSaves(testing_support::kTHREAD_WAIT));
         t.Step();
     }
 };

@@ -298,7 +298,7 @@ TEST(ProgressStartUp, TheTableRulesReadTheLoadedSave)
     table_test::InstallScriptFiles();
     DataManager& data = DataManager::Instance();
     data.Initialization();
-    ASSERT_TRUE(data.WaitForSaves(std::chrono::seconds(5)));
+    ASSERT_TRUE(data.WaitForSaves(testing_support::kTHREAD_WAIT));
     runtime.Step();
     ASSERT_TRUE(data.HasUserData());
     ITableProgress const& progress = TableManager::Instance().GetProgress();

@@ -107,7 +107,7 @@ protected:
     // The save file once every save handed in so far is on the disk.
     UserData Written()
     {
-        EXPECT_TRUE(m_Data.WaitForSaves(5s));
+        EXPECT_TRUE(m_Data.WaitForSaves(testing_support::kTHREAD_WAIT));
         m_Runtime.Step();
         return ReadSave(MainPath()).value_or(UserData {});
     }

@@ -74,7 +74,7 @@ TEST(SaveCorruption, EveryDamagedMainFileFallsBackToTheBackupOrTheQuestion)
 
             // The first save keeps a good backup and never copies the damaged main file over it.
             manager.SaveUserDataAsync();
-            ASSERT_TRUE(manager.WaitForSaves(5s));
+            ASSERT_TRUE(manager.WaitForSaves(testing_support::kTHREAD_WAIT));
             EXPECT_TRUE(ReadSave(MainPath()).has_value());
             if (std::string(backup) == "good") {
                 EXPECT_EQ(VotesIn(BackupPath()), 2);

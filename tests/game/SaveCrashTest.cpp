@@ -48,7 +48,7 @@ void Send(int fd, std::int32_t value)
                 ++data.ITEM_DATA[0].QTY;
                 manager.SaveUserDataAsync();
             }
-            if (!manager.WaitForSaves(5s))
+            if (!manager.WaitForSaves(testing_support::kTHREAD_WAIT))
                 ::_exit(5);
             t.Runtime().Dispatcher().Drain();
             Send(fd, data.ITEM_DATA[0].QTY);

@@ -188,12 +188,13 @@ TEST_F(StoryData, ARestartStartsFromNothing)
     Story().EnqueueIndividualSeqQueue(StoryNodes::Get(10400));
     Story().EnqueueCutsceneQueue(2200);
     Story().AddSearchObject(3);
-    StoryDataManager const* before = &Story();
+    ASSERT_EQ(Story().CurrentData()->INDEX, 10000);
+    ASSERT_FALSE(Story().IsEmptyCutsceneQueue());
 
+    // A fresh state, whatever address the new manager gets.
     Story().DisposeObject();
     EXPECT_FALSE(StoryDataManager::HasInstance());
     StoryDataManager& fresh = Story();
-    EXPECT_NE(&fresh, before);
     EXPECT_EQ(fresh.CurrentData()->INDEX, 0);
     EXPECT_EQ(fresh.ChapterIndex(), 0);
     EXPECT_TRUE(fresh.GetRewardData()->empty());

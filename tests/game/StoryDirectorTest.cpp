@@ -67,7 +67,7 @@ TEST_F(StoryDirector, APlainEpisodePlaysToItsEndAndIntoTheNextOne)
     EXPECT_EQ(log[g.continuationAt - 1], "Achievements 1,2,3,5,6") << "the exit checks the achievements before the continuation";
 
     // The save on disk says the same.
-    ASSERT_TRUE(g.Data().WaitForSaves(std::chrono::seconds(5)));
+    ASSERT_TRUE(g.Data().WaitForSaves(testing_support::kTHREAD_WAIT));
     auto const written = save_testing::ReadSave(save_testing::MainPath());
     ASSERT_TRUE(written);
     EXPECT_EQ(written->STORY_DATA.CURRENT_ROUTE, (std::vector<int> { 10000, 10100, 10200 }));

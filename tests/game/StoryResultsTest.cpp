@@ -42,15 +42,7 @@ protected:
     StoryGame g;
 
     // Steps frame by frame (the gauges run on game time, not on real time) until the condition holds.
-    bool StepFrames(std::function<bool()> const& condition, int frames = 2400)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (condition())
-                return true;
-            g.game.Step();
-        }
-        return condition();
-    }
+    bool StepFrames(std::function<bool()> const& condition, int frames = 2400) { return g.game.StepFrames(condition, frames); }
 
     // Plays the route's last episode and the chapter's last one after it, up to the results.
     UIStorySettlementPopup* OpenResults(std::vector<int> const& route)
@@ -174,12 +166,13 @@ TEST_F(StoryResults, ContinuePlaysTheNextChapterAndClosesOnItsFirstClip)
     EXPECT_EQ(g.Route().back(), 20000) << "a second touch does not enter again";
     EXPECT_EQ(Results(), results) << "the results stay while the next clip loads";
 
-    // The first clip's start closes the results; the story plays on into chapter 2.
-    ASSERT_TRUE(StepFrames([] { return Results() == nullptr; }));
+    // The first clip's start closes the results; the story plays on into chapter 2. The clip is decoded
+    // on its own thread, so this waits with moments for it, not for a number of frames.
+    ASSERT_TRUE(g.game.StepUntil([] { return Results() == nullptr; }));
     EXPECT_TRUE(g.Director().IsPlay());
     EXPECT_EQ(g.Logged("EpisodeStart"), (std::vector<std::string> { "EpisodeStart 20000" }));
     EXPECT_EQ(g.continuations, 0);
-    ASSERT_TRUE(g.Watch());
+    ASSERT_TRUE(g.SkipToTheEnd()) << "the clip that closed the results has started";
     EXPECT_EQ(g.Current(), 20100) << "later clips run without the results";
 }
 

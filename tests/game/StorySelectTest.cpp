@@ -173,7 +173,7 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         EXPECT_EQ(s.Favor(c.favoredCharacter), favoredBefore + 3);
         EXPECT_EQ(s.Favor(other), otherBefore) << "the other choice's favor is not earned";
 
-        ASSERT_TRUE(s.g().Data().WaitForSaves(std::chrono::seconds(5)));
+        ASSERT_TRUE(s.g().Data().WaitForSaves(testing_support::kTHREAD_WAIT));
         auto const written = save_testing::ReadSave(save_testing::MainPath());
         ASSERT_TRUE(written);
         EXPECT_EQ(written->STORY_DATA.CURRENT_ROUTE, (std::vector<int> { 10000, 10100, 10200, c.next }));

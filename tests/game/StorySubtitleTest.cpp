@@ -221,7 +221,7 @@ TEST_F(SubtitleScreen, TheDirectorStartsThemWithEachClipAndTheClipsEndClearsThem
         visibleAtEnd = Visible();
         textAtEnd = Shown();
     });
-    ASSERT_TRUE(g.Watch());
+    ASSERT_TRUE(g.SkipToTheEnd()) << "the clip is running: its end, not the next clip's";
     EXPECT_FALSE(visibleAtEnd);
     EXPECT_EQ(textAtEnd, "");
 

@@ -110,8 +110,9 @@ public:
         });
     }
 
-    // Steps until the running clip has started, then skips it to its end and steps until its finish was
-    // handled (the next episode entered, or the story left).
+    // Steps until the next clip has started, then skips it to its end and steps until its finish was
+    // handled (the next episode entered, or the story left). For a clip that has started already, use
+    // SkipToTheEnd: waiting here for the start after it would play that clip out.
     bool Watch()
     {
         int const starts = m_Starts;
@@ -119,6 +120,12 @@ public:
             return false;
         if (!Director().IsPlay())
             return true;
+        return SkipToTheEnd();
+    }
+
+    // Skips the clip that is playing to its end and steps until its finish was handled.
+    bool SkipToTheEnd()
+    {
         game.Step(3);
         int const finishes = m_Finishes;
         Video().Skip();

@@ -18,13 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -409,10 +407,7 @@ TEST(StoryVideoPicture, APlayingClipFillsTheScreenOnceTheFadeIsOver)
 
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_01", false);
     auto const ready = [&] { return game.Logged("start") && game.manager->GetVideoTime() >= 0.6 && game.layer->Sequence() == nullptr; };
-    for (int i = 0; i < 900 && !ready() && !game.Logged("failed"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        game.Step();
-    }
+    ASSERT_TRUE(game.StepUntil([&] { return ready() || game.Logged("failed"); }));
     ASSERT_FALSE(game.Logged("failed"));
     ASSERT_TRUE(game.Logged("start"));
     ASSERT_EQ(game.layer->Sequence(), nullptr) << "the fade is over";

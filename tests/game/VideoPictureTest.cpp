@@ -12,11 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -52,10 +50,7 @@ TEST(VideoPicture, APlayingClipsFrameIsWhatTheScreenShows)
     Manager::OnPreStartHandler().Add([&](engine::VideoPlayer&) { started = static_cast<int>(t.Runtime().Clock().frameCount); });
     Manager::OnFailedHandler().Add([&](Manager::VideoFailure const&) { failed = true; });
     manager.SetClip(target, Manager::kVIDEO::None, "EPISODE_1_01", false);
-    for (int i = 0; i < 600 && (started < 0 || manager.GetVideoTime() < 0.5) && !failed; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        t.Step();
-    }
+    ASSERT_TRUE(t.StepUntil([&] { return (started >= 0 && manager.GetVideoTime() >= 0.5) || failed; }));
     ASSERT_FALSE(failed);
     ASSERT_GE(started, 0);
     manager.Pause();

@@ -158,10 +158,14 @@ TEST_F(VideoEvents, HandlersOutliveARestartOfTheManager)
 {
     int prepared = 0;
     Manager::OnPrepareHandler().Add([&](engine::VideoPlayer&) { ++prepared; });
+    engine::Ref<engine::SceneObject> const before(&manager->GetSceneObject());
     manager->DisposeObject();
     t.Step();
+    // Told by the object's life, not its address: a new manager may well sit where the old one was.
+    ASSERT_FALSE(before) << "the manager and its object are gone";
+    ASSERT_FALSE(Manager::HasInstance());
     Manager& again = Manager::Instance();
-    ASSERT_NE(&again, manager);
+    manager = nullptr;
     again.GetSceneObject().AddComponent<engine::ScriptedVideoPlayer>();
     again.Initialization();
     again.SetClipFinder([](std::string_view, std::string_view entry) { return std::optional(engine::VideoSource::File(std::string(entry))); });
