@@ -69,6 +69,22 @@ TEST(RichText, StylesNestAndUnwind)
     EXPECT_TRUE(spans[4].style.underline && spans[4].style.strike);
 }
 
+TEST(RichText, ManyUnclosedBracketsStayText)
+{
+    // Each '<' looks no further than the next '<' for its '>'.
+    std::string const open(200000, '<');
+    EXPECT_EQ(Plain(RichText::Parse(open)), open);
+    std::string mixed;
+    for (int i = 0; i < 20000; ++i)
+        mixed += "<b x <i>y";
+    std::string shown;
+    for (int i = 0; i < 20000; ++i)
+        shown += "<b x y";
+    auto const spans = RichText::Parse(mixed + ">");
+    EXPECT_EQ(Plain(spans), shown + ">");
+    EXPECT_TRUE(spans.back().style.italic);
+}
+
 TEST(RichText, OffShowsTagsAsText)
 {
     EXPECT_EQ(Plain(RichText::Parse("<b>x</b>", false)), "<b>x</b>");
