@@ -35,6 +35,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file)
 
 void PreferenceStore::Load()
 {
+    FileStore::RemoveStaleTemporaryFiles(m_File);
     auto text = FileStore::ReadAll(m_File);
     if (!text)
         return;
