@@ -14,6 +14,14 @@ namespace {
 
 constexpr std::array kDataExtensions { ".json", ".png", ".mp4", ".ogg", ".wav", ".txt" };
 
+// What a compressed entry may inflate to. Tables, images and sounds stay far below it; a larger claim is a
+// corrupt or hostile directory, refused before anything is allocated for it.
+constexpr std::uint64_t kMaxInflatedSize = std::uint64_t(512) << 20;
+// Deflate cannot do better than about 1032 to 1; a claim beyond that is no deflate stream of this size.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// Reads grow the buffer as bytes arrive, never by the size the directory claims.
+constexpr std::uint64_t kReadChunk = std::uint64_t(1) << 20;
+
 std::uint32_t ReadU32(unsigned char const* p)
 {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
@@ -83,6 +91,17 @@ std::optional<std::uint64_t> DataOffset(std::filesystem::path const& file, std::
     return localHeader + 30 + ReadU16(&header[26]) + ReadU16(&header[28]);
 }
 
+// Whether an entry's stated sizes fit the pack file: its compressed bytes lie inside the file, and what they
+// inflate to is within reach of deflate and below the bound.
+bool PlausibleSize(zip_stat_t const& stat, std::uint64_t fileSize)
+{
+    if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE) || stat.comp_size > fileSize)
+        return false;
+    if (stat.comp_method == ZIP_CM_STORE)
+        return stat.size == stat.comp_size;
+    return stat.size <= kMaxInflatedSize && stat.size <= stat.comp_size * kMaxDeflateRatio + 1024;
+}
+
 }
 
 bool ContentPack::IsDataEntryName(std::string_view name)
@@ -100,6 +119,12 @@ ContentPack::OpenResult ContentPack::Open(std::filesystem::path const& file)
     std::string const label = file.filename().string();
     if (!ContentName::IsSafeName(label)) {
         result.error = "unsafe pack name '" + label + "'";
+        return result;
+    }
+    std::error_code sizeError;
+    std::uint64_t const fileSize = std::filesystem::file_size(file, sizeError);
+    if (sizeError) {
+        result.error = label + ": " + sizeError.message();
         return result;
     }
     int code = 0;
@@ -145,6 +170,11 @@ ContentPack::OpenResult ContentPack::Open(std::filesystem::path const& file)
             else
                 entry.stored = false;
         }
+        bool const fits = PlausibleSize(stat, fileSize) && (!entry.stored || entry.dataOffset <= fileSize - entry.size);
+        if (!fits) {
+            result.error = label + ": entry '" + name + "' claims " + std::to_string(stat.size) + " bytes, more than the pack can hold";
+            return result;
+        }
         if (!pack->m_IndexByName.emplace(name, pack->m_Entries.size()).second) {
             result.error = label + ": duplicate entry '" + name + "'";
             return result;
@@ -182,10 +212,29 @@ std::string ContentPack::Load(std::uint64_t index, std::uint64_t size, std::stri
         error = zip_strerror(m_Archive);
         return data;
     }
-    data.resize(size);
-    zip_int64_t const read = size ? zip_fread(file, data.data(), size) : 0;
-    if (read < 0 || static_cast<std::uint64_t>(read) != size)
-        error = zip_file_strerror(file);
+    // The stated size was checked at open, but the bytes behind it may still lie: the buffer grows with what
+    // is actually read, and a stream longer or shorter than stated is an error.
+    std::uint64_t got = 0;
+    for (;;) {
+        std::uint64_t const want = std::min(kReadChunk, size - got + 1);
+        data.resize(static_cast<std::size_t>(got + want));
+        zip_int64_t const read = zip_fread(file, data.data() + got, want);
+        if (read < 0) {
+            error = zip_file_strerror(file);
+            break;
+        }
+        got += static_cast<std::uint64_t>(read);
+        if (got > size) {
+            error = "the entry holds more than its stated " + std::to_string(size) + " bytes";
+            break;
+        }
+        if (read == 0) {
+            if (got != size)
+                error = "the entry holds " + std::to_string(got) + " of its stated " + std::to_string(size) + " bytes";
+            break;
+        }
+    }
+    data.resize(static_cast<std::size_t>(std::min(got, size)));
     zip_fclose(file);
     return data;
 }

@@ -8,6 +8,8 @@
 #include "engine/core/SceneObject.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,6 +24,17 @@ struct FieldCodec;
 
 namespace detail {
 
+// A JSON number as T, unless it lies beyond T's range (it would become infinity).
+template<typename T>
+bool ReadFinite(Json const& json, T& out)
+{
+    double const value = json.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max()))
+        return false;
+    out = static_cast<T>(value);
+    return true;
+}
+
 inline bool ReadFloats(Json const& json, float* out, std::size_t count, TemplateContext& context)
 {
     if (!json.is_array() || json.size() != count) {
@@ -29,11 +42,10 @@ inline bool ReadFloats(Json const& json, float* out, std::size_t count, Template
         return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (!json[i].is_number()) {
+        if (!json[i].is_number() || !ReadFinite(json[i], out[i])) {
             context.Error("expected a number");
             return false;
         }
-        out[i] = json[i].get<float>();
     }
     return true;
 }
@@ -70,11 +82,10 @@ template<typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static bool Read(Json const& json, T& out, TemplateContext& context)
     {
-        if (!json.is_number()) {
+        if (!json.is_number() || !detail::ReadFinite(json, out)) {
             context.Error("expected a number");
             return false;
         }
-        out = json.get<T>();
         return true;
     }
 };

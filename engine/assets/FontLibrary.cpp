@@ -3,6 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -28,8 +29,9 @@ FontLibrary::FontLibrary()
 
 FontLibrary::~FontLibrary()
 {
-    for (auto& [key, font] : m_Open)
-        TTF_CloseFont(font);
+    for (auto& [key, face] : m_Open)
+        if (face.font)
+            TTF_CloseFont(face.font);
     if (m_TtfStarted)
         TTF_Quit();
     // fontconfig keeps its configuration until told otherwise; each library releases what it loaded.
@@ -151,14 +153,37 @@ void FontLibrary::LocateFiles(LanguageFont& font)
 
 TTF_Font* FontLibrary::Open(std::pair<std::string, int> const& file, int pixelSize)
 {
+    std::int64_t const frame = Time::FrameCount();
     auto const key = std::make_tuple(file.first, file.second, pixelSize);
-    if (auto it = m_Open.find(key); it != m_Open.end())
-        return it->second;
+    if (auto it = m_Open.find(key); it != m_Open.end()) {
+        it->second.lastFrame = frame;
+        return it->second.font;
+    }
+    if (m_Open.size() >= kKEPT_FACES)
+        CloseUnused(frame);
     TTF_Font* font = m_TtfStarted ? TTF_OpenFontIndex(file.first.c_str(), pixelSize, file.second) : nullptr;
     if (!font)
         Log::Error("The font '", file.first, "' could not be opened: ", TTF_GetError());
-    m_Open.emplace(key, font);
+    m_Open.emplace(key, OpenFace { font, frame });
     return font;
+}
+
+// Closes the least recently used faces until kKEPT_FACES - 1 remain, sparing every face asked for in this
+// frame: a layout holds its faces until it has drawn.
+void FontLibrary::CloseUnused(std::int64_t frame)
+{
+    std::vector<decltype(m_Open)::iterator> unused;
+    for (auto it = m_Open.begin(); it != m_Open.end(); ++it)
+        if (it->second.lastFrame < frame)
+            unused.push_back(it);
+    std::sort(unused.begin(), unused.end(), [](auto a, auto b) { return a->second.lastFrame < b->second.lastFrame; });
+    for (auto it : unused) {
+        if (m_Open.size() < kKEPT_FACES)
+            break;
+        if (it->second.font)
+            TTF_CloseFont(it->second.font);
+        m_Open.erase(it);
+    }
 }
 
 FontFace FontLibrary::Face(std::string_view language, int pixelSize, bool bold, bool italic)

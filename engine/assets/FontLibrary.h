@@ -2,6 +2,8 @@
 
 #include "engine/assets/Json.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,6 +31,8 @@ struct FontFace {
 //       "languages": { "Korean": { "family": "Noto Sans CJK KR", "style": "Regular", "boldStyle": "Bold" } } }
 //
 // Glyphs missing from the language's font are drawn with the first fallback language's font that has them.
+// A face stays valid for the rest of the frame it was asked for in; later on, the library may close the
+// faces it has not been asked for lately, so that a text of many sizes does not keep them all open.
 class FontLibrary {
 public:
     FontLibrary();
@@ -55,6 +59,11 @@ public:
     // The font file fontconfig picks for a family and style, with its index inside a collection.
     static std::optional<std::pair<std::string, int>> Locate(std::string const& family, std::string const& style);
 
+    // How many faces (file, size) are open now.
+    std::size_t OpenFaceCount() const { return m_Open.size(); }
+    // The open faces kept from one frame to the next; more are closed, least recently used first.
+    static constexpr std::size_t kKEPT_FACES = 32;
+
 private:
     struct LanguageFont {
         std::string family;
@@ -68,12 +77,18 @@ private:
     LanguageFont* FindLanguage(std::string_view language);
     void LocateFiles(LanguageFont& font);
     TTF_Font* Open(std::pair<std::string, int> const& file, int pixelSize);
+    void CloseUnused(std::int64_t frame);
+
+    struct OpenFace {
+        TTF_Font* font { nullptr };
+        std::int64_t lastFrame { 0 };
+    };
 
     bool m_TtfStarted { false };
     std::string m_Language { "English" };
     std::vector<std::string> m_Fallbacks;
     std::map<std::string, LanguageFont, std::less<>> m_Languages;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> m_Open;
+    std::map<std::tuple<std::string, int, int>, OpenFace> m_Open;
 };
 
 }

@@ -11,6 +11,9 @@ namespace engine {
 namespace {
 
 constexpr int kMaxNesting = 16;
+// How deep objects may sit below the root a build starts from, embedded templates included. Real screens
+// stay within ten levels; the bound keeps a hostile file from running the loader off its stack.
+constexpr int kMaxObjectDepth = 100;
 
 bool IsNodeKey(std::string_view key)
 {
@@ -94,6 +97,15 @@ SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, Te
         context.Error("an object node must be a JSON object");
         return nullptr;
     }
+    if (m_ObjectDepth >= kMaxObjectDepth) {
+        context.Error("objects nest too deeply (more than " + std::to_string(kMaxObjectDepth) + " levels)");
+        return nullptr;
+    }
+    ++m_ObjectDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } const leave { m_ObjectDepth };
     Scene& scene = m_Runtime.GetScene();
     SceneObject* object = nullptr;
 
@@ -128,7 +140,13 @@ SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, Te
         if (!IsNodeKey(key))
             context.Error("unknown node key '" + key + "'");
 
-    std::string name = node.value("name", std::string("Object"));
+    std::string name = "Object";
+    if (auto it = node.find("name"); it != node.end()) {
+        if (it->is_string())
+            name = it->get<std::string>();
+        else
+            context.Error("'name' must be a text");
+    }
     bool const rect = node.contains("rect") || (!node.contains("transform") && parent && parent->GetRectTransform());
     object = parent ? &scene.CreateDetachedChild(*parent, name, rect) : &scene.CreateDetached(name, rect);
     context.PushLocation(name);
@@ -158,7 +176,12 @@ SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, Te
             context.Error("'components' must be an array");
         else
             for (auto const& entry : *it) {
-                std::string const typeName = entry.is_object() ? entry.value("type", std::string()) : std::string();
+                auto const typeField = entry.is_object() ? entry.find("type") : entry.end();
+                if (!entry.is_object() || typeField == entry.end() || !typeField->is_string()) {
+                    context.Error("a component must be an object with a 'type' text");
+                    continue;
+                }
+                std::string const typeName = typeField->get<std::string>();
                 ComponentType const* type = m_Runtime.Registry().Find(typeName);
                 if (!type) {
                     context.Error("unknown component type '" + typeName + "'");

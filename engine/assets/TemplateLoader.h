@@ -43,6 +43,7 @@ private:
     void ApplyTransform(SceneObject& object, Json const& node, TemplateContext& context);
 
     Runtime& m_Runtime;
+    int m_ObjectDepth { 0 };
 };
 
 }

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <deque>
@@ -126,6 +128,29 @@ bool WriteAtomically(std::filesystem::path const& path, std::string_view data)
     return true;
 }
 
+}
+
+void FileStore::RemoveStaleTemporaryFiles(std::filesystem::path const& path)
+{
+    std::string const prefix = path.filename().string() + ".tmp";
+    std::filesystem::path const folder = path.parent_path();
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
+    for (std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::string const name = it->path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        // The writer's process id follows ".tmp"; a writer that still runs may be about to rename its file.
+        std::string_view const rest = std::string_view(name).substr(prefix.size());
+        long pid = 0;
+        auto const [digitsEnd, problem] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+        if (problem != std::errc() || digitsEnd == rest.data() + rest.size() || *digitsEnd != '-')
+            continue;
+        bool const running = pid != ::getpid() && pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+        std::error_code kindError;
+        if (!running && it->is_regular_file(kindError))
+            Delete(it->path());
+    }
 }
 
 std::filesystem::path FileStore::DataFile(std::string_view name)

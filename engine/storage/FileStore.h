@@ -37,6 +37,11 @@ public:
     // in the order they were asked for.
     static void WriteAllAsync(std::filesystem::path path, std::string data, std::function<void(bool)> done = {});
 
+    // Removes the temporary files that writes of path left behind when their process was killed midway
+    // ("name.tmp<pid>-<n>" beside it, of a process that no longer runs, or of this one, which has not
+    // written path yet when it calls this).
+    static void RemoveStaleTemporaryFiles(std::filesystem::path const& path);
+
     // Test hook: called between writing the temporary file and renaming it. Answering false makes the
     // write stop there as if the process had died, leaving the temporary file behind.
     using InterruptHook = std::function<bool(std::filesystem::path const& target)>;

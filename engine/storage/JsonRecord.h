@@ -86,9 +86,11 @@ struct JsonValueCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same
         }
         if (json.is_number_float()) {
             // Tables edited by hand sometimes hold 3.0 where 3 is meant.
+            // The range is [min, 2^digits): T's max itself is often not a double (INT64_MAX rounds up to
+            // 2^63), so the upper end is compared as the exact power of two above it.
             double const value = json.get<double>();
-            if (std::trunc(value) != value || value < static_cast<double>(std::numeric_limits<T>::min())
-                || value > static_cast<double>(std::numeric_limits<T>::max()))
+            double const upper = std::ldexp(1.0, std::numeric_limits<T>::digits);
+            if (std::trunc(value) != value || value < static_cast<double>(std::numeric_limits<T>::min()) || value >= upper)
                 return false;
             out = static_cast<T>(value);
             return true;
@@ -104,7 +106,12 @@ struct JsonValueCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     {
         if (!json.is_number())
             return false;
-        out = json.get<T>();
+        // A number beyond T's range would become infinity, which JSON cannot hold: it is refused like any
+        // other value that does not fit.
+        double const value = json.get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
+        out = static_cast<T>(value);
         return true;
     }
     static Json Write(T value)

@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/storage/FileStore.h"
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -34,6 +35,7 @@ PreferenceStore::PreferenceStore(std::filesystem::path file)
 
 void PreferenceStore::Load()
 {
+    FileStore::RemoveStaleTemporaryFiles(m_File);
     auto text = FileStore::ReadAll(m_File);
     if (!text)
         return;
@@ -79,7 +81,11 @@ float PreferenceStore::GetFloat(std::string_view key, float fallback) const
     auto it = m_Values.find(key);
     if (it == m_Values.end() || !it->is_number_float())
         return fallback;
-    return it->get<float>();
+    // A value beyond float's range (the file is outside data too) would come back as infinity.
+    double const value = it->get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+        return fallback;
+    return static_cast<float>(value);
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value)

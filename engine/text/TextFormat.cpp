@@ -26,12 +26,26 @@ std::string GroupThousands(std::string const& digits)
     return out;
 }
 
+// The widest alignment an item may ask for; a wider one makes the item plain text. Patterns come from
+// downloaded tables, and a few bytes of "{0,99999}" must not turn into megabytes of spaces.
+constexpr int kMaxAlignment = 1000;
+
+// printf of one number with a precision, as long as the text needs: a double's fixed-point text alone
+// can run past 300 digits.
+std::string PrintNumber(char const* format, int precision, double value)
+{
+    int const length = std::snprintf(nullptr, 0, format, precision, value);
+    if (length <= 0)
+        return {};
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, precision, value);
+    return text;
+}
+
 // Fixed-point text of |value| with exactly decimals digits after the point (correctly rounded).
 std::string FixedAbs(double value, int decimals)
 {
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::fabs(value));
-    return buffer;
+    return PrintNumber("%.*f", decimals, std::fabs(value));
 }
 
 std::string ShortestDouble(double value)
@@ -159,11 +173,7 @@ std::optional<std::string> StandardFormat(Number const& n, std::string_view spec
     case 'g':
         if (!precision || *precision == 0)
             return Plain(n);
-        {
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.*G", *precision, n.value);
-            return std::string(buffer);
-        }
+        return PrintNumber("%.*G", *precision, n.value);
     case 'P':
     case 'p': {
         int const decimals = precision.value_or(2);
@@ -361,12 +371,12 @@ std::string TextFormat::Format(std::string_view pattern, std::initializer_list<F
                 ++j;
             }
             bool digits = false;
-            while (j < pattern.size() && IsDigit(pattern[j]) && width < 10000) {
-                width = width * 10 + (pattern[j] - '0');
+            while (j < pattern.size() && IsDigit(pattern[j])) {
+                width = std::min(width * 10 + (pattern[j] - '0'), kMaxAlignment + 1);
                 digits = true;
                 ++j;
             }
-            valid = digits;
+            valid = digits && width <= kMaxAlignment;
             if (negative)
                 width = -width;
         }

@@ -213,10 +213,10 @@ std::vector<TextSpan> RichText::Parse(std::string_view text, bool richText)
             continue;
         }
         if (richText && c == '<') {
-            std::size_t const close = text.find('>', i + 1);
-            std::size_t const nextOpen = text.find('<', i + 1);
-            // A '<' whose '>' comes after another '<' (or never) is plain text.
-            if (close != std::string_view::npos && (nextOpen == std::string_view::npos || close < nextOpen)) {
+            // A '<' whose '>' comes after another '<' (or never) is plain text. The search stops at the
+            // next '<', so a text of unclosed '<' is read in one pass.
+            std::size_t const close = text.find_first_of("<>", i + 1);
+            if (close != std::string_view::npos && text[close] == '>') {
                 std::string_view const body = text.substr(i + 1, close - i - 1);
                 flush(i);
                 if (parser.Tag(body)) {

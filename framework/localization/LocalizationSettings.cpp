@@ -2,6 +2,7 @@
 
 #include "framework/preference/PreferenceManager.h"
 
+#include "engine/assets/JsonField.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/DeviceInfo.h"
 #include "engine/core/Log.h"
@@ -49,17 +50,26 @@ bool LocalizationSettings::Load(engine::Json const& asset)
         return false;
     if (auto it = asset.find("m_List"); it != asset.end() && it->is_array()) {
         for (auto const& entry : *it) {
-            std::string const language = entry.value("m_Language", std::string {});
+            std::string language;
+            bool isDefault = false;
+            if (!engine::ReadJsonField(entry, "m_Language", language) || !engine::ReadJsonField(entry, "m_IsDefault", isDefault)) {
+                engine::Log::Warning("The language settings list an entry that is no object of a text m_Language and a true or false m_IsDefault");
+                continue;
+            }
             if (!IsSystemLanguageName(language) || language == kUNKNOWN || language == kCHINESE) {
                 engine::Log::Warning("The language settings list '", language, "', which is no device language");
                 continue;
             }
-            m_List.push_back({ language, entry.value("m_IsDefault", false) });
+            m_List.push_back({ language, isDefault });
         }
     }
     if (auto it = asset.find("m_UnknownLanguageList"); it != asset.end() && it->is_array()) {
         for (auto const& entry : *it) {
-            std::string const name = entry.value("m_Language", std::string {});
+            std::string name;
+            if (!engine::ReadJsonField(entry, "m_Language", name)) {
+                engine::Log::Warning("The language settings list an extra language that is no object of a text m_Language");
+                continue;
+            }
             auto const language = engine::EnumParse<UnknownLanguageData::kLANGUAGE>(name);
             if (!language) {
                 engine::Log::Warning("The language settings list '", name, "', which is no extra language");

@@ -3,6 +3,7 @@
 #include "framework/localization/LocalizationSettings.h"
 
 #include "engine/assets/FontLibrary.h"
+#include "engine/assets/JsonField.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -47,10 +48,14 @@ void LocalizedFontAsset::Load(engine::Json const& asset)
         if (!entry.is_object())
             continue;
         LocalizedFontData data;
-        data.LANGUAGE = entry.value("LANGUAGE", std::string {});
-        if (auto unknown = engine::EnumParse<UnknownLanguageData::kLANGUAGE>(entry.value("UNKNOWN_LANGUAGE", std::string {})))
+        std::string unknownLanguage;
+        if (!engine::ReadJsonField(entry, "LANGUAGE", data.LANGUAGE) || !engine::ReadJsonField(entry, "UNKNOWN_LANGUAGE", unknownLanguage)
+            || !engine::ReadJsonField(entry, "FONT_ASSET", data.FONT_ASSET)) {
+            engine::Log::Warning("The font table has an entry whose LANGUAGE, UNKNOWN_LANGUAGE or FONT_ASSET is no text");
+            continue;
+        }
+        if (auto unknown = engine::EnumParse<UnknownLanguageData::kLANGUAGE>(unknownLanguage))
             data.UNKNOWN_LANGUAGE.m_Language = *unknown;
-        data.FONT_ASSET = entry.value("FONT_ASSET", std::string {});
         if (!fonts.HasLanguage(data.FONT_ASSET)) {
             engine::Log::Warning("The font entry of ", data.GetStringLanguage(), " names '", data.FONT_ASSET, "', which the font settings lack");
             continue;

@@ -1,5 +1,7 @@
 #include "framework/localization/TextMaterial.h"
 
+#include "engine/assets/JsonField.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -41,7 +43,10 @@ std::optional<TextMaterial> TextMaterial::Parse(engine::Json const& json, std::s
         return std::nullopt;
     }
     TextMaterial material;
-    material.m_Name = json.value("m_Name", std::string {});
+    if (!engine::ReadJsonField(json, "m_Name", material.m_Name)) {
+        problem = "m_Name is not a text";
+        return std::nullopt;
+    }
     if (auto it = json.find("m_Fonts"); it != json.end()) {
         if (!it->is_array()) {
             problem = "m_Fonts is not a list";

@@ -1,5 +1,7 @@
 #include "framework/localization/TextMaterialPresetCollection.h"
 
+#include "engine/assets/JsonField.h"
+
 namespace Varnock {
 
 TextMaterialPresetCollection TextMaterialPresetCollection::Parse(engine::Json const& json, std::vector<std::string>& problems)
@@ -11,7 +13,11 @@ TextMaterialPresetCollection TextMaterialPresetCollection::Parse(engine::Json co
         return collection;
     }
     for (auto const& entry : *it) {
-        std::string const presetName = entry.is_object() ? entry.value("PresetName", std::string {}) : std::string {};
+        std::string presetName;
+        if (!engine::ReadJsonField(entry, "PresetName", presetName)) {
+            problems.push_back("a preset entry is no object with a text PresetName");
+            continue;
+        }
         auto const preset = engine::EnumParse<kTEXT_MATERIAL_PRESET>(presetName);
         if (!preset) {
             problems.push_back("unknown preset '" + presetName + "'");

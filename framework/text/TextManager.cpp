@@ -20,15 +20,24 @@ namespace Varnock {
 
 namespace {
 
+// Into a new string, so that a text of many occurrences costs one pass, not a shift of the rest per hit.
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
 {
     if (from.empty())
         return;
-    std::size_t at = 0;
-    while ((at = text.find(from, at)) != std::string::npos) {
-        text.replace(at, from.size(), to);
-        at += to.size();
+    std::size_t at = text.find(from);
+    if (at == std::string::npos)
+        return;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    for (; at != std::string::npos; at = text.find(from, done)) {
+        out.append(text, done, at - done);
+        out.append(to);
+        done = at + from.size();
     }
+    out.append(text, done);
+    text = std::move(out);
 }
 
 bool IsAsciiAlnum(char c)
@@ -37,19 +46,26 @@ bool IsAsciiAlnum(char c)
 }
 
 // The colour tags of the markup: "[" with exactly six ASCII letters or digits and "]", in text order.
-std::vector<std::string> FindColorTags(std::string const& text)
+// Every "[RRGGBB]" (six letters or digits in brackets) becomes "<color=#RRGGBB>", in one pass. Two such
+// tags cannot overlap, so this is the same as replacing each distinct tag everywhere in turn.
+std::string ReplaceColorTags(std::string const& text)
 {
-    std::vector<std::string> tags;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
     std::size_t at = 0;
     while ((at = text.find('[', at)) != std::string::npos) {
         if (at + 7 < text.size() && text[at + 7] == ']' && std::all_of(text.begin() + static_cast<long>(at) + 1, text.begin() + static_cast<long>(at) + 7, IsAsciiAlnum)) {
-            tags.push_back(text.substr(at, 8));
+            out.append(text, done, at - done);
+            out.append("<color=#").append(text, at + 1, 6).append(">");
             at += 8;
+            done = at;
         } else {
             ++at;
         }
     }
-    return tags;
+    out.append(text, done);
+    return out;
 }
 
 }
@@ -135,10 +151,7 @@ std::string TextManager::BBCode2RichTag(std::string const& input)
     };
     for (auto const& [from, to] : kREPLACEMENTS)
         ReplaceAll(text, from, to);
-    // One search before any colour tag is replaced; each tag found then replaces all its occurrences.
-    for (std::string const& tag : FindColorTags(text))
-        ReplaceAll(text, tag, "<color=#" + tag.substr(1, 6) + ">");
-    return text;
+    return ReplaceColorTags(text);
 }
 
 bool TextManager::ParseJsonToDictionary(std::string_view json, std::string_view language, bool isLocal, bool isClear, bool isConvertingBB2Rich)

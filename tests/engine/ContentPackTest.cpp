@@ -5,6 +5,7 @@
 #include "tests/support/TestContent.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,58 @@ Json ReadJsonFile(fs::path const& file)
     std::ostringstream text;
     text << in.rdbuf();
     return Json::parse(text.str(), nullptr, false);
+}
+
+// A one-entry zip written byte by byte, so that its directory can state sizes its bytes do not have. A
+// stated size from 0xFFFFFFFF on goes into a zip64 field, as a writer of large archives would put it.
+std::string HandMadeZip(std::string const& name, std::string const& bytes, std::uint16_t method, std::uint64_t statedSize, std::uint32_t crc)
+{
+    bool const zip64 = statedSize >= 0xFFFFFFFFu;
+    auto put = [](std::string& out, std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            out.push_back(char(value >> (8 * i) & 0xFF));
+    };
+    std::string extra;
+    if (zip64) {
+        put(extra, 0x0001, 2);
+        put(extra, 16, 2);
+        put(extra, statedSize, 8);
+        put(extra, bytes.size(), 8);
+    }
+    auto common = [&](std::string& out) {
+        put(out, zip64 ? 45 : 20, 2); // version needed
+        put(out, 0, 2); // flags
+        put(out, method, 2);
+        put(out, 0, 4); // time and date
+        put(out, crc, 4);
+        put(out, zip64 ? 0xFFFFFFFFu : bytes.size(), 4);
+        put(out, zip64 ? 0xFFFFFFFFu : statedSize, 4);
+        put(out, name.size(), 2);
+        put(out, extra.size(), 2);
+    };
+    std::string zip;
+    put(zip, 0x04034b50, 4);
+    common(zip);
+    zip += name + extra + bytes;
+    std::size_t const directory = zip.size();
+    put(zip, 0x02014b50, 4);
+    put(zip, zip64 ? 45 : 20, 2); // made by
+    common(zip);
+    put(zip, 0, 2); // comment
+    put(zip, 0, 2); // disk
+    put(zip, 0, 2); // internal attributes
+    put(zip, 0, 4); // external attributes
+    put(zip, 0, 4); // local header offset
+    zip += name + extra;
+    std::size_t const directorySize = zip.size() - directory;
+    put(zip, 0x06054b50, 4);
+    put(zip, 0, 4); // disks
+    put(zip, 1, 2);
+    put(zip, 1, 2);
+    put(zip, directorySize, 4);
+    put(zip, directory, 4);
+    put(zip, 0, 2);
+    return zip;
 }
 
 class ContentPackFixture : public testing::Test {
@@ -189,6 +242,46 @@ TEST_F(ContentPackFixture, RefusesPacksWithUnsafeOrNonDataEntries)
         auto const opened = ContentPack::Open(file);
         EXPECT_FALSE(opened) << name;
         EXPECT_NE(opened.error.find("refused"), std::string::npos) << opened.error;
+    }
+}
+
+TEST_F(ContentPackFixture, RefusesEntriesThatClaimMoreThanThePackCanHold)
+{
+    std::string const empty("\x03\x00", 2); // a deflate stream of nothing
+    struct Case {
+        char const* what;
+        std::uint16_t method;
+        std::string bytes;
+        std::uint64_t stated;
+    };
+    for (auto const& [what, method, bytes, stated] : std::vector<Case> {
+             { "deflated, 4 GiB", ZIP_CM_DEFLATE, empty, 0xFFFFFFFEu },
+             { "deflated, 2^63 in zip64", ZIP_CM_DEFLATE, empty, std::uint64_t(1) << 63 },
+             { "deflated, 1 MiB", ZIP_CM_DEFLATE, empty, std::uint64_t(1) << 20 },
+             { "stored, 4 GiB", ZIP_CM_STORE, "ab", 0xFFFFFFFEu },
+             { "stored, 2^63 in zip64", ZIP_CM_STORE, "ab", std::uint64_t(1) << 63 },
+         }) {
+        fs::path const file = m_Folder / "scripts";
+        std::ofstream(file, std::ios::binary) << HandMadeZip("Scripts/T.json", bytes, method, stated, 0);
+        auto const opened = ContentPack::Open(file);
+        EXPECT_FALSE(opened) << what;
+        EXPECT_NE(opened.error.find("claims"), std::string::npos) << what << ": " << opened.error;
+    }
+}
+
+TEST_F(ContentPackFixture, AnEntryWhoseBytesBelieItsSizeReadsAsNothing)
+{
+    std::string const hello("\xcb\x48\xcd\xc9\xc9\x07\x00", 7); // "hello", deflated
+    std::uint32_t const helloCrc = 0x3610a686;
+    fs::path const file = m_Folder / "scripts";
+    for (std::uint64_t const stated : { 5, 2, 900 }) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << HandMadeZip("Scripts/T.json", hello, ZIP_CM_DEFLATE, stated, helloCrc);
+        auto const opened = ContentPack::Open(file);
+        ASSERT_TRUE(opened) << opened.error;
+        if (stated == 5)
+            EXPECT_EQ(opened.pack->ReadText("Scripts/T.json"), "hello");
+        else
+            EXPECT_FALSE(opened.pack->ReadText("Scripts/T.json")) << stated;
     }
 }
 

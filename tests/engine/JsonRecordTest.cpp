@@ -105,6 +105,39 @@ TEST(JsonRecord, NumbersOutOfRangeForTheFieldAreRefused)
     EXPECT_EQ(whole->CODE, 12);
 }
 
+TEST(JsonRecord, FloatingValuesAtTheEdgesOfTheFieldsRange)
+{
+    // A whole int64 written as a double: 2^63 is just past INT64_MAX, which a double cannot hold; floats past
+    // FLT_MAX would turn into infinity and be written back as null.
+    struct Case {
+        char const* text;
+        std::int64_t enter;
+        float rate;
+        bool ok;
+    };
+    for (auto const& [text, enter, rate, ok] : std::vector<Case> {
+             { R"({"ENTER_DT": 9223372036854775808.0})", 0, 0.5f, false },
+             { R"({"ENTER_DT": 1e300})", 0, 0.5f, false },
+             { R"({"ENTER_DT": -9223372036854777856.0})", 0, 0.5f, false },
+             { R"({"ENTER_DT": 9223372036854774784.0})", 9223372036854774784, 0.5f, true },
+             { R"({"ENTER_DT": -9223372036854775808.0})", std::numeric_limits<std::int64_t>::min(), 0.5f, true },
+             { R"({"RATE": 1e300})", 0, 0.5f, false },
+             { R"({"RATE": -1e39})", 0, 0.5f, false },
+             { R"({"RATE": 3.0e38})", 0, 3.0e38f, true },
+             { R"({"RATE": 1e-300})", 0, 0.0f, true },
+         }) {
+        engine::JsonReadReport report;
+        auto const record = engine::ParseRecord<EpisodeRecord>(text, &report);
+        ASSERT_TRUE(record.has_value()) << text;
+        EXPECT_EQ(record->ENTER_DT, enter) << text;
+        EXPECT_EQ(record->RATE, rate) << text;
+        EXPECT_EQ(report.Ok(), ok) << text;
+        engine::Json const written = engine::ToJson(*record);
+        EXPECT_TRUE(written["RATE"].is_number()) << text;
+        EXPECT_TRUE(written["ENTER_DT"].is_number_integer()) << text;
+    }
+}
+
 TEST(JsonRecord, RecordArrays)
 {
     struct Case {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -152,6 +155,47 @@ TEST(PreferenceStore, ADamagedFileReadsAsEmptyWithOneLogLine)
         store.SetInt("fresh", 1);
         EXPECT_EQ(PreferenceStore(file).GetInt("fresh"), 1) << "the store works again after a damaged file";
     }
+}
+
+TEST(PreferenceStore, TemporaryFilesOfAKilledWriteAreRemovedAtTheNextStart)
+{
+    TestRuntime t;
+    auto const folder = t.DataFolder();
+    auto const file = folder / "preferences.json";
+    ASSERT_TRUE(FileStore::WriteAll(file, R"({"kept": 1})"));
+    // A write stopped between its temporary file and the rename, as a kill -9 would stop it.
+    FileStore::SetInterruptHookForTests([](std::filesystem::path const&) { return false; });
+    PreferenceStore(file).SetInt("lost", 2);
+    FileStore::SetInterruptHookForTests(nullptr);
+    auto const leftovers = [&] {
+        std::vector<std::string> names;
+        for (auto const& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().find(".tmp") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    };
+    ASSERT_EQ(leftovers().size(), 1u);
+
+    // One of a process that is gone, one of a process that still runs (pid 1 always does), and files that
+    // are no temporary of this store.
+    for (char const* name : { "preferences.json.tmp999999999-0", "preferences.json.tmp1-4", "preferences.json.tmpnotes", "other.json.tmp999999999-0" })
+        std::ofstream(folder / name) << "{";
+    PreferenceStore const reopened(file);
+    EXPECT_EQ(reopened.GetInt("kept"), 1);
+    EXPECT_FALSE(reopened.HasKey("lost"));
+    EXPECT_EQ(leftovers(), (std::vector<std::string> { "other.json.tmp999999999-0", "preferences.json.tmp1-4", "preferences.json.tmpnotes" }));
+}
+
+TEST(PreferenceStore, FloatsBeyondFloatsRangeReadAsAbsent)
+{
+    TestRuntime t;
+    auto const file = t.DataFolder() / "preferences.json";
+    ASSERT_TRUE(FileStore::WriteAll(file, R"({"huge": 1e300, "low": -1e39, "fine": 3.0e38})"));
+    PreferenceStore const store(file);
+    EXPECT_EQ(store.GetFloat("huge", 0.5f), 0.5f);
+    EXPECT_EQ(store.GetFloat("low", 0.5f), 0.5f);
+    EXPECT_EQ(store.GetFloat("fine", 0.5f), 3.0e38f);
 }
 
 }

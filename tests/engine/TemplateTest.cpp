@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 using testing_support::TestRuntime;
@@ -99,6 +104,64 @@ TEST(Template, ReportsEveryProblemInsteadOfSilentlyDroppingIt)
     EXPECT_TRUE(mentions("'Sideways' is not a member"));
     EXPECT_TRUE(mentions("nest too deeply"));
     EXPECT_EQ(t.Scene().ObjectCount(), 0u) << "validation leaves nothing in the scene";
+}
+
+// Templates written by the test into a resource root of their own.
+struct HostileTemplates : TemplateRuntime {
+    std::filesystem::path const folder { std::filesystem::temp_directory_path() / ("cinestory-templates-" + std::to_string(::getpid())) };
+    HostileTemplates()
+    {
+        std::filesystem::create_directories(folder / "Hostile");
+        Runtime().GetResources().AddRoot(folder);
+    }
+    ~HostileTemplates() { std::filesystem::remove_all(folder); }
+    void Write(std::string const& name, std::string const& json) { std::ofstream(folder / "Hostile" / (name + ".json")) << json; }
+    bool Mentions(std::vector<std::string> const& errors, std::string const& text)
+    {
+        return std::any_of(errors.begin(), errors.end(), [&](auto const& e) { return e.find(text) != std::string::npos; });
+    }
+};
+
+TEST(Template, FieldsOfTheWrongKindAreReportedAndSkipped)
+{
+    HostileTemplates t;
+    t.Write("Kinds", R"({ "name": 7, "components": [ { "type": 12 }, { "type": ["FieldProbe"] }, "FieldProbe", {},
+        { "type": "FieldProbe", "m_Count": 4 } ], "children": [ { "name": { "x": 1 } } ] })");
+    auto const errors = engine::TemplateLoader(t.Runtime()).Validate("Hostile/Kinds");
+    EXPECT_TRUE(t.Mentions(errors, "'name' must be a text"));
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [](auto const& e) { return e.find("'type' text") != std::string::npos; }), 4);
+
+    auto* root = t.Runtime().GetResources().Instantiate("Hostile/Kinds");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Name(), "Object");
+    ASSERT_NE(root->GetComponent<FieldProbe>(), nullptr);
+    EXPECT_EQ(root->GetComponent<FieldProbe>()->m_Count, 4);
+    EXPECT_EQ(root->GetTransform().ChildCount(), 1);
+}
+
+TEST(Template, ChildrenNestOnlySoDeep)
+{
+    HostileTemplates t;
+    std::string deep;
+    for (int i = 0; i < 15000; ++i)
+        deep += R"({"children":[)";
+    deep += "{}";
+    for (int i = 0; i < 15000; ++i)
+        deep += "]}";
+    t.Write("Deep", deep);
+    auto const errors = engine::TemplateLoader(t.Runtime()).Validate("Hostile/Deep");
+    EXPECT_TRUE(t.Mentions(errors, "objects nest too deeply"));
+    EXPECT_EQ(t.Scene().ObjectCount(), 0u);
+
+    // A tree of honest depth is built whole.
+    std::string fine;
+    for (int i = 0; i < 20; ++i)
+        fine += R"({"children":[)";
+    fine += "{}";
+    for (int i = 0; i < 20; ++i)
+        fine += "]}";
+    t.Write("Fine", fine);
+    EXPECT_TRUE(engine::TemplateLoader(t.Runtime()).Validate("Hostile/Fine").empty());
 }
 
 TEST(Template, MissingTemplateGivesNothing)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using engine::TextFormat;
@@ -91,6 +93,37 @@ TEST(TextFormat, MalformedPatternsComeOutAsPlainTextAndNeverThrow)
         EXPECT_NO_THROW(out = TextFormat::Format(pattern, { 5 })) << pattern;
         EXPECT_EQ(out, expected) << pattern;
     }
+}
+
+TEST(TextFormat, LongNumbersComeOutWholeAndWidthsAreBounded)
+{
+    // However long the text a format asks for, it is the exact number: read back, it is the same double.
+    std::string const general = TextFormat::Format("{0:G99}", 1e300);
+    EXPECT_EQ(general.substr(general.size() - 5), "E+300") << general;
+    EXPECT_EQ(std::strtod(general.c_str(), nullptr), 1e300) << general;
+
+    std::string const fixed = TextFormat::Format("{0:F99}", -1e300);
+    EXPECT_EQ(fixed.size(), 1u + 301u + 1u + 99u);
+    EXPECT_EQ(std::strtod(fixed.c_str(), nullptr), -1e300);
+
+    std::string const third = TextFormat::Format("{0:0." + std::string(400, '0') + "}", 1.0 / 3.0);
+    EXPECT_EQ(third.size(), 402u);
+    EXPECT_EQ(third.substr(0, 20), "0.333333333333333314");
+    EXPECT_EQ(std::strtod(third.c_str(), nullptr), 1.0 / 3.0);
+    EXPECT_EQ(third.substr(third.size() - 10), std::string(10, '0')) << "every decimal the pattern asks for is there";
+    std::string const large = TextFormat::Format("{0:0." + std::string(400, '0') + "}", 1e300);
+    EXPECT_EQ(large.size(), 301u + 1u + 400u);
+    EXPECT_EQ(std::strtod(large.c_str(), nullptr), 1e300);
+
+    // Alignment up to a thousand characters; a wider item stays text.
+    EXPECT_EQ(TextFormat::Format("{0,1000}", 5), std::string(999, ' ') + "5");
+    EXPECT_EQ(TextFormat::Format("{0,-1000}|", 5), "5" + std::string(999, ' ') + "|");
+    std::string wide;
+    for (int i = 0; i < 100; ++i)
+        wide += "{0,99999}";
+    EXPECT_EQ(TextFormat::Format(wide, { 5 }), wide);
+    EXPECT_EQ(TextFormat::Format("{0,1001}", 5), "{0,1001}");
+    EXPECT_EQ(TextFormat::Format("{0,-99999999999999999999}", 5), "{0,-99999999999999999999}");
 }
 
 }

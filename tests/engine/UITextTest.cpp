@@ -8,6 +8,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RichText.h"
 
+#include <SDL_ttf.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +67,22 @@ TEST(RichText, StylesNestAndUnwind)
     ASSERT_TRUE(spans[3].style.sizeScale);
     EXPECT_FLOAT_EQ(*spans[3].style.sizeScale, 0.5f);
     EXPECT_TRUE(spans[4].style.underline && spans[4].style.strike);
+}
+
+TEST(RichText, ManyUnclosedBracketsStayText)
+{
+    // Each '<' looks no further than the next '<' for its '>'.
+    std::string const open(200000, '<');
+    EXPECT_EQ(Plain(RichText::Parse(open)), open);
+    std::string mixed;
+    for (int i = 0; i < 20000; ++i)
+        mixed += "<b x <i>y";
+    std::string shown;
+    for (int i = 0; i < 20000; ++i)
+        shown += "<b x y";
+    auto const spans = RichText::Parse(mixed + ">");
+    EXPECT_EQ(Plain(spans), shown + ">");
+    EXPECT_TRUE(spans.back().style.italic);
 }
 
 TEST(RichText, OffShowsTagsAsText)
@@ -160,6 +178,38 @@ TEST_F(LabelTest, MalformedMarkupNeverBreaksLayout)
         auto surface = testing_support::RenderFrame(t);
         EXPECT_TRUE(surface->IsReady());
     }
+}
+
+TEST(FontLibrary, KeepsAFewSizesOpenAndEveryFaceOfTheFrameValid)
+{
+    TestRuntime t;
+    auto& fonts = engine::FontLibrary::Current();
+    // Sizes asked for frame after frame, as table texts of many <size=N> would: the open faces stay few.
+    for (int size = 1; size <= 600; ++size) {
+        ASSERT_NE(fonts.Face("English", size, false, false).font, nullptr) << size;
+        if (size % 4 == 0)
+            t.Step();
+        EXPECT_LE(fonts.OpenFaceCount(), engine::FontLibrary::kKEPT_FACES + 4) << size;
+    }
+    // Within one frame every face asked for stays open, however many there are: a layout holds them.
+    t.Step();
+    std::vector<TTF_Font*> faces;
+    for (int size = 100; size < 100 + 2 * static_cast<int>(engine::FontLibrary::kKEPT_FACES); ++size)
+        faces.push_back(fonts.Face("English", size, false, false).font);
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        EXPECT_GT(TTF_FontHeight(faces[i]), static_cast<int>(i) / 2) << "face " << i << " was closed within its frame";
+    t.Step();
+    fonts.Face("English", 24, false, false);
+    EXPECT_LE(fonts.OpenFaceCount(), engine::FontLibrary::kKEPT_FACES);
+
+    // A label of many sizes lays out and draws in one frame.
+    std::string text;
+    for (int size = 1; size <= 100; ++size)
+        text += "<size=" + std::to_string(size) + ">a</size>";
+    auto& object = t.Scene().CreateObject("Label", nullptr, true);
+    auto& label = object.AddComponent<engine::Label>();
+    label.SetText(text);
+    EXPECT_GT(label.PreferredWidth(), 100.f);
 }
 
 TEST(FontLibrary, EveryLanguageOfTheSettingsHasAnInstalledFont)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 using testing_support::TestRuntime;
@@ -34,6 +36,20 @@ TEST(TextManager, MarkupBecomesRichTextTags)
     };
     for (auto const& c : cases)
         EXPECT_EQ(TextManager::BBCode2RichTag(c.input), c.expected) << c.input;
+}
+
+TEST(TextManager, MarkupOfManyDistinctColoursAndTagsIsReplacedWhole)
+{
+    // A hostile table text: thousands of distinct colour tags and removed tags; every one is converted.
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%06X", i * 13);
+        input += std::string("[") + colour + "]x[-][c][/c]";
+        expected += std::string("<color=#") + colour + ">x</color>";
+    }
+    EXPECT_EQ(TextManager::BBCode2RichTag(input), expected);
 }
 
 TEST(TextManager, RowsAreReadInTheLanguageColumn)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using table_test::FakeProgress;
@@ -231,6 +233,23 @@ TEST_F(TableRecords, FavorChangeRules)
     EXPECT_EQ(chapter.GetAffectionMax(), 0);
     chapter.AFFECTION = { { 2, 4 }, { 3, 6 } };
     EXPECT_EQ(chapter.GetAffectionMax(), 10);
+    // Quantities of a hostile table saturate rather than wrap around.
+    int const most = std::numeric_limits<int>::max();
+    int const least = std::numeric_limits<int>::min();
+    struct SumCase {
+        std::vector<AffectionData> affection;
+        int max;
+    };
+    for (auto const& [affection, max] : std::vector<SumCase> {
+             { { { 2, most }, { 3, 1 } }, most },
+             { { { 2, most }, { 3, most }, { 4, -5 } }, most },
+             { { { 2, most }, { 3, 1 }, { 4, -5 } }, most - 4 },
+             { { { 2, least }, { 3, -1 } }, least },
+             { { { 2, most }, { 3, least } }, -1 },
+         }) {
+        chapter.AFFECTION = affection;
+        EXPECT_EQ(chapter.GetAffectionMax(), max);
+    }
 }
 
 TEST_F(TableRecords, RequiredSearchCountIsCountedOnceAndCached)

@@ -110,10 +110,7 @@ void UIStorySettlementPopup::UpdateUI(ChapterSeqData const& chapterData)
 
     m_Limit = HasNextChapter() ? TableManager::Instance().GetChapterSeqData(chapterData.INDEX + 1).IF.QTY : 0;
 
-    int max = chapterData.MAX_AFFECTION;
-    if (max == 0)
-        for (AffectionData const& affection : chapterData.AFFECTION)
-            max += affection.QTY;
+    int const max = chapterData.MAX_AFFECTION != 0 ? chapterData.MAX_AFFECTION : chapterData.GetAffectionMax();
 
     auto& pool = Varnock::PoolManager::Instance();
     for (AffectionData const& affection : chapterData.AFFECTION) {
