@@ -4,7 +4,7 @@
 #include "framework/popup/UITitlePopup.h"
 
 #include "engine/core/Object.h"
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 #include <functional>
 #include <string>
