@@ -8,8 +8,6 @@
 
 #include "engine/render/Texture.h"
 
-#include <SDL_image.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -99,15 +97,10 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path)
         Log::Error("No image at '", key, "'");
         return nullptr;
     }
-    SDL_Surface* surface = IMG_Load(file->string().c_str());
-    if (!surface) {
-        Log::Error("The image '", key, "' could not be read: ", IMG_GetError());
-        return nullptr;
-    }
-    auto texture = Texture::FromSurface(surface);
-    SDL_FreeSurface(surface);
+    std::string error;
+    auto texture = Texture::Load(*file, &error);
     if (!texture) {
-        Log::Error("The image '", key, "' is empty");
+        Log::Error("The image '", key, "' could not be read: ", error);
         return nullptr;
     }
     m_TextureCache.emplace(key, texture);

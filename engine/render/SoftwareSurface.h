@@ -7,13 +7,9 @@
 #include <memory>
 #include <string>
 
-struct SDL_Surface;
-struct SDL_Renderer;
-
 namespace engine {
 
 class Scene;
-class SdlRenderer;
 
 // A frame drawn with no display: SDL's software renderer on a surface in memory, the same drawing code the
 // window uses. For screenshots and for tests that look at pixels.
@@ -25,7 +21,7 @@ public:
     SoftwareSurface(SoftwareSurface const&) = delete;
     SoftwareSurface& operator=(SoftwareSurface const&) = delete;
 
-    bool IsReady() const { return m_Surface != nullptr && m_Renderer != nullptr; }
+    bool IsReady() const { return m_Target != nullptr; }
     Vec2 Size() const { return m_Size; }
 
     void Render(Scene& scene);
@@ -39,10 +35,11 @@ public:
     CanvasRenderer& Canvases() { return m_Canvases; }
 
 private:
+    // The surface, its software renderer and our drawer on it; null when SDL could not make them.
+    struct Target;
+
     Vec2 m_Size;
-    SDL_Surface* m_Surface { nullptr };
-    SDL_Renderer* m_Renderer { nullptr };
-    std::unique_ptr<SdlRenderer> m_Drawer;
+    std::unique_ptr<Target> m_Target;
     CanvasRenderer m_Canvases;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
-
-struct SDL_Surface;
 
 namespace engine {
 
@@ -14,8 +16,11 @@ class Texture {
 public:
     Texture(int width, int height, std::vector<std::uint8_t> rgba);
 
-    // Copies any SDL surface, converting its format. Null for an empty or unreadable surface.
-    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface);
+    // Decodes an image file's bytes (PNG, JPEG and the other formats SDL_image reads) into RGBA. Null, with
+    // the reason in error when one is given, for bytes that are no image or an image with no pixels.
+    static std::shared_ptr<Texture> Decode(std::span<std::byte const> bytes, std::string* error = nullptr);
+    // The same for an image file on disk.
+    static std::shared_ptr<Texture> Load(std::filesystem::path const& file, std::string* error = nullptr);
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }

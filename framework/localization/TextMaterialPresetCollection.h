@@ -3,7 +3,7 @@
 #include "framework/localization/TextMaterial.h"
 
 #include "engine/assets/Json.h"
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 #include <map>
 #include <memory>

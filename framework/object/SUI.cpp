@@ -1,13 +1,13 @@
 #include "framework/object/SUI.h"
 
 #include "framework/ui/UIOrderManager.h"
-#include "game/constants/Constants.h"
+#include "game/constants/FrameworkConstants.h"
 
 namespace Varnock {
 
 void SUI::Awake()
 {
-    ParentCanvasTag = Constants::GetTagToLayer(GetSceneObject().Layer());
+    ParentCanvasTag = FrameworkConstants::GetTagToLayer(GetSceneObject().Layer());
     OnAwake();
 }
 

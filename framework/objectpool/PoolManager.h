@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 
@@ -27,6 +28,14 @@ public:
     void Create(PoolTemplate prefabObject, int count)
     {
         Create(typeid(T), [&](engine::Transform& parent) { return std::make_unique<PoolObjects>(parent, std::move(prefabObject), count); });
+    }
+
+    // Makes T's pool unless it has one already: a screen made again finds the pool its first copy made.
+    template<typename T>
+    void CreateIfMissing(std::string_view path, int count)
+    {
+        if (!HasKey<T>())
+            Create<T>(std::string(path), count);
     }
 
     template<typename T>

@@ -81,127 +81,96 @@ PopupManager::Callback PopupManager::Cancel(Callback callback) const
     };
 }
 
-void PopupManager::PlaceOne(UITitlePopup& popup, Callback confirmCallback)
+void PopupManager::SetText(UITitlePopup& popup, PopupText const& text, bool isTitle)
 {
-    popup.ButtonLocalSetting(m_BtnConfirmTextCode, kSTYLE_CONFIRM, std::move(confirmCallback));
+    using CodeSetter = void (UITitlePopup::*)(int);
+    using TextSetter = void (UITitlePopup::*)(std::string const&);
+    CodeSetter const local = isTitle ? CodeSetter(&UITitlePopup::TitleLocalText) : CodeSetter(&UITitlePopup::MainLocalText);
+    CodeSetter const bundle = isTitle ? CodeSetter(&UITitlePopup::TitleBundleText) : CodeSetter(&UITitlePopup::MainBundleText);
+    TextSetter const given = isTitle ? TextSetter(&UITitlePopup::TitleStringText) : TextSetter(&UITitlePopup::MainStringText);
+    switch (text.source) {
+    case PopupText::kSOURCE::Local:
+        (popup.*local)(text.code);
+        break;
+    case PopupText::kSOURCE::Bundle:
+        (popup.*bundle)(text.code);
+        break;
+    case PopupText::kSOURCE::Given:
+        (popup.*given)(text.text);
+        break;
+    case PopupText::kSOURCE::None:
+        break;
+    }
 }
 
-void PopupManager::PlaceTwo(UITitlePopup& popup, Callback confirmCallback, Callback cancelCallback)
+void PopupManager::Show(ShowRequest request)
 {
-    popup.LeftButtonLocalSetting(m_BtnCencelTextCode, kSTYLE_CANCEL, std::move(cancelCallback));
-    popup.RightButtonLocalSetting(m_BtnConfirmTextCode, kSTYLE_CONFIRM, std::move(confirmCallback));
-}
-
-void PopupManager::Finish(UITitlePopup& popup, Callback escape)
-{
-    popup.EscapeEventSetting(std::move(escape));
-    popup.Show();
+    UITitlePopup* popup = Begin();
+    if (!popup)
+        return;
+    SetText(*popup, request.main, false);
+    SetText(*popup, request.title, true);
+    if (request.cancel) {
+        popup->LeftButtonLocalSetting(m_BtnCencelTextCode, kSTYLE_CANCEL, std::move(*request.cancel));
+        popup->RightButtonLocalSetting(m_BtnConfirmTextCode, kSTYLE_CONFIRM, std::move(request.confirm));
+    } else {
+        popup->ButtonLocalSetting(m_BtnConfirmTextCode, kSTYLE_CONFIRM, std::move(request.confirm));
+    }
+    if (request.isDontEscapeEvent)
+        popup->m_IsDontEscapeEvent = *request.isDontEscapeEvent;
+    popup->EscapeEventSetting(std::move(request.escape));
+    popup->Show();
 }
 
 void PopupManager::ShowLocalYesNoPopup(int localTextCode, int localTitleTextCode, bool isDontEscapeEvent, Callback confirmCallback, Callback cancelCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainLocalText(localTextCode);
-    popup->TitleLocalText(localTitleTextCode);
-    PlaceTwo(*popup, Confirm(confirmCallback), Cancel(cancelCallback));
-    popup->m_IsDontEscapeEvent = isDontEscapeEvent;
-    Finish(*popup, Cancel(cancelCallback));
+    Show({ Local(localTextCode), Local(localTitleTextCode), isDontEscapeEvent, Confirm(confirmCallback), Cancel(cancelCallback), Cancel(cancelCallback) });
 }
 
 void PopupManager::ShowLocalPopup(int localTextCode, int localTitleTextCode, bool isDontEscapeEvent, Callback confirmCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainLocalText(localTextCode);
-    popup->TitleLocalText(localTitleTextCode);
-    PlaceOne(*popup, Confirm(confirmCallback));
-    popup->m_IsDontEscapeEvent = isDontEscapeEvent;
-    Finish(*popup, Confirm(confirmCallback));
+    Show({ Local(localTextCode), Local(localTitleTextCode), isDontEscapeEvent, Confirm(confirmCallback), std::nullopt, Confirm(confirmCallback) });
 }
 
 void PopupManager::ShowLocalYesNoPopup(int localTextCode, bool isDontEscapeEvent, Callback confirmCallback, Callback cancelCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainLocalText(localTextCode);
-    PlaceTwo(*popup, Confirm(confirmCallback), Cancel(cancelCallback));
-    popup->m_IsDontEscapeEvent = isDontEscapeEvent;
-    Finish(*popup, Cancel(cancelCallback));
+    Show({ Local(localTextCode), {}, isDontEscapeEvent, Confirm(confirmCallback), Cancel(cancelCallback), Cancel(cancelCallback) });
 }
 
 void PopupManager::ShowLocalYesNoPopup(std::string const& text, bool isDontEscapeEvent, Callback confirmCallback, Callback cancelCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainStringText(text);
-    PlaceTwo(*popup, Confirm(confirmCallback), Cancel(cancelCallback));
-    popup->m_IsDontEscapeEvent = isDontEscapeEvent;
-    Finish(*popup, Cancel(cancelCallback));
+    Show({ Given(text), {}, isDontEscapeEvent, Confirm(confirmCallback), Cancel(cancelCallback), Cancel(cancelCallback) });
 }
 
 void PopupManager::ShowPopup(int bundleTextCode, bool isDontEscapeEvent, Callback confirmCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainBundleText(bundleTextCode);
-    PlaceOne(*popup, Confirm(confirmCallback));
-    popup->m_IsDontEscapeEvent = isDontEscapeEvent;
-    Finish(*popup, Confirm(confirmCallback));
+    Show({ Bundle(bundleTextCode), {}, isDontEscapeEvent, Confirm(confirmCallback), std::nullopt, Confirm(confirmCallback) });
 }
 
 void PopupManager::ShowPopup(std::string const& text, bool isDontEscapeEvent, Callback confirmCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainStringText(text);
-    PlaceOne(*popup, Confirm(confirmCallback));
-    popup->m_IsDontEscapeEvent = isDontEscapeEvent;
-    Finish(*popup, Confirm(confirmCallback));
+    Show({ Given(text), {}, isDontEscapeEvent, Confirm(confirmCallback), std::nullopt, Confirm(confirmCallback) });
 }
 
 void PopupManager::ShowYesNoPopup(int bundleTextCode, Callback confirmCallback, Callback cancelCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainBundleText(bundleTextCode);
-    PlaceTwo(*popup, Confirm(confirmCallback), Cancel(cancelCallback));
-    Finish(*popup, Cancel(cancelCallback));
+    Show({ Bundle(bundleTextCode), {}, std::nullopt, Confirm(confirmCallback), Cancel(cancelCallback), Cancel(cancelCallback) });
 }
 
 void PopupManager::ShowYesNoPopup(std::string const& text, std::string const& titleText, Callback confirmCallback, Callback cancelCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainStringText(text);
-    popup->TitleStringText(titleText);
-    PlaceTwo(*popup, Confirm(confirmCallback), Cancel(cancelCallback));
-    Finish(*popup, Cancel(cancelCallback));
+    Show({ Given(text), Given(titleText), std::nullopt, Confirm(confirmCallback), Cancel(cancelCallback), Cancel(cancelCallback) });
 }
 
 void PopupManager::ShowExitYesNoPopup(int bundleTextCode, Callback exitCallback, Callback cancelCallback)
 {
-    UITitlePopup* popup = Begin();
-    if (!popup)
-        return;
-    popup->MainBundleText(bundleTextCode);
-    engine::Ref<UITitlePopup> self(popup);
     // No sound: the exit action waits for the close animation to end.
-    Callback arm = [self, exitCallback = std::move(exitCallback)] {
+    Callback arm = [self = m_UIPopup, exitCallback = std::move(exitCallback)] {
         if (UITitlePopup* shown = self.Get())
             shown->ExitEventSetting([exitCallback] {
                 if (exitCallback)
                     exitCallback();
             });
     };
-    PlaceTwo(*popup, std::move(arm), Cancel(cancelCallback));
-    Finish(*popup, Cancel(cancelCallback));
+    Show({ Bundle(bundleTextCode), {}, std::nullopt, std::move(arm), Cancel(cancelCallback), Cancel(cancelCallback) });
 }

@@ -4,9 +4,10 @@
 #include "framework/popup/UITitlePopup.h"
 
 #include "engine/core/Object.h"
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,13 +40,33 @@ public:
     virtual void ShowExitYesNoPopup(int bundleTextCode, Callback exitCallback, Callback cancelCallback);
 
 private:
-    // The steps every variant shares, around the texts each sets itself.
+    // One text of the popup: by local or bundle text code, or as given; None leaves it as it is.
+    struct PopupText {
+        enum class kSOURCE { None, Local, Bundle, Given };
+        kSOURCE source { kSOURCE::None };
+        int code { 0 };
+        std::string text;
+    };
+    // What one show fills in; every variant is one of these.
+    struct ShowRequest {
+        PopupText main;
+        PopupText title;
+        std::optional<bool> isDontEscapeEvent; // absent: left as the popup has it
+        Callback confirm;                      // the confirm button's action, its sound included
+        std::optional<Callback> cancel;        // the cancel button's action; absent: the confirm button alone
+        Callback escape;                       // what the back key does
+    };
+
+    static PopupText Local(int code) { return { PopupText::kSOURCE::Local, code, {} }; }
+    static PopupText Bundle(int code) { return { PopupText::kSOURCE::Bundle, code, {} }; }
+    static PopupText Given(std::string const& text) { return { PopupText::kSOURCE::Given, 0, text }; }
+
+    // The body every variant shares: the show sound, the texts, the buttons, the back key, then the popup.
+    void Show(ShowRequest request);
+    static void SetText(UITitlePopup& popup, PopupText const& text, bool isTitle);
     UITitlePopup* Begin();
-    void PlaceOne(UITitlePopup& popup, Callback confirmCallback);
-    void PlaceTwo(UITitlePopup& popup, Callback confirmCallback, Callback cancelCallback);
     Callback Confirm(Callback callback) const;
     Callback Cancel(Callback callback) const;
-    void Finish(UITitlePopup& popup, Callback escape);
 
     int m_BtnConfirmTextCode { 5300 };
     int m_BtnCencelTextCode { 5301 };

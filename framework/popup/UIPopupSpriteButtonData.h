@@ -3,7 +3,7 @@
 #include "engine/assets/AssetCodecs.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Math.h"
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 #include "framework/text/StringData.h"
 
 #include "engine/core/EnumNames.h"
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 #include <array>
 #include <map>

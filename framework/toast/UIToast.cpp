@@ -6,13 +6,13 @@
 
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 namespace Varnock {
 
 void UIToast::PlayToastEffect()
 {
-    SoundManager::Instance().PlayEffect(kSFX::TOAST, 1);
+    SoundManager::Instance().PlayEffect(std::string(FrameworkConstants::kSFX_TOAST), 1);
 }
 
 void UIToast::Show(int toastTextCode, bool isLocalText)

@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 #include <map>
 #include <span>

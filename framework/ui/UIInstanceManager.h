@@ -5,7 +5,7 @@
 
 #include "engine/core/EnumValue.h"
 #include "engine/core/Log.h"
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 #include <functional>
 #include <map>

@@ -3,7 +3,7 @@
 #include "framework/object/SUI.h"
 #include "framework/object/SingletonGameObject.h"
 
-#include "game/constants/SharedEnums.h"
+#include "game/constants/FrameworkConstants.h"
 
 #include <list>
 #include <map>

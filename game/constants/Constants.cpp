@@ -16,14 +16,5 @@ std::string_view const Constants::kURL_QRLVN5 = CINESTORY_LINK_CROSS_PROMOTION;
 
 kTAG Constants::GetTagToLayer(int layer)
 {
-    switch (layer) {
-    case 6:
-        return kTAG::FrontCanvas;
-    case 7:
-        return kTAG::PopupCanvas;
-    case 8:
-        return kTAG::ParticleCanvas;
-    default:
-        return kTAG::UICanvas;
-    }
+    return FrameworkConstants::GetTagToLayer(layer);
 }

@@ -162,7 +162,6 @@ public:
         kPREFAB_UI_EMAIL_POPUP
     };
 
-    // The canvas a screen belongs to, from the layer of its object: 6, 7 and 8 are the front, popup and
-    // particle canvases; every other layer is the UI canvas.
+    // The canvas a screen belongs to, from the layer of its object (FrameworkConstants::GetTagToLayer).
     static kTAG GetTagToLayer(int layer);
 };

@@ -1,79 +1,14 @@
 #pragma once
 
+#include "game/constants/FrameworkConstants.h"
+
 #include "engine/core/EnumNames.h"
 
 #include <array>
 
-// Enumerations shared across the game. Where a member's name is used as data (scene tags, clip keys,
+// Enumerations shared across the game (the scene tags and text material presets, which the framework
+// uses too, are in FrameworkConstants.h). Where a member's name is used as data (scene tags, clip keys,
 // atlas and bundle names), the name table next to the enumeration is the one place that spells it.
-
-// Scene object tags; the tag text is the member name.
-enum class kTAG : int {
-    UICanvas = 0,
-    FrontCanvas = 1,
-    PopupCanvas = 2,
-    ParticleCanvas = 3,
-    MainCamera = 4,
-    AudioSourceForBGM = 5,
-    AudioSourceForEffect = 6,
-    AudioSourceForVideo = 7,
-    Initialization = 8,
-    BlackCover = 9,
-    WhiteCover = 10,
-};
-
-constexpr auto EnumNameTable(kTAG)
-{
-    using E = kTAG;
-    return std::to_array<engine::EnumEntry<E>>({
-        { E::UICanvas, "UICanvas" },
-        { E::FrontCanvas, "FrontCanvas" },
-        { E::PopupCanvas, "PopupCanvas" },
-        { E::ParticleCanvas, "ParticleCanvas" },
-        { E::MainCamera, "MainCamera" },
-        { E::AudioSourceForBGM, "AudioSourceForBGM" },
-        { E::AudioSourceForEffect, "AudioSourceForEffect" },
-        { E::AudioSourceForVideo, "AudioSourceForVideo" },
-        { E::Initialization, "Initialization" },
-        { E::BlackCover, "BlackCover" },
-        { E::WhiteCover, "WhiteCover" },
-    });
-}
-
-// Text material presets of the rich-text labels.
-enum class kTEXT_MATERIAL_PRESET : int {
-    Bold_Outline_White = 0,
-    Bold_Outline_Black = 1,
-    Bold_Normal = 2,
-    Medium_Outline_White = 3,
-    Medium_Outline_Black = 4,
-    Medium_Normal = 5,
-    GyeonggiTitleLight = 6,
-    GyeonggiTitleLight_PinkOutline = 7,
-    GyeonggiTittlBold_Normal = 8,
-    GyeonggiTitleBold_Special = 9,
-    GyeonggiTitleBold_Happy = 10,
-    GyeonggiTitleBold_Bad = 11,
-};
-
-constexpr auto EnumNameTable(kTEXT_MATERIAL_PRESET)
-{
-    using E = kTEXT_MATERIAL_PRESET;
-    return std::to_array<engine::EnumEntry<E>>({
-        { E::Bold_Outline_White, "Bold_Outline_White" },
-        { E::Bold_Outline_Black, "Bold_Outline_Black" },
-        { E::Bold_Normal, "Bold_Normal" },
-        { E::Medium_Outline_White, "Medium_Outline_White" },
-        { E::Medium_Outline_Black, "Medium_Outline_Black" },
-        { E::Medium_Normal, "Medium_Normal" },
-        { E::GyeonggiTitleLight, "GyeonggiTitleLight" },
-        { E::GyeonggiTitleLight_PinkOutline, "GyeonggiTitleLight_PinkOutline" },
-        { E::GyeonggiTittlBold_Normal, "GyeonggiTittlBold_Normal" },
-        { E::GyeonggiTitleBold_Special, "GyeonggiTitleBold_Special" },
-        { E::GyeonggiTitleBold_Happy, "GyeonggiTitleBold_Happy" },
-        { E::GyeonggiTitleBold_Bad, "GyeonggiTitleBold_Bad" },
-    });
-}
 
 // The story's characters; Char_Go to Char_Cho are the main characters, who carry favor.
 enum class kCHARACTER : int {
@@ -240,3 +175,5 @@ constexpr auto EnumNameTable(kBUNDLE)
         { E::Texture, "Texture" },
     });
 }
+
+static_assert(engine::EnumName(kSFX::TOAST) == FrameworkConstants::kSFX_TOAST, "the toast sound is named in two places");

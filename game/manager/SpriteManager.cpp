@@ -12,25 +12,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/Texture.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-std::shared_ptr<engine::Texture> DecodePng(std::vector<std::byte> const& bytes)
-{
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream)
-        return nullptr;
-    SDL_Surface* surface = IMG_Load_RW(stream, 1);
-    if (!surface)
-        return nullptr;
-    auto texture = engine::Texture::FromSurface(surface);
-    SDL_FreeSurface(surface);
-    return texture;
-}
 
 std::shared_ptr<engine::SpriteAtlas> LoadBundleAtlas(std::string const& path)
 {
@@ -48,7 +33,7 @@ std::shared_ptr<engine::SpriteAtlas> LoadBundleAtlas(std::string const& path)
     if (sheet.ends_with(".png"))
         sheet.resize(sheet.size() - 4);
     auto const bytes = resources.LoadBundleBytes(kBUNDLE::Atlas, sheet, ".png");
-    auto decoded = bytes ? DecodePng(*bytes) : nullptr;
+    auto decoded = bytes ? engine::Texture::Decode(*bytes) : nullptr;
     if (!decoded) {
         engine::Log::Error("The sheet '", sheet, "' of the atlas '", path, "' is missing or unreadable");
         return nullptr;

@@ -6,10 +6,10 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Label.h"
 
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -125,16 +125,14 @@ TEST_F(UIGallery, ScreenshotIsAPngOfTheFrame)
 {
     std::filesystem::path const file = t.DataFolder() / "frame.png";
     ASSERT_TRUE(testing_support::SaveScreenshot(t, file));
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->w, 1920);
-    EXPECT_EQ(loaded->h, 1080);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    auto const* pixel = static_cast<std::uint8_t const*>(rgba->pixels) + 120 * rgba->pitch + 45 * 4;
+    std::string error;
+    auto const loaded = engine::Texture::Load(file, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->Width(), 1920);
+    EXPECT_EQ(loaded->Height(), 1080);
+    auto const* pixel = loaded->Pixels().data() + (120 * 1920 + 45) * 4;
     EXPECT_EQ(pixel[0], 0xE0);
     EXPECT_EQ(pixel[1], 0x40);
-    SDL_FreeSurface(rgba);
-    SDL_FreeSurface(loaded);
 }
 
 TEST_F(UIGallery, ASmallerScreenShowsTheSameLayoutScaled)

@@ -262,7 +262,7 @@ TEST(UIAssets, TexturesAreSharedAndReleasedWhenUnused)
 TEST(SdlPlatform, PointerPixelsMapIntoTheLetterboxedScreen)
 {
     // A 2000x1000 drawable holds a 1778x1000 design area with bars of 111 at the sides.
-    SDL_Rect const viewport = engine::SdlPlatform::LetterboxFor(2000, 1000);
+    engine::PixelRect const viewport = engine::SdlPlatform::LetterboxFor(2000, 1000);
     EXPECT_EQ(viewport.w, 1778);
     EXPECT_EQ(viewport.h, 1000);
     EXPECT_EQ(viewport.x, 111);

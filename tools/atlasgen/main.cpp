@@ -4,10 +4,11 @@
 #include "tools/atlasgen/AtlasPacker.h"
 #include "tools/atlasgen/PlaceholderArt.h"
 
+#include "engine/assets/FontLibrary.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -56,27 +57,11 @@ std::map<int, std::string> CharacterNames(fs::path const& texts)
     return names;
 }
 
+// The font file comes from the engine's look-up, so the sheets use the faces the game draws with.
 TTF_Font* OpenFont(std::string const& family, std::string const& style, int size)
 {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>(family.c_str()));
-    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<FcChar8 const*>(style.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return nullptr;
-    TTF_Font* font = nullptr;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        font = TTF_OpenFontIndex(reinterpret_cast<char const*>(file), size, index);
-    }
-    FcPatternDestroy(match);
-    return font;
+    auto const file = engine::FontLibrary::Locate(family, style);
+    return file ? TTF_OpenFontIndex(file->first.c_str(), size, file->second) : nullptr;
 }
 
 bool WriteText(fs::path const& file, std::string const& text)
@@ -162,7 +147,7 @@ int main(int argc, char** argv)
         std::cerr << "atlasgen: " << args["--atlases"] << " is missing or not a JSON object\n";
         return 1;
     }
-    if (TTF_Init() != 0 || !FcInit()) {
+    if (TTF_Init() != 0) {
         std::cerr << "atlasgen: no font support\n";
         return 1;
     }
@@ -201,7 +186,6 @@ int main(int argc, char** argv)
     for (TTF_Font* font : { fonts.title, fonts.label, fonts.small, fonts.symbol })
         TTF_CloseFont(font);
     TTF_Quit();
-    FcFini();
     if (status == 0)
         std::cout << "atlasgen: " << count << " atlases\n";
     return status;

@@ -4,6 +4,8 @@
 #include "engine/media/AudioFormat.h"
 #include "engine/media/AudioMixer.h"
 
+#include <SDL.h>
+
 namespace engine {
 
 namespace {
@@ -63,7 +65,7 @@ void SdlAudioDevice::Stop()
     }
 }
 
-void SdlAudioDevice::Callback(void* user, Uint8* stream, int length)
+void SdlAudioDevice::Callback(void* user, std::uint8_t* stream, int length)
 {
     auto* self = static_cast<SdlAudioDevice*>(user);
     auto const frames = static_cast<std::size_t>(length) / (sizeof(float) * kOUTPUT_CHANNELS);

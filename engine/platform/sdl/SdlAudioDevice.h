@@ -2,7 +2,7 @@
 
 #include "engine/media/AudioDevice.h"
 
-#include <SDL.h>
+#include <cstdint>
 
 namespace engine {
 
@@ -22,9 +22,9 @@ public:
     double Latency() const override { return m_Latency; }
 
 private:
-    static void Callback(void* user, Uint8* stream, int length);
+    static void Callback(void* user, std::uint8_t* stream, int length);
 
-    SDL_AudioDeviceID m_Device { 0 };
+    std::uint32_t m_Device { 0 }; // an SDL_AudioDeviceID
     AudioMixer* m_Mixer { nullptr }; // the runtime's mixer, used only between Start and Stop
     bool m_SubsystemStarted { false };
     double m_Latency { 0 };

@@ -4,6 +4,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/SdlRenderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -18,7 +20,13 @@ constexpr double kMAX_FRAME_SECONDS = 0.25;
 
 }
 
+struct SdlPlatform::Native {
+    SDL_Window* window { nullptr };
+    SDL_Renderer* renderer { nullptr };
+};
+
 SdlPlatform::SdlPlatform(std::string const& title, int windowWidth, int windowHeight)
+    : m_Native(std::make_unique<Native>())
 {
     // SDL turns the screen saver off by default; the game decides that itself (during videos, for one).
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -34,25 +42,25 @@ SdlPlatform::SdlPlatform(std::string const& title, int windowWidth, int windowHe
     m_LastFrameCounter = m_StartCounter;
     m_PacingMark = m_StartCounter;
 
-    m_Window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    m_Native->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         std::max(windowWidth, 1), std::max(windowHeight, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (m_Window == nullptr) {
+    if (m_Native->window == nullptr) {
         Log::Error("SDL_CreateWindow failed: ", SDL_GetError());
         return;
     }
 
     // No vsync: PaceFrame keeps the frame rate, and vsync on top of it would halve it on a missed beat.
-    m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (m_Renderer == nullptr) {
+    m_Native->renderer = SDL_CreateRenderer(m_Native->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (m_Native->renderer == nullptr) {
         Log::Warning("SDL_CreateRenderer (accelerated) failed: ", SDL_GetError(), "; using the software renderer");
-        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        if (m_Renderer == nullptr) {
+        m_Native->renderer = SDL_CreateRenderer(m_Native->window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (m_Native->renderer == nullptr) {
             Log::Error("SDL_CreateRenderer (software) failed: ", SDL_GetError());
             return;
         }
     }
 
-    m_Drawer = std::make_unique<SdlRenderer>(m_Renderer);
+    m_Drawer = std::make_unique<SdlRenderer>(m_Native->renderer);
     SDL_StartTextInput();
     UpdateViewport();
 }
@@ -62,10 +70,10 @@ SdlPlatform::~SdlPlatform()
     if (m_SdlStarted)
         SDL_StopTextInput();
     m_Drawer.reset();
-    if (m_Renderer != nullptr)
-        SDL_DestroyRenderer(m_Renderer);
-    if (m_Window != nullptr)
-        SDL_DestroyWindow(m_Window);
+    if (m_Native->renderer != nullptr)
+        SDL_DestroyRenderer(m_Native->renderer);
+    if (m_Native->window != nullptr)
+        SDL_DestroyWindow(m_Native->window);
     if (m_SdlStarted)
         SDL_Quit();
 }
@@ -82,7 +90,12 @@ double SdlPlatform::Now() const
     return static_cast<double>(SDL_GetPerformanceCounter() - m_StartCounter) / static_cast<double>(m_CounterFrequency);
 }
 
-SDL_Rect SdlPlatform::LetterboxFor(int drawableWidth, int drawableHeight)
+bool SdlPlatform::IsOpen() const
+{
+    return m_Native->window != nullptr && m_Native->renderer != nullptr;
+}
+
+PixelRect SdlPlatform::LetterboxFor(int drawableWidth, int drawableHeight)
 {
     if (drawableWidth <= 0 || drawableHeight <= 0)
         return { 0, 0, 0, 0 };
@@ -109,7 +122,7 @@ void SdlPlatform::SetClipboardText(std::string const& text)
         Log::Warning("The clipboard could not be set: ", SDL_GetError());
 }
 
-Vec2 SdlPlatform::DesignPointFromPixel(SDL_Rect const& viewport, float pixelX, float pixelY)
+Vec2 SdlPlatform::DesignPointFromPixel(PixelRect const& viewport, float pixelX, float pixelY)
 {
     if (viewport.w <= 0 || viewport.h <= 0)
         return {};
@@ -123,18 +136,18 @@ Vec2 SdlPlatform::DesignPointFromPixel(SDL_Rect const& viewport, float pixelX, f
 
 void SdlPlatform::UpdateViewport()
 {
-    if (m_Window == nullptr || m_Renderer == nullptr)
+    if (m_Native->window == nullptr || m_Native->renderer == nullptr)
         return;
 
     int pixelWidth = 0;
     int pixelHeight = 0;
-    if (SDL_GetRendererOutputSize(m_Renderer, &pixelWidth, &pixelHeight) != 0) {
+    if (SDL_GetRendererOutputSize(m_Native->renderer, &pixelWidth, &pixelHeight) != 0) {
         Log::Error("SDL_GetRendererOutputSize failed: ", SDL_GetError());
         return;
     }
     int pointWidth = 0;
     int pointHeight = 0;
-    SDL_GetWindowSize(m_Window, &pointWidth, &pointHeight);
+    SDL_GetWindowSize(m_Native->window, &pointWidth, &pointHeight);
 
     m_DrawableWidth = pixelWidth;
     m_DrawableHeight = pixelHeight;
@@ -154,9 +167,9 @@ Vec2 SdlPlatform::DesignPointFromFinger(float normalizedX, float normalizedY) co
         normalizedY * static_cast<float>(m_DrawableHeight));
 }
 
-void SdlPlatform::HandleWindowEvent(SDL_WindowEvent const& event, PlatformEvents& events)
+void SdlPlatform::HandleWindowEvent(std::uint8_t windowEvent, PlatformEvents& events)
 {
-    switch (event.event) {
+    switch (windowEvent) {
     case SDL_WINDOWEVENT_CLOSE:
         events.quitRequested = true;
         break;
@@ -166,7 +179,7 @@ void SdlPlatform::HandleWindowEvent(SDL_WindowEvent const& event, PlatformEvents
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST: {
         // Window managers repeat focus events; only real transitions reach the game's focus handlers.
-        bool const focused = event.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        bool const focused = windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED;
         if (focused != m_HasFocus) {
             m_HasFocus = focused;
             ++events.focusChanges;
@@ -204,7 +217,7 @@ PlatformEvents SdlPlatform::PollEvents()
             break;
 
         case SDL_WINDOWEVENT:
-            HandleWindowEvent(event.window, events);
+            HandleWindowEvent(event.window.event, events);
             break;
 
         case SDL_KEYDOWN:
@@ -287,11 +300,11 @@ PlatformEvents SdlPlatform::PollEvents()
 
 void SdlPlatform::Present(Runtime& runtime)
 {
-    if (m_Renderer == nullptr || !m_Drawer)
+    if (m_Native->renderer == nullptr || !m_Drawer)
         return;
-    m_Drawer->SetViewport(m_DesignViewport);
+    m_Drawer->SetViewport({ m_DesignViewport.x, m_DesignViewport.y, m_DesignViewport.w, m_DesignViewport.h });
     m_Canvases.Draw(runtime.GetScene(), *m_Drawer, ScreenSize());
-    SDL_RenderPresent(m_Renderer);
+    SDL_RenderPresent(m_Native->renderer);
 }
 
 double SdlPlatform::PaceFrame(int targetFrameRate)

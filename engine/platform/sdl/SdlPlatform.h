@@ -4,8 +4,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/ui/CanvasRenderer.h"
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +11,14 @@
 namespace engine {
 
 class SdlRenderer;
+
+// A rectangle of whole output pixels, SDL's top-left origin.
+struct PixelRect {
+    int x { 0 };
+    int y { 0 };
+    int w { 0 };
+    int h { 0 };
+};
 
 // The desktop backend: one resizable SDL2 window with a renderer, the 16:9 design area letter-boxed inside
 // it as the game's screen, mouse and touch mapped to that screen's pixels, and a frame pacer on the
@@ -30,7 +36,7 @@ public:
 
     // False when SDL, the window or every renderer failed to start (the reason is in the log); the
     // application should then stop rather than run its frame loop.
-    bool IsOpen() const { return m_Window != nullptr && m_Renderer != nullptr; }
+    bool IsOpen() const;
 
     char const* Name() const override { return "sdl"; }
     bool IsHeadless() const override { return false; }
@@ -47,32 +53,32 @@ public:
     double PaceFrame(int targetFrameRate) override;
     void SetScreenSleepAllowed(bool allowed) override;
 
-    SDL_Renderer* Renderer() const { return m_Renderer; }
-    SDL_Window* Window() const { return m_Window; }
-
     // Where the design area lies in the drawable, in pixels with SDL's top-left origin.
-    SDL_Rect DesignViewport() const { return m_DesignViewport; }
+    PixelRect DesignViewport() const { return m_DesignViewport; }
 
     // The largest design-proportioned rectangle centred in a drawable of the given size.
-    static SDL_Rect LetterboxFor(int drawableWidth, int drawableHeight);
+    static PixelRect LetterboxFor(int drawableWidth, int drawableHeight);
 
     // A drawable pixel (top-left origin, y down) as a screen position (pixels of the design area, bottom-left
     // origin, y up), clamped to the area so that a press on the bars lands on its nearest edge.
-    static Vec2 DesignPointFromPixel(SDL_Rect const& viewport, float pixelX, float pixelY);
+    static Vec2 DesignPointFromPixel(PixelRect const& viewport, float pixelX, float pixelY);
 
 private:
     void UpdateViewport();
     Vec2 DesignPointFromWindowPoint(float windowX, float windowY) const;
     Vec2 DesignPointFromFinger(float normalizedX, float normalizedY) const;
-    void HandleWindowEvent(SDL_WindowEvent const& event, PlatformEvents& events);
+    // One of SDL's window event kinds.
+    void HandleWindowEvent(std::uint8_t windowEvent, PlatformEvents& events);
 
-    SDL_Window* m_Window { nullptr };
-    SDL_Renderer* m_Renderer { nullptr };
+    // The window and its renderer, SDL's own handles; kept out of this header so that its users need no
+    // SDL headers.
+    struct Native;
+    std::unique_ptr<Native> m_Native;
     std::unique_ptr<SdlRenderer> m_Drawer;
     CanvasRenderer m_Canvases;
     bool m_SdlStarted { false };
 
-    SDL_Rect m_DesignViewport { 0, 0, kDESIGN_WIDTH, kDESIGN_HEIGHT };
+    PixelRect m_DesignViewport { 0, 0, kDESIGN_WIDTH, kDESIGN_HEIGHT };
     int m_DrawableWidth { kDESIGN_WIDTH };
     int m_DrawableHeight { kDESIGN_HEIGHT };
     // Drawable pixels per window point: mouse events arrive in points, rendering works in pixels.
@@ -83,7 +89,7 @@ private:
     bool m_PointerHeld { false };
     Vec2 m_PointerPosition {};
     // The one finger the game follows; others are ignored until it lifts.
-    SDL_FingerID m_ActiveFinger { 0 };
+    std::int64_t m_ActiveFinger { 0 }; // an SDL_FingerID
     bool m_FingerActive { false };
 
     std::uint64_t m_CounterFrequency { 1 };

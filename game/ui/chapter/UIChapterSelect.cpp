@@ -24,18 +24,6 @@
 #include <string>
 #include <utility>
 
-namespace {
-
-template<typename T>
-void CreatePool(std::string_view path, int count)
-{
-    auto& pool = Varnock::PoolManager::Instance();
-    if (!pool.HasKey<T>())
-        pool.Create<T>(std::string(path), count);
-}
-
-}
-
 void UIChapterSelect::Initialization()
 {
     SUI::Initialization();
@@ -43,9 +31,9 @@ void UIChapterSelect::Initialization()
     m_IsSubscribedLanguage = true;
     if (engine::Image* bg = m_ImageOfBG.Get())
         SpriteManager::Instance().SetEmptySprite(*bg);
-    CreatePool<UIChapterSelectSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT_SLOT, kSLOT_POOL_COUNT);
-    CreatePool<UIChapterLine>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_LINE, kLINE_POOL_COUNT);
-    CreatePool<UIChapterEndingSelectSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_SELECT_SLOT, kENDING_SLOT_POOL_COUNT);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterSelectSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT_SLOT, kSLOT_POOL_COUNT);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterLine>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_LINE, kLINE_POOL_COUNT);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterEndingSelectSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_SELECT_SLOT, kENDING_SLOT_POOL_COUNT);
     UpdateChapterSlot();
     SetContentPaddingLeft();
     Show();

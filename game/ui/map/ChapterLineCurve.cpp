@@ -36,7 +36,7 @@ void ChapterLineCurve::UpdateLine(engine::Vec2 startPos, engine::Vec2 endPos, bo
     if (engine::RectTransform* center = m_RectTransOfCenterLine.Get())
         center->SetSizeDelta({ kFACT_CURVE, CenterHeight(dy) + kFACT_CURVE });
     SetWidth(m_RectTransOfRightLine.Get(), isLeftAligned ? run : kRATE);
-    if (engine::RectTransform* main = m_RectTransOfMain.Get())
+    if (engine::RectTransform* main = Main())
         main->SetAnchoredPosition({ isLeftAligned ? kRATE : run + kFACT_CURVE / 2, dy / 2 });
 }
 

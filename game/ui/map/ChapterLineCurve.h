@@ -1,16 +1,10 @@
 #pragma once
 
-#include "game/ui/map/IChapterLineStrategy.h"
-
-#include "framework/object/SBehaviour.h"
-
-#include "engine/assets/ComponentRegistry.h"
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
+#include "game/ui/map/ChapterLineShape.h"
 
 // A step made of three pieces: a flat run, an upright bend, a last flat run. The up and the down step share
 // the arithmetic; their templates hang the flat pieces off opposite ends of the bend.
-class ChapterLineCurve : public Varnock::SBehaviour, public IChapterLineStrategy {
+class ChapterLineCurve : public ChapterLineShape {
 public:
     // Width of the bend.
     static constexpr float kFACT_CURVE = 3;
@@ -19,11 +13,7 @@ public:
 
     void UpdateLine(engine::Vec2 startPos, engine::Vec2 endPos, bool isLeftAligned) override;
     void UpdateActive(bool isActive) override;
-    void Show() override { GetSceneObject().SetActive(true); }
-    void Hide() override { GetSceneObject().SetActive(false); }
-    void DisposeObject() override { }
 
-    engine::RectTransform* Main() const { return m_RectTransOfMain.Get(); }
     engine::RectTransform* LeftLine() const { return m_RectTransOfLeftLine.Get(); }
     engine::RectTransform* CenterLine() const { return m_RectTransOfCenterLine.Get(); }
     engine::RectTransform* RightLine() const { return m_RectTransOfRightLine.Get(); }
@@ -31,7 +21,7 @@ public:
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {
-        type.Field("m_RectTransOfMain", &ChapterLineCurve::m_RectTransOfMain);
+        ChapterLineShape::Describe(type);
         type.Field("m_RectTransOfLeftLine", &ChapterLineCurve::m_RectTransOfLeftLine);
         type.Field("m_RectTransOfCenterLine", &ChapterLineCurve::m_RectTransOfCenterLine);
         type.Field("m_RectTransOfRightLine", &ChapterLineCurve::m_RectTransOfRightLine);
@@ -42,7 +32,6 @@ protected:
     virtual float CenterHeight(float dy) const = 0;
 
 private:
-    engine::Ref<engine::RectTransform> m_RectTransOfMain;
     engine::Ref<engine::RectTransform> m_RectTransOfLeftLine;
     engine::Ref<engine::RectTransform> m_RectTransOfCenterLine;
     engine::Ref<engine::RectTransform> m_RectTransOfRightLine;

@@ -1,33 +1,14 @@
 #pragma once
 
-#include "game/ui/map/IChapterLineStrategy.h"
-
-#include "framework/object/SBehaviour.h"
-
-#include "engine/assets/ComponentRegistry.h"
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
+#include "game/ui/map/ChapterLineStraight.h"
 
 // A level line straight across to the target.
-class ChapterLineHorizontal : public Varnock::SBehaviour, public IChapterLineStrategy {
+class ChapterLineHorizontal : public ChapterLineStraight {
 public:
-    void UpdateLine(engine::Vec2 startPos, engine::Vec2 endPos, bool isLeftAligned) override;
-    void UpdateActive(bool isActive) override;
-    void Show() override { GetSceneObject().SetActive(true); }
-    void Hide() override { GetSceneObject().SetActive(false); }
-    void DisposeObject() override { }
-
-    engine::RectTransform* Main() const { return m_RectTransOfMain.Get(); }
-    engine::RectTransform* Line() const { return m_RectTransOfLine.Get(); }
-
     template<typename T>
-    static void Describe(engine::TypeBuilder<T>& type)
-    {
-        type.Field("m_RectTransOfMain", &ChapterLineHorizontal::m_RectTransOfMain);
-        type.Field("m_RectTransOfLine", &ChapterLineHorizontal::m_RectTransOfLine);
-    }
+    static void Describe(engine::TypeBuilder<T>& type) { ChapterLineStraight::Describe(type); }
 
-private:
-    engine::Ref<engine::RectTransform> m_RectTransOfMain;
-    engine::Ref<engine::RectTransform> m_RectTransOfLine;
+protected:
+    float Length(engine::Vec2 delta) const override { return delta.x; }
+    engine::Vec2 Middle(engine::Vec2 delta) const override { return { delta.x / 2, 0 }; }
 };

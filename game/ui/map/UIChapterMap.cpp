@@ -32,14 +32,6 @@
 
 namespace {
 
-template<typename T>
-void CreatePool(std::string_view path, int count)
-{
-    auto& pool = Varnock::PoolManager::Instance();
-    if (!pool.HasKey<T>())
-        pool.Create<T>(std::string(path), count);
-}
-
 using kTYPE = ChapterIndividualSeqData::kTYPE;
 
 // The clamped normalised position along one axis, or current where the content does not outgrow the screen.
@@ -57,14 +49,14 @@ float AxisPosition(float distance, float screen, float content, float current, b
 void UIChapterMap::Initialization()
 {
     SUI::Initialization();
-    CreatePool<UIChapterStartSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_START_SLOT, 1);
-    CreatePool<UIChapterNomalSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_NOMAL_SLOT, 1);
-    CreatePool<UIChapterVideoSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_VIDEO_SLOT, 1);
-    CreatePool<UIChapterLockObject>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_LOCK_OBJECT, 1);
-    CreatePool<UIChapterFinishObject>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_FINISH_OBJECT, 1);
-    CreatePool<UIChapterEndingObject>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_OBJECT, 1);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterStartSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_START_SLOT, 1);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterNomalSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_NOMAL_SLOT, 1);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterVideoSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_VIDEO_SLOT, 1);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterLockObject>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_LOCK_OBJECT, 1);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterFinishObject>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_FINISH_OBJECT, 1);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterEndingObject>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_OBJECT, 1);
     // Normally made by the chapter selection beneath the map; without it the map's lines would never draw.
-    CreatePool<UIChapterLine>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_LINE, kLINE_POOL_COUNT);
+    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterLine>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_LINE, kLINE_POOL_COUNT);
     OnUpdateEpisodeUI = [this] {
         UpdateSlot();
         UpdateSlotLine();

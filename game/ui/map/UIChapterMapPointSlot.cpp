@@ -5,6 +5,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
 
+#include "framework/object/ActiveFlags.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/TextManager.h"
 #include "framework/toast/UIToastCanvas.h"
@@ -14,17 +15,8 @@
 
 namespace {
 
-void SetActive(engine::Ref<engine::SceneObject> const& object, bool isActive)
-{
-    if (engine::SceneObject* o = object.Get())
-        o->SetActive(isActive);
-}
-
-bool IsActive(engine::Ref<engine::SceneObject> const& object)
-{
-    engine::SceneObject* o = object.Get();
-    return o && o->ActiveSelf();
-}
+using Varnock::IsActive;
+using Varnock::SetActive;
 
 }
 

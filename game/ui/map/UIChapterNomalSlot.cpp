@@ -4,17 +4,14 @@
 #include "game/ui/map/UIChapterFinishObject.h"
 #include "game/ui/map/UIChapterLockObject.h"
 
+#include "framework/object/ActiveFlags.h"
 #include "framework/objectpool/PoolManager.h"
 
 #include "engine/core/SceneObject.h"
 
 namespace {
 
-void SetActive(engine::Transform* transform, bool isActive)
-{
-    if (transform)
-        transform->GetSceneObject().SetActive(isActive);
-}
+using Varnock::SetActive;
 
 }
 

@@ -4,6 +4,7 @@
 #include "framework/localization/LocalizationSettings.h"
 #include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/sound/SoundEffects.h"
 #include "framework/text/TextManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/util/UtilManager.h"
@@ -41,10 +42,7 @@ SettingEvents& Events()
     return engine::Runtime::Current().Locals().Get<SettingEvents>();
 }
 
-void PlayEffect(kSFX effect)
-{
-    Varnock::SoundManager::Instance().PlayEffect(effect, 1);
-}
+using Varnock::PlayEffect;
 
 // The member name, as the support mail names the sign-in.
 std::string_view LoginTypeName(kLOGIN_TYPE type)

@@ -12,6 +12,7 @@
 #include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/setting/UISetting.h"
 
+#include "framework/object/ActiveFlags.h"
 #include "framework/objectpool/PoolManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/TextManager.h"
@@ -30,11 +31,7 @@ void PlayButtonSound()
     Varnock::SoundManager::Instance().PlayEffect(kSFX::GENERAL_BT, 1);
 }
 
-void SetActive(engine::Ref<engine::SceneObject> const& object, bool active)
-{
-    if (object)
-        object->SetActive(active);
-}
+using Varnock::SetActive;
 
 }
 

@@ -6,6 +6,7 @@
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
 
+#include "framework/object/ActiveFlags.h"
 #include "framework/text/TextManager.h"
 
 #include "engine/core/SceneObject.h"
@@ -15,12 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-void SetLineActive(engine::Label* label, bool active)
-{
-    if (label)
-        label->GetSceneObject().SetActive(active);
-}
 
 int ChapterMaximum(ChapterSeqData const& chapter, int character)
 {
@@ -126,7 +121,7 @@ void UIStoryDebug::DebugSelect()
         if (!line)
             continue;
         line->SetText(std::to_string(rows[k].INDEX) + " (" + std::to_string(rows[k].NEXT_EPISODE_INDEX) + ")");
-        SetLineActive(line, true);
+        Varnock::SetActive(line, true);
     }
     HideSelectLines(shown);
 }
@@ -134,7 +129,7 @@ void UIStoryDebug::DebugSelect()
 void UIStoryDebug::HideSelectLines(std::size_t from)
 {
     for (std::size_t k = from; k < m_ListOfSelectText.size(); ++k)
-        SetLineActive(m_ListOfSelectText[k].Get(), false);
+        Varnock::SetActive(m_ListOfSelectText[k].Get(), false);
 }
 
 std::string UIStoryDebug::GetTypeName(int type)

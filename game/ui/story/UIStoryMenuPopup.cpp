@@ -14,16 +14,14 @@
 
 #include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/sound/SoundEffects.h"
 #include "framework/ui/UIInstanceManager.h"
 
 #include "engine/tween/Tweens.h"
 
 namespace {
 
-void PlayEffect(kSFX effect)
-{
-    Varnock::SoundManager::Instance().PlayEffect(effect, 1);
-}
+using Varnock::PlayEffect;
 
 }
 

@@ -12,6 +12,7 @@
 #include "game/ui/story/UIStoryScript.h"
 
 #include "framework/localization/TextCodeInitializer.h"
+#include "framework/object/ActiveFlags.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/ui/UIInstanceManager.h"
 
@@ -28,11 +29,7 @@ bool IsTyped(std::string const& keys)
     return !keys.empty() && typed.find_first_of(keys) != std::string::npos;
 }
 
-void SetActive(engine::Ref<engine::SceneObject> const& object, bool isActive)
-{
-    if (object)
-        object->SetActive(isActive);
-}
+using Varnock::SetActive;
 
 }
 
