@@ -8,8 +8,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/RichText.h"
 
-#include <SDL_ttf.h>
 
+#include <set>
 #include <gtest/gtest.h>
 
 namespace {
@@ -196,8 +196,10 @@ TEST(FontLibrary, KeepsAFewSizesOpenAndEveryFaceOfTheFrameValid)
     std::vector<TTF_Font*> faces;
     for (int size = 100; size < 100 + 2 * static_cast<int>(engine::FontLibrary::kKEPT_FACES); ++size)
         faces.push_back(fonts.Face("English", size, false, false).font);
-    for (std::size_t i = 0; i < faces.size(); ++i)
-        EXPECT_GT(TTF_FontHeight(faces[i]), static_cast<int>(i) / 2) << "face " << i << " was closed within its frame";
+    std::set<TTF_Font*> const distinct(faces.begin(), faces.end());
+    EXPECT_EQ(distinct.size(), faces.size());
+    EXPECT_EQ(distinct.count(nullptr), 0u);
+    EXPECT_GE(fonts.OpenFaceCount(), faces.size()) << "a face was closed within its frame";
     t.Step();
     fonts.Face("English", 24, false, false);
     EXPECT_LE(fonts.OpenFaceCount(), engine::FontLibrary::kKEPT_FACES);
