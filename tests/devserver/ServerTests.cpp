@@ -330,7 +330,7 @@ TEST_P(ServerTest, BadRequestsGetJsonErrorsAndTheServerCarriesOn)
     EXPECT_EQ(server.Post("/api/nowhere", "{}").status, 404);
     EXPECT_EQ(server.Call("deleteEverything", "{}", token).status, 404);
     EXPECT_EQ(server.Get("/AOS/1/missing").status, 404);
-    for (std::string const body : { std::string(), std::string("{"), std::string("[]"), std::string("null"), std::string("{\"API_TYPE\":}"),
+    for (std::string const& body : { std::string(), std::string("{"), std::string("[]"), std::string("null"), std::string("{\"API_TYPE\":}"),
              std::string(30000, '['), std::string("\xff\xfe{}") }) {
         auto const reply = server.Call("ranking", body, token);
         EXPECT_EQ(reply.status, 400) << body.substr(0, 20);

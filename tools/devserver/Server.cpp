@@ -536,6 +536,8 @@ int Server::Bind()
     m_Http->new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
     m_Http->set_payload_max_length(m_Settings.maxBodyBytes);
     m_Http->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; without this each reply waits for the peer's delayed ACK.
+    m_Http->set_tcp_nodelay(true);
     m_Http->set_read_timeout(10, 0);
     m_Http->set_write_timeout(10, 0);
 
