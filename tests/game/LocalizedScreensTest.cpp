@@ -1,3 +1,4 @@
+#include "tests/game/StoryTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
@@ -11,6 +12,10 @@
 #include "game/ui/chapter/UIChapterSelect.h"
 #include "game/ui/lobby/LocalLobbyServices.h"
 #include "game/ui/lobby/UILobby.h"
+#include "game/ui/map/UIChapterMap.h"
+#include "game/ui/story/UIStoryChat.h"
+#include "game/ui/story/UIStoryChatProfileSlot.h"
+#include "game/ui/story/UIStoryChatSelectSlot.h"
 #include "game/ui/setting/UISetting.h"
 
 #include "engine/assets/FontLibrary.h"
@@ -131,5 +136,94 @@ TEST(LocalizedScreensChange, ALanguageChangeSwitchesFontTextsAndLobbyArt)
     EXPECT_NE(logo->GetSprite(), koreanLogo) << "the logo is the English one";
     g.Screenshot("settings-after-change-to-English.png");
 }
+
+// ---- the story screens in each language ----
+
+void SaveShot(testing_support::TestRuntime& game, std::string const& name)
+{
+    game.Step(2);
+    auto const file = game.DataFolder() / name;
+    ASSERT_TRUE(testing_support::SaveScreenshot(game, file));
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / name, std::filesystem::copy_options::overwrite_existing);
+}
+
+// Switches the running game's language as the settings screen does, through its list.
+void ChooseLanguage(testing_support::GameHarness& game, std::string const& language)
+{
+    // The story harness leaves the lobby out, and with it the server texts.
+    EXPECT_TRUE(Varnock::TextManager::Instance().LoadBundleTextFile(kBUNDLE::Scripts, "Scripts/STRING_SERVER", ".json", true, true));
+    if (Varnock::LocalizationSettings::Instance().GetCurrentLanguage() == language)
+        return;
+    UIInstanceManager::Instance().Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
+    game.Step(2);
+    auto* settings = UIInstanceManager::Instance().GetObject<UISetting>();
+    ASSERT_NE(settings, nullptr);
+    auto& list = *settings->GetTransform().Find("Panel/Left/Language")->GetSceneObject().GetComponent<engine::Dropdown>();
+    auto const& options = list.Options();
+    auto it = std::find(options.begin(), options.end(), Varnock::TextManager::Instance().GetBundleText(std::string_view(language)));
+    ASSERT_NE(it, options.end()) << language;
+    list.SetValue(static_cast<int>(it - options.begin()));
+    UIInstanceManager::Instance().Destroy<UISetting>();
+    game.Step(2);
+    EXPECT_EQ(Varnock::LocalizationSettings::Instance().GetCurrentLanguage(), language);
+}
+
+class LocalizedStory : public testing::TestWithParam<std::string> { };
+
+TEST_P(LocalizedStory, ChatAndMapFitTheirTexts)
+{
+    story_testing::StoryGame g;
+    ChooseLanguage(g.game, GetParam());
+    g.Explore({ 10000, 10100, 10200, 10400, 10500, 10600, 10800 });
+
+    UIInstanceManager::Instance().Create<UIChapterMap>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_MAP,
+        [](UIChapterMap* map) { map->UpdateUI(TableManager::Instance().GetChapterSeqData(1)); }, {});
+    UIChapterMap* map = UIInstanceManager::Instance().GetObject<UIChapterMap>();
+    ASSERT_NE(map, nullptr);
+    map->Show();
+    map->OnPointerProgressBar(true);
+    EXPECT_FALSE(Server(4018).empty()) << "the chapter caption's text";
+    EXPECT_EQ(map->GetTransform().Find("Footer/Epilogue/Caption")->GetSceneObject().GetComponent<engine::Label>()->Text(), Server(9213));
+    g.game.Step(60);
+    SaveShot(g.game, "chapter-map-" + GetParam() + ".png");
+    map->OnEscapeEvent();
+    g.game.Step(30);
+}
+
+TEST_P(LocalizedStory, ChatRowsAndRepliesFitTheirTexts)
+{
+    story_testing::StoryGame g;
+    ChooseLanguage(g.game, GetParam());
+    g.Explore({ 10000, 10100, 10200 });
+    g.Play(10300);
+    ASSERT_TRUE(g.Watch());
+    auto& chat = *StoryManager::Instance().GetStoryObject<UIStoryChat>();
+    auto stepFor = [&](auto condition) {
+        for (int i = 0; i < 3000 && !condition(); ++i)
+            g.game.Step();
+        return condition();
+    };
+    ASSERT_TRUE(stepFor([&] { return chat.GetSceneObject().ActiveSelf(); }));
+    while (ChatManager::Instance().Speed() != ChatManager::kSPEED::Ten)
+        chat.OnTouchSpeed();
+    g.game.Step(30);
+    SaveShot(g.game, "chat-list-" + GetParam() + ".png");
+
+    chat.ProfileSlots().front()->OnTouch();
+    ASSERT_TRUE(stepFor([&] { return chat.IsTalkBoxMarked() || chat.IsBackShown(); }));
+    if (chat.IsTalkBoxMarked()) {
+        chat.OnTouchTalkBox();
+        g.game.Step(40);
+        SaveShot(g.game, "chat-replies-" + GetParam() + ".png");
+        // Every reply button is tall enough for its wrapped text.
+        for (auto const& slot : chat.SelectSlots()) {
+            auto* label = slot->GetTransform().Find("Label")->GetSceneObject().GetComponent<engine::Label>();
+            EXPECT_LE(label->PreferredHeight(), slot->GetRectTransform()->SizeDelta().y) << slot->Text();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocalizedStory, testing::Values("Korean", "English"), [](auto const& info) { return info.param; });
 
 }

@@ -13,6 +13,7 @@
 #include "game/ui/setting/UISetting.h"
 
 #include "framework/objectpool/PoolManager.h"
+#include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/TextManager.h"
 
@@ -68,6 +69,9 @@ void UIStoryChat::Show()
     auto& sound = Varnock::SoundManager::Instance();
     sound.CheckPlayBGM(kBGM::CHAT);
     sound.PlayEffect(kSFX::CHAT_POPUP, 1);
+    // The screen is made at start-up, before the server texts are read.
+    for (auto* text : GetSceneObject().GetComponentsInChildren<Varnock::TextCodeInitializer>(true))
+        text->UpdateText();
     UIStoryBaseObject::Show();
 }
 
