@@ -81,8 +81,9 @@ TEST(SaveCorruption, EveryDamagedMainFileFallsBackToTheBackupOrTheQuestion)
                 EXPECT_EQ(VotesIn(BackupPath()), 2);
             } else {
                 EXPECT_FALSE(engine::FileStore::Exists(BackupPath())) << "no damaged backup outlives the first save";
-                if (std::string(backup) == "bad")
+                if (std::string(backup) == "bad") {
                     EXPECT_TRUE(engine::FileStore::Exists(Aside(BackupPath()))) << "its copy stays aside";
+                }
             }
             // From the second save on the backup is the save before.
             manager.AddItemQty(50, 3);
