@@ -84,8 +84,9 @@ TEST_P(LocalizedScreens, MenusSpeakThePlayersLanguage)
         EXPECT_FALSE(Server(l.text).empty()) << l.text;
         EXPECT_EQ(g.LobbyText(l.path), Server(l.text)) << l.path;
     }
-    if (GetParam() == "Korean")
+    if (GetParam() == "Korean") {
         EXPECT_EQ(g.LobbyText("Buttons/Story/Label"), "챕터");
+    }
     g.Screenshot("lobby-" + GetParam() + ".png");
 
     g.Lobby()->OnTouchStory();
@@ -104,7 +105,7 @@ TEST_P(LocalizedScreens, MenusSpeakThePlayersLanguage)
     g.Screenshot("settings-" + GetParam() + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LocalizedScreens, testing::Values("Korean", "English"), [](auto const& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Languages, LocalizedScreens, testing::Values("Korean", "English"), [](auto const& param) { return param.param; });
 
 // A language chosen in the settings reaches the font, the menu labels and the lobby's localised pictures at
 // once, without a restart.
@@ -224,6 +225,6 @@ TEST_P(LocalizedStory, ChatRowsAndRepliesFitTheirTexts)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LocalizedStory, testing::Values("Korean", "English"), [](auto const& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Languages, LocalizedStory, testing::Values("Korean", "English"), [](auto const& param) { return param.param; });
 
 }

@@ -112,7 +112,7 @@ TEST_P(SaveFailure, ThePlayerIsToldInTheirLanguageOncePerRunOfFailures)
 
 INSTANTIATE_TEST_SUITE_P(Languages, SaveFailure,
     testing::Values(LanguageCase { "English", "Progress not saved" }, LanguageCase { "Korean", "저장 실패" }),
-    [](auto const& info) { return info.param.language; });
+    [](auto const& param) { return param.param.language; });
 
 // A question already open (here the quit question) is not replaced: the failure comes as a toast instead.
 TEST(SaveFailureNotice, DoesNotTakeOverAnOpenQuestion)
