@@ -75,6 +75,11 @@ void LocalizedFontAsset::Initialization()
 {
     for (auto const& data : m_ArrayOfLocalizedFontData)
         m_DicOfLocalizedFontAsset.try_emplace(data.GetStringLanguage(), data);
+    FollowCurrentLanguage();
+}
+
+void LocalizedFontAsset::FollowCurrentLanguage()
+{
     // Labels that name no font draw with the library's current one, so it follows the game's language.
     LocalizedFontData current;
     if (TryGetFontData(LocalizationSettings::Instance().GetCurrentLanguage(), current))

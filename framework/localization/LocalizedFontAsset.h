@@ -45,6 +45,8 @@ public:
     // Fills the table by language, the first entry of a language winning, and makes the current language's
     // font the one labels without a font of their own draw with.
     void Initialization();
+    // Makes the current language's font the one of every label that names none; run again on a language change.
+    void FollowCurrentLanguage();
     bool TryGetFontData(std::string const& stringLanguage, LocalizedFontData& fontData) const;
     // The fallback fonts of the main fonts: the current language's font only.
     void UpdateFallbackFontAsset();

@@ -28,6 +28,8 @@ public:
     // The shared popup, ready for a caller that fills it itself; null before Initialization.
     UITitlePopup* GetUIPopup();
     bool IsActivePopup() const;
+    // Whether the shared popup exists yet (it is made by Initialization).
+    bool HasUIPopup() const { return m_UIPopup.Get() != nullptr; }
 
     virtual void ShowLocalYesNoPopup(int localTextCode, int localTitleTextCode, bool isDontEscapeEvent, Callback confirmCallback, Callback cancelCallback);
     virtual void ShowLocalPopup(int localTextCode, int localTitleTextCode, bool isDontEscapeEvent, Callback confirmCallback);

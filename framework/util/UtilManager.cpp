@@ -106,7 +106,7 @@ bool UtilManager::SendToMail(std::string_view emailAddress, std::string_view sub
     return link && engine::UrlOpener::Open(*link);
 }
 
-void UtilManager::OpenURL(std::string_view path, std::function<void()> resumeCallback)
+bool UtilManager::OpenURL(std::string_view path, std::function<void()> resumeCallback)
 {
     m_OpenURLCallback = std::move(resumeCallback);
     if (m_OpenURLCallback && !m_WaitingForFocus) {
@@ -115,7 +115,7 @@ void UtilManager::OpenURL(std::string_view path, std::function<void()> resumeCal
         GameManager::OnApplicationFocusEvent().Add(FocusKey(this), [this](bool focus) { OnApplicationFocusEvent(focus); });
         m_WaitingForFocus = true;
     }
-    engine::UrlOpener::Open(path);
+    return engine::UrlOpener::Open(path);
 }
 
 void UtilManager::OnApplicationFocusEvent(bool focus)

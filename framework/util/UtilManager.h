@@ -105,7 +105,8 @@ public:
     static std::string EscapeURL(std::string_view url);
 
     // Opens the address; resumeCallback runs once when the game next regains focus.
-    void OpenURL(std::string_view path, std::function<void()> resumeCallback = {});
+    // False when the address could not be handed to a browser (the caller tells the player).
+    bool OpenURL(std::string_view path, std::function<void()> resumeCallback = {});
     void OnApplicationFocusEvent(bool focus);
 
     void KillApp();

@@ -1,6 +1,7 @@
 #include "game/manager/DataManager.h"
 
 #include "framework/popup/PopupManager.h"
+#include "framework/toast/UIToastCanvas.h"
 
 #include "game/constants/Constants.h"
 #include "game/constants/DeveloperMode.h"
@@ -207,11 +208,8 @@ void DataManager::KeepUnreadableCopies(std::initializer_list<std::string_view> n
     // The next saves replace these files; a copy aside means a damaged save can still be looked at.
     for (std::string_view name : names) {
         std::filesystem::path const path = GetCloudDataPath(name);
-        if (!engine::FileStore::Exists(path))
-            continue;
-        std::filesystem::path aside = path;
-        aside += UserSaveFile::kUNREADABLE_SUFFIX;
-        engine::FileStore::Copy(path, aside);
+        if (engine::FileStore::Exists(path) && !UserSaveFile::KeepUnreadableCopy(path))
+            engine::Log::Warning("The unreadable save file ", path.string(), " could not be set aside");
     }
 }
 
@@ -237,9 +235,14 @@ void DataManager::RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths)
 
 void DataManager::AskByPopup(std::function<void()> quit, std::function<void()> startOver)
 {
-    // Left: close the game (the files stay as they are, set aside); right: start over. The back key must
-    // not pick either answer.
-    PopupManager::Instance().ShowLocalYesNoPopup(kTEXT_UNREADABLE_SAVE_BODY, kTEXT_UNREADABLE_SAVE_TITLE, true, std::move(startOver), std::move(quit));
+    // Left: close the game (the files stay as they are, set aside); right: start over. The buttons say so
+    // rather than "Cancel" and "OK". The back key must not pick either answer.
+    PopupManager& popups = PopupManager::Instance();
+    int const confirmText = popups.GetBtnConfirmTextCode();
+    int const cancelText = popups.GetBtnCancelTextCode();
+    popups.SetBtnText(kTEXT_UNREADABLE_SAVE_START_OVER, kTEXT_UNREADABLE_SAVE_QUIT);
+    popups.ShowLocalYesNoPopup(kTEXT_UNREADABLE_SAVE_BODY, kTEXT_UNREADABLE_SAVE_TITLE, true, std::move(startOver), std::move(quit));
+    popups.SetBtnText(confirmText, cancelText);
 }
 
 void DataManager::SaveUserDataAsync()
@@ -249,10 +252,43 @@ void DataManager::SaveUserDataAsync()
     UserSaveWriter* writer = FileLock();
     if (!writer)
         return;
-    writer->Enqueue(*m_UserData, IsWriteUserDataOn(), [](UserSaveWriter::kRESULT result) {
-        if (result == UserSaveWriter::kRESULT::Failed)
-            engine::Log::Error("데이터 저장 에러");
+    writer->Enqueue(*m_UserData, IsWriteUserDataOn(), [self = engine::Ref<DataManager>(this)](UserSaveWriter::kRESULT result) {
+        if (DataManager* manager = self.Get())
+            manager->OnSaveResult(static_cast<int>(result));
     });
+}
+
+void DataManager::OnSaveResult(int result)
+{
+    auto const kind = static_cast<UserSaveWriter::kRESULT>(result);
+    if (kind == UserSaveWriter::kRESULT::Written) {
+        m_IsSaveFailureReported = false;
+        return;
+    }
+    if (kind != UserSaveWriter::kRESULT::Failed)
+        return;
+    UserSaveWriter const* writer = FileLock();
+    engine::Log::Error("데이터 저장 에러: progress could not be written to ", writer ? writer->Paths().main.string() : std::string());
+    // Every change saves again; the player hears about it once until a save gets through.
+    if (m_IsSaveFailureReported)
+        return;
+    m_IsSaveFailureReported = true;
+    if (m_ReportSaveFailure)
+        m_ReportSaveFailure();
+    else
+        ReportSaveFailureByPopup();
+}
+
+void DataManager::ReportSaveFailureByPopup()
+{
+    PopupManager& popups = PopupManager::Instance();
+    // The shared popup may be asking something else; refilling it would drop that question.
+    if (popups.IsActivePopup() || !popups.HasUIPopup()) {
+        if (UIToastCanvas* toasts = UIToastCanvas::Instance())
+            toasts->ShowToast(kTEXT_SAVE_FAILED_BODY, true);
+        return;
+    }
+    popups.ShowLocalPopup(kTEXT_SAVE_FAILED_BODY, kTEXT_SAVE_FAILED_TITLE, false, {});
 }
 
 void DataManager::SaveUserData()
@@ -268,7 +304,7 @@ void DataManager::SaveUserData()
     if (!writer->WaitIdle(kQUIT_SAVE_WAIT))
         engine::Log::Error("데이터 저장 에러: the save was still being written when the game quit");
     else if (writer->GetCounts().failed != failedBefore)
-        engine::Log::Error("데이터 저장 에러");
+        engine::Log::Error("데이터 저장 에러: progress could not be written to ", writer->Paths().main.string());
 }
 
 bool DataManager::WaitForSaves(std::chrono::milliseconds timeout)

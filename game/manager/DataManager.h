@@ -45,8 +45,12 @@ public:
     // Local texts of the question asked when neither save file can be read.
     static constexpr int kTEXT_UNREADABLE_SAVE_TITLE = 5509;
     static constexpr int kTEXT_UNREADABLE_SAVE_BODY = 5510;
-    static constexpr int kTEXT_UNREADABLE_SAVE_QUIT = 5301;
-    static constexpr int kTEXT_UNREADABLE_SAVE_START_OVER = 5300;
+    static constexpr int kTEXT_UNREADABLE_SAVE_QUIT = 5505;
+    static constexpr int kTEXT_UNREADABLE_SAVE_START_OVER = 9202;
+
+    // Local texts of the notice that progress cannot be written (title, body).
+    static constexpr int kTEXT_SAVE_FAILED_TITLE = 9200;
+    static constexpr int kTEXT_SAVE_FAILED_BODY = 9201;
 
     // Marker of the route repair of the fourth chapter's branch.
     static constexpr int kROUTE_FIX_240906 = 240906;
@@ -106,6 +110,11 @@ public:
     void SetAskUnreadableSave(AskUnreadableSave ask) { m_AskUnreadableSave = std::move(ask); }
     // True while that question waits for an answer.
     bool IsWaitingForAnswer() const { return m_WaitingForAnswer; }
+
+    // Tells the player that progress cannot be written; the default shows the shared popup (or a toast when
+    // the popup is busy with another question).
+    using ReportSaveFailure = std::function<void()>;
+    void SetReportSaveFailure(ReportSaveFailure report) { m_ReportSaveFailure = std::move(report); }
 
     // ---- Progress: episodes, route and chapters ----
 
@@ -216,6 +225,9 @@ private:
     static void KeepUnreadableCopies(std::initializer_list<std::string_view> names);
     static void RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths);
     static void AskByPopup(std::function<void()> quit, std::function<void()> startOver);
+    static void ReportSaveFailureByPopup();
+    // Called on the main thread with the result of each asynchronous save.
+    void OnSaveResult(int result);
 
     std::optional<SettingData> m_SettingData;
     std::unique_ptr<ServerData> m_ServerData;
@@ -225,6 +237,9 @@ private:
     bool m_SaveAllowed { false };
     bool m_WaitingForAnswer { false };
     AskUnreadableSave m_AskUnreadableSave;
+    ReportSaveFailure m_ReportSaveFailure;
+    // The player has been told about the failures since the last save that reached the disk.
+    bool m_IsSaveFailureReported { false };
     std::unique_ptr<IProgressStory> m_ProgressStory { std::make_unique<StoryDataProgressStory>() };
     std::unique_ptr<IAttributionEvents> m_AttributionEvents { std::make_unique<RecordingAttributionEvents>() };
 };

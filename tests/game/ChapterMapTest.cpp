@@ -19,7 +19,12 @@
 
 #include "engine/render/SoftwareSurface.h"
 
+#include "engine/media/AudioSystem.h"
+#include "engine/platform/headless/NullAudioDevice.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -627,6 +632,41 @@ TEST_F(ChapterMap, ALockedEndingBranchOnlySaysSo)
     EXPECT_TRUE(testing_support::IsToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterEndingSelectSlot::kTEXT_LOCKED)));
     g.game.Step(40);
     EXPECT_EQ(Map(), nullptr);
+}
+
+// Touches that cannot play answer with the locked sound: a node drawn locked, the play button of a chapter
+// the story has left, a locked ending branch. A played node off the current episode stays quiet.
+TEST_F(ChapterMap, TouchesThatCannotPlaySoundLocked)
+{
+    g.Explore({ 10000, 10100, 10200, 10400, 10500, 10600, 10800 });
+    UIChapterMap& map = Open(1);
+    auto locked = [&] {
+        g.game.Step(2);
+        auto& device = dynamic_cast<engine::NullAudioDevice&>(g.game.Runtime().Audio().Device());
+        long const count = std::count_if(device.Plays().begin(), device.Plays().end(), [](auto const& play) { return play.clip == "LOCKED"; });
+        device.ClearPlays();
+        return count;
+    };
+    locked();
+    ASSERT_TRUE(IsLocked(Node(10700)));
+    static_cast<UIChapterNomalSlot*>(Node(10700))->OnTouch();
+    EXPECT_EQ(locked(), 1);
+    EXPECT_FALSE(g.Director().IsPlay());
+    static_cast<UIChapterNomalSlot*>(Node(10400))->OnTouch();
+    EXPECT_EQ(locked(), 0) << "a node already played is no locked node";
+    map.GoToCurrent();
+    EXPECT_EQ(locked(), 0) << "the current episode is on this map";
+
+    map.OnEscapeEvent();
+    g.game.Step(2);
+    UIChapterMap& other = Open(2);
+    other.GoToCurrent();
+    EXPECT_EQ(locked(), 1) << "nothing to play on a chapter the story is not in";
+
+    UIChapterEndingSelectSlot& ending = MakeEndingSlot(g.game, 7);
+    ASSERT_FALSE(ending.IsPossibleEnter());
+    ending.OnTouch();
+    EXPECT_EQ(locked(), 1);
 }
 
 TEST_F(ChapterMap, AnOpenEndingBranchGrowsThenOpensItsMapAndIgnoresTouchesMeanwhile)

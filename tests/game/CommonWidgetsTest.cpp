@@ -349,10 +349,12 @@ TEST_P(WidgetScreenshot, LooksLikeTheGame)
 
     auto const surface = testing_support::RenderFrame(game);
     if (c.votes) {
-        // The banner hangs from the top centre: 440 wide, 132 high, 40 below the edge (pixels count from the bottom).
-        engine::Color const banner = surface->PixelAt(960 + 150, 1080 - 40 - 66);
+        // The banner hangs in the top right corner, clear of the counters and popups in the middle: 440 wide,
+        // 132 high, centred in its 520 wide root 40 from the right and the top (pixels count from the bottom).
+        int const centre = 1920 - 40 - 520 / 2;
+        engine::Color const banner = surface->PixelAt(centre + 150, 1080 - 40 - 66);
         EXPECT_GT(banner.b, banner.g + 0.15f) << "the plum banner";
-        engine::Color const ticket = surface->PixelAt(960 - 220 + 70 - 30, 1080 - 40 - 66);
+        engine::Color const ticket = surface->PixelAt(centre - 220 + 70 - 30, 1080 - 40 - 66);
         EXPECT_GT(ticket.r, 0.8f) << "the warm ticket";
         EXPECT_GT(ticket.r, ticket.b + 0.3f);
     } else {

@@ -2,6 +2,7 @@
 
 #include "engine/storage/Crypto.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -79,13 +80,54 @@ TEST(SaveCorruption, EveryDamagedMainFileFallsBackToTheBackupOrTheQuestion)
             if (std::string(backup) == "good") {
                 EXPECT_EQ(VotesIn(BackupPath()), 2);
             } else {
-                EXPECT_FALSE(ReadSave(BackupPath()).has_value());
+                EXPECT_FALSE(engine::FileStore::Exists(BackupPath())) << "no damaged backup outlives the first save";
+                if (std::string(backup) == "bad") {
+                    EXPECT_TRUE(engine::FileStore::Exists(Aside(BackupPath()))) << "its copy stays aside";
+                }
             }
+            // From the second save on the backup is the save before.
+            manager.AddItemQty(50, 3);
+            ASSERT_TRUE(manager.WaitForSaves(5s));
+            int const before = VotesOf(*outcome.data);
+            EXPECT_EQ(VotesIn(MainPath()), std::max(before, 0) + 3);
+            EXPECT_EQ(VotesIn(BackupPath()), before);
             table << "| " << result << std::string(12 - result.size(), ' ');
         }
         table << "\n";
     }
     std::cout << table.str();
+}
+
+// A damaged file found on one start, then different damage on a later start: each is kept aside, the
+// same damage found again is not copied twice, and the places aside are bounded.
+TEST(SaveCorruption, CopiesSetAsideAreNeverReplacedByALaterStart)
+{
+    TestRuntime t;
+    DataManager& manager = DataManager::Instance();
+    auto const start = [&](std::string const& damage) {
+        ASSERT_TRUE(engine::FileStore::WriteAll(MainPath(), damage));
+        ASSERT_TRUE(Load(manager).asked);
+    };
+    start("first damage");
+    start("first damage");
+    EXPECT_EQ(Bytes(Aside(MainPath())), std::optional<std::string>("first damage"));
+    EXPECT_FALSE(engine::FileStore::Exists(UserSaveFile::UnreadableCopyPath(MainPath(), 1))) << "the same damage once";
+    start("second damage");
+    EXPECT_EQ(Bytes(Aside(MainPath())), std::optional<std::string>("first damage")) << "the first copy stays";
+    EXPECT_EQ(Bytes(UserSaveFile::UnreadableCopyPath(MainPath(), 1)), std::optional<std::string>("second damage"));
+
+    for (int i = 0; i < 2 * UserSaveFile::kMAX_UNREADABLE_COPIES; ++i)
+        start("damage " + std::to_string(i));
+    int const last = UserSaveFile::kMAX_UNREADABLE_COPIES - 1;
+    EXPECT_FALSE(engine::FileStore::Exists(UserSaveFile::UnreadableCopyPath(MainPath(), last + 1)));
+    EXPECT_EQ(Bytes(UserSaveFile::UnreadableCopyPath(MainPath(), last)),
+        std::optional<std::string>("damage " + std::to_string(2 * UserSaveFile::kMAX_UNREADABLE_COPIES - 1))) << "the newest in the last place";
+    EXPECT_EQ(Bytes(Aside(MainPath())), std::optional<std::string>("first damage"));
+
+    // Dropping the account takes every copy with it.
+    EXPECT_TRUE(manager.RemoveUserData());
+    for (int n = 0; n <= last; ++n)
+        EXPECT_FALSE(engine::FileStore::Exists(UserSaveFile::UnreadableCopyPath(MainPath(), n))) << n;
 }
 
 }

@@ -1,4 +1,5 @@
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownToasts.h"
 #include "tests/support/TestRuntime.h"
 
 #include "framework/localization/LocalizationSettings.h"
@@ -21,6 +22,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/UrlOpener.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/platform/headless/NullAudioDevice.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -360,6 +363,39 @@ TEST(Settings, PagesOpenOnlyWithAPageOpenerAndTheInquiryNamesThePlayer)
     EXPECT_EQ(mail.rfind("mailto:support@cinestory.example?", 0), 0u) << mail;
     for (char const* part : { "local-player", "PlayGames", "Please%20describe%20your%20question." })
         EXPECT_NE(mail.find(part), std::string::npos) << part << " in " << mail;
+}
+
+// How often the effect has sounded since the game started (an effect reaches the device a frame later).
+long Sounded(GameHarness& game, std::string const& clip)
+{
+    game.Step(2);
+    auto const& plays = dynamic_cast<engine::NullAudioDevice&>(game.Runtime().Audio().Device()).Plays();
+    return std::count_if(plays.begin(), plays.end(), [&](auto const& play) { return play.clip == clip; });
+}
+
+// The build's own services, without an online backend or a page opener: nothing claims a link, and the
+// controls that cannot work here say so instead of doing nothing.
+TEST(Settings, WithoutOnlineServicesTheLinkAndThePagesSayTheyAreUnavailable)
+{
+    Settings s(WithLogin(kLOGIN_TYPE::Guest));
+    UISetting::SetServices(std::make_shared<LocalSettingServices>());
+    UIInstanceManager::Instance().Notify<UISetting>(UISetting::kNOTIFY::UpdateAccountLink);
+    EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, 0.25f) << "shown as not available";
+    auto const& texts = Varnock::TextManager::Instance();
+
+    s.Screen()->OnTouchAccountLink();
+    EXPECT_EQ(s.LinkPopup(), nullptr) << "no popup that could report a link";
+    EXPECT_TRUE(testing_support::IsToastShown(texts.GetBundleText(UISetting::kTEXT_ACCOUNT_LINK_UNAVAILABLE)));
+    EXPECT_FALSE(texts.GetBundleText(UISetting::kTEXT_ACCOUNT_LINK_UNAVAILABLE).empty());
+    EXPECT_EQ(Sounded(s.game, "LOCKED"), 1);
+    s.game.Step(3);
+    EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::Guest);
+
+    s.Screen()->OnTouchToS();
+    s.Screen()->OnTouchPrivacyPolicy();
+    EXPECT_EQ(Sounded(s.game, "LOCKED"), 3);
+    EXPECT_TRUE(testing_support::IsToastShown(texts.GetBundleText(UISetting::kTEXT_PAGE_UNAVAILABLE)));
+    EXPECT_TRUE(engine::UrlOpener::Requests().empty());
 }
 
 TEST(Settings, ALanguageChangeReachesEveryTextAndTheNextChoiceStillNamesALanguage)

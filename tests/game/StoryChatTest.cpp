@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -104,7 +106,15 @@ TEST_F(StoryChat, BothConversationsReadThenContinueIntoTheFollowUpClipAndTheNext
     EXPECT_FALSE(Screen().IsContinueShown()) << "one conversation is still unread";
     EXPECT_FALSE(Row(2)->IsRedDotShown());
     EXPECT_FLOAT_EQ(Row(2)->Opacity(), UIStoryChatProfileSlot::kDEACTIVE);
-    EXPECT_EQ(Row(2)->Content(), Line(2, 1009).SCRIPT.GetScript()) << "the row previews its last line";
+    // The row previews its last line, cut with an ellipsis where the row is too narrow for it.
+    std::string const last = Line(2, 1009).SCRIPT.GetScript();
+    std::string preview = Row(2)->Content();
+    if (preview != last) {
+        ASSERT_TRUE(preview.ends_with("\u2026")) << preview;
+        preview.resize(preview.size() - std::string_view("\u2026").size());
+        EXPECT_TRUE(last.starts_with(preview)) << preview;
+        EXPECT_FALSE(preview.empty());
+    }
 
     Read(99, 1);
     BackToList();

@@ -57,6 +57,10 @@ TEST(UnreadableSave, TheQuestionHoldsTheTitleUntilThePlayerStartsOver)
     EXPECT_TRUE(Traced(game, "SplashFinished"));
     EXPECT_FALSE(Traced(game, "TitleMoveNext"));
 
+    // The buttons name what they do: a plain "Cancel" here would quit the game without saying so.
+    EXPECT_EQ(ButtonWithText(popup, texts.GetLocalText(5301)), nullptr);
+    EXPECT_EQ(ButtonWithText(popup, texts.GetLocalText(5300)), nullptr);
+    EXPECT_NE(ButtonWithText(popup, texts.GetLocalText(DataManager::kTEXT_UNREADABLE_SAVE_QUIT)), nullptr);
     UIPopupButton* startOver = ButtonWithText(popup, texts.GetLocalText(DataManager::kTEXT_UNREADABLE_SAVE_START_OVER));
     ASSERT_NE(startOver, nullptr);
     startOver->OnTouchButton();
@@ -65,6 +69,11 @@ TEST(UnreadableSave, TheQuestionHoldsTheTitleUntilThePlayerStartsOver)
     EXPECT_TRUE(Traced(game, "TitleMoveNext"));
     EXPECT_FALSE(engine::Application::IsQuitRequested());
     EXPECT_TRUE(std::filesystem::exists(game.DataFolder() / "userdata.sav.bad")) << "the unreadable file is kept aside";
+
+    // Other questions keep their own buttons.
+    PopupManager::Instance().ShowLocalYesNoPopup(5506, 5505, false, {}, {});
+    EXPECT_NE(ButtonWithText(popup, texts.GetLocalText(5301)), nullptr);
+    EXPECT_NE(ButtonWithText(popup, texts.GetLocalText(5300)), nullptr);
 }
 
 TEST(UnreadableSave, QuittingClosesTheGame)

@@ -59,3 +59,39 @@ std::string_view UserSaveFile::Describe(kREAD status)
     }
     return "unknown";
 }
+
+std::filesystem::path UserSaveFile::UnreadableCopyPath(std::filesystem::path const& path, int n)
+{
+    std::filesystem::path aside = path;
+    aside += kUNREADABLE_SUFFIX;
+    if (n > 0)
+        aside += "." + std::to_string(n);
+    return aside;
+}
+
+bool UserSaveFile::KeepUnreadableCopy(std::filesystem::path const& path)
+{
+    auto const bytes = engine::FileStore::ReadAll(path);
+    if (!bytes)
+        return false;
+    int free = kMAX_UNREADABLE_COPIES - 1;
+    for (int n = 0; n < kMAX_UNREADABLE_COPIES; ++n) {
+        std::filesystem::path const aside = UnreadableCopyPath(path, n);
+        if (!engine::FileStore::Exists(aside)) {
+            free = n;
+            break;
+        }
+        // The same damage found again on the next start.
+        if (engine::FileStore::ReadAll(aside) == bytes)
+            return true;
+    }
+    return engine::FileStore::WriteAll(UnreadableCopyPath(path, free), *bytes);
+}
+
+bool UserSaveFile::RemoveUnreadableCopies(std::filesystem::path const& path)
+{
+    bool ok = true;
+    for (int n = 0; n < kMAX_UNREADABLE_COPIES; ++n)
+        ok = engine::FileStore::Delete(UnreadableCopyPath(path, n)) && ok;
+    return ok;
+}

@@ -21,6 +21,8 @@ public:
     static constexpr std::string_view kUSER_SAVEFILE_NAME_DEBUG = "userdata.json";
     // Unreadable files are set aside under their name plus this before the player starts over.
     static constexpr std::string_view kUNREADABLE_SUFFIX = ".bad";
+    // Copies set aside per file: "<name>.bad", then "<name>.bad.1" and on; the last place takes the newest.
+    static constexpr int kMAX_UNREADABLE_COPIES = 5;
 
     struct Paths {
         std::filesystem::path main;
@@ -55,4 +57,12 @@ public:
     static ReadResult Decode(std::string text, Varnock::EncryptManager& encrypt, std::string_view password);
 
     static std::string_view Describe(kREAD status);
+
+    // Where the copy number n (0 first) of an unreadable file is set aside.
+    static std::filesystem::path UnreadableCopyPath(std::filesystem::path const& path, int n);
+    // Sets a copy of the file aside without replacing an earlier copy; a file equal to a copy already aside
+    // is not copied again. False when the copy could not be written.
+    static bool KeepUnreadableCopy(std::filesystem::path const& path);
+    // Deletes every copy set aside for the file; false when one could not be deleted.
+    static bool RemoveUnreadableCopies(std::filesystem::path const& path);
 };

@@ -80,15 +80,22 @@ UserSaveWriter::kRESULT UserSaveWriter::Write(Job const& job)
 void UserSaveWriter::SaveBackupData()
 {
     auto current = engine::FileStore::ReadAll(m_Paths.main);
-    if (!current || current->empty())
-        return;
     // The main file is normally what this queue wrote last; anything else must prove it is a save before it
     // may replace the backup, or one bad file would leave no readable copy at all.
-    if (current != m_VerifiedMain && !UserSaveFile::Decode(*current, m_Encrypt, m_Password).data) {
-        engine::Log::Warning("The save file is unreadable; the backup is kept as it is");
+    bool const isGood = current && !current->empty()
+        && (current == m_VerifiedMain || UserSaveFile::Decode(*current, m_Encrypt, m_Password).data);
+    if (isGood) {
+        engine::FileStore::WriteAll(m_Paths.backup, *current);
         return;
     }
-    engine::FileStore::WriteAll(m_Paths.backup, *current);
+    // A backup that is no save either (both files were damaged and the player started over) goes now: the
+    // load set a copy of it aside, and from the next save on the backup is the save before.
+    if (engine::FileStore::Exists(m_Paths.backup) && UserSaveFile::Read(m_Paths.backup, m_Encrypt, m_Password).status != UserSaveFile::kREAD::Ok) {
+        engine::Log::Warning("Neither save file is readable; the unreadable backup is removed");
+        engine::FileStore::Delete(m_Paths.backup);
+    } else if (current && !current->empty()) {
+        engine::Log::Warning("The save file is unreadable; the backup is kept as it is");
+    }
 }
 
 bool UserSaveWriter::WaitIdle(std::chrono::milliseconds timeout)
@@ -105,9 +112,7 @@ bool UserSaveWriter::RemoveFiles()
     bool ok = true;
     for (auto const* path : { &m_Paths.main, &m_Paths.backup }) {
         ok = engine::FileStore::Delete(*path) && ok;
-        std::filesystem::path aside = *path;
-        aside += UserSaveFile::kUNREADABLE_SUFFIX;
-        ok = engine::FileStore::Delete(aside) && ok;
+        ok = UserSaveFile::RemoveUnreadableCopies(*path) && ok;
     }
     return ok;
 }

@@ -6,6 +6,7 @@
 #include "framework/popup/PopupManager.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/TextManager.h"
+#include "framework/toast/UIToastCanvas.h"
 #include "framework/util/UtilManager.h"
 #include "game/constants/Constants.h"
 #include "game/manager/DataManager.h"
@@ -71,6 +72,7 @@ void UILobby::Initialization()
     m_ListOfLobbyImageData = Varnock::UtilManager::ParseToResourceJson<LobbyImageData>(kPATH_LOBBY_IMAGE);
     StartImageRoutine();
     UpdateLocalization();
+    UISetting::OnChangedLanguageEvent().AddUnique(this, &UILobby::UpdateLocalization);
     BuildEntranceSequence();
 }
 
@@ -106,11 +108,13 @@ void UILobby::DisposeObject()
 {
     m_ListOfLobbyImageData.clear();
     m_QueueOfChracter.clear();
+    UISetting::OnChangedLanguageEvent().Remove(this, &UILobby::UpdateLocalization);
     SUI::DisposeObject();
 }
 
 void UILobby::OnDestroy()
 {
+    UISetting::OnChangedLanguageEvent().Remove(this, &UILobby::UpdateLocalization);
     if (auto sequence = std::exchange(m_EntranceSequence, nullptr))
         sequence->Kill();
 }
@@ -411,14 +415,23 @@ void UILobby::OnTouchDiscord()
 {
     PlayTab();
     Services().AppEvent(kEVENT_PROMO_DISCORD);
-    Varnock::UtilManager::Instance().OpenURL(Constants::kLINK_DISCORD);
+    if (!Varnock::UtilManager::Instance().OpenURL(Constants::kLINK_DISCORD))
+        ShowLinkUnavailable();
 }
 
 void UILobby::OnTouchCrossPromotion()
 {
     PlayTab();
     Services().AppEvent(kEVENT_PROMO_CROSS);
-    Varnock::UtilManager::Instance().OpenURL(Constants::kURL_QRLVN5);
+    if (!Varnock::UtilManager::Instance().OpenURL(Constants::kURL_QRLVN5))
+        ShowLinkUnavailable();
+}
+
+void UILobby::ShowLinkUnavailable()
+{
+    Varnock::SoundManager::Instance().PlayEffect(kSFX::LOCKED, 1);
+    if (UIToastCanvas* toasts = UIToastCanvas::Instance())
+        toasts->ShowToast(Varnock::TextManager::Instance().GetBundleText(kTEXT_LINK_UNAVAILABLE));
 }
 
 void UILobby::OnTouchEmailPromotion()

@@ -53,6 +53,8 @@ public:
     static constexpr double kAD_COOLDOWN_SECONDS = 120;
     static constexpr int kINDEX_EXIT_TITLE = 5505;
     static constexpr int kINDEX_EXIT_BODY = 5506;
+    // Toast of a link this device could not open (server text).
+    static constexpr int kTEXT_LINK_UNAVAILABLE = 9201;
 
     // The services the lobby reaches; the recording stand-in until one is installed. Kept per running game.
     static ILobbyServices& Services();
@@ -84,6 +86,8 @@ public:
     void OnTouchEmailPromotion();
     void OnTouchExit();
     void OnTouchContinue();
+    // The locked sound and a toast for a link with no handler on this device.
+    static void ShowLinkUnavailable();
 
     // For tests and diagnostics.
     bool IsButtonsShown() const;

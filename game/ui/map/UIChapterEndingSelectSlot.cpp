@@ -119,6 +119,7 @@ void UIChapterEndingSelectSlot::OnPointerExit()
 void UIChapterEndingSelectSlot::OnTouch()
 {
     if (!m_IsPossibleEnter) {
+        Varnock::SoundManager::Instance().PlayEffect(kSFX::LOCKED, 1);
         if (UIToastCanvas* toasts = UIToastCanvas::Instance())
             toasts->ShowToast(Varnock::TextManager::Instance().GetBundleText(kTEXT_LOCKED));
         return;

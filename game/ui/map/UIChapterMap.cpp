@@ -218,14 +218,26 @@ void UIChapterMap::UpdateInitPosition()
 
 void UIChapterMap::UpdateScrollRectPosition()
 {
+    if (UIChapterBaseSlot* slot = CurrentSlot())
+        ScrollTo(*slot, m_ScrollRectDuration, true);
+    else if (UIChapterStartSlot* start = m_StartSlot.Get())
+        ScrollTo(*start, m_ScrollRectDuration, true);
+}
+
+UIChapterBaseSlot* UIChapterMap::CurrentSlot()
+{
     ChapterIndividualSeqData const current = TableManager::Instance().GetChapterIndividualSeqDataByCurrentEpisodeIndex();
     // A choice has no node of its own: the view goes to the node the choice is made after.
     int const target = current.TYPE == kTYPE::Select ? DataManager::Instance().GetCurrentEpisodeData().PRE_INDEX : current.INDEX;
-    UIChapterBaseSlot* slot = GetChapterSlot(target);
-    if (!slot)
-        slot = m_StartSlot.Get();
-    if (slot)
-        ScrollTo(*slot, m_ScrollRectDuration, true);
+    return GetChapterSlot(target);
+}
+
+void UIChapterMap::GoToCurrent()
+{
+    // On a chapter the story has left there is nothing to play here: the view goes to the start.
+    if (!CurrentSlot())
+        Varnock::SoundManager::Instance().PlayEffect(kSFX::LOCKED, 1);
+    UpdateScrollRectPosition();
 }
 
 void UIChapterMap::UpdateScrollRectPosition(UIChapterBaseSlot* slot)
@@ -298,8 +310,12 @@ void UIChapterMap::UpdateProgressUI()
         point->Show();
         point->UpdateSlot(rows[i], cleared);
     }
-    if (UIChapterMapProgressBubble* bubble = m_ProgressBubble.Get())
+    if (UIChapterMapProgressBubble* bubble = m_ProgressBubble.Get()) {
         bubble->UpdateBubble(progress);
+        // The bubble stands over the end of the fill, where the progress it names is.
+        if (engine::RectTransform* rect = bubble->GetRectTransform())
+            rect->SetAnchoredPosition({ progress * m_ProgressFillSize.x, rect->AnchoredPosition().y });
+    }
 }
 
 void UIChapterMap::UpdateEpilougeUI()

@@ -59,7 +59,7 @@ public:
     UIChapterBaseSlot* GetChapterSlot(int index) const;
     // That node's anchored position; (0, 0) without one.
     engine::Vec2 GetSlotPosition(int index) const;
-    void GoToCurrent() { UpdateScrollRectPosition(); }
+    void GoToCurrent();
     void OnPointerProgressBar(bool isEnter);
     // A pooled node of the kind the story node is drawn as; null for kinds the map does not draw.
     UIChapterBaseSlot* MakeChapterSlot(ChapterIndividualSeqData const& data);
@@ -118,6 +118,8 @@ private:
     void UpdateContentSize();
     void UpdateInitPosition();
     void UpdateScrollRectPosition();
+    // The node of the save's current episode on this map, or null when the story stands in another chapter.
+    UIChapterBaseSlot* CurrentSlot();
     void UpdateScrollRectPosition(UIChapterBaseSlot* slot);
     void ScrollTo(UIChapterBaseSlot const& slot, float durationPerRange, bool isStoppedByTouch);
     void UpdateProgressUI();

@@ -6,6 +6,8 @@
 
 #include "framework/object/ActiveFlags.h"
 #include "framework/objectpool/PoolManager.h"
+#include "framework/sound/SoundManager.h"
+#include "game/constants/SharedEnums.h"
 
 #include "engine/core/SceneObject.h"
 
@@ -98,4 +100,7 @@ void UIChapterNomalSlot::OnTouch()
 {
     if (IsCurrentEpisode())
         PlayFromMap();
+    else if (m_StateEdition == kSTATE_EDITION::Lock && GetSceneObject().ActiveInHierarchy())
+        // A node drawn locked answers like every other unavailable control; played nodes stay quiet.
+        Varnock::SoundManager::Instance().PlayEffect(kSFX::LOCKED, 1);
 }

@@ -17,6 +17,8 @@ public:
     virtual void SetPushable(bool isActive) = 0;
     virtual void SignOut() = 0;
     virtual std::string GetUUID() const = 0;
+    // False without an online service to link the guest account with: the link is then not offered.
+    virtual bool CanLinkAccount() const { return true; }
     virtual void LinkWithPlayGames(ResultCallback result) = 0;
     // Asks the server to drop the signed-in account; the callback runs after its answer, error or not.
     virtual void ReqAccountDrop(ResultCallback callback) = 0;
@@ -65,4 +67,18 @@ private:
     std::vector<std::string> m_Log;
     ResultCallback m_PendingLink;
     ResultCallback m_PendingAccountDrop;
+};
+
+// The settings' services on a desktop without the online backend: there is nothing to link an account
+// with, so the link is never offered, let alone reported as done.
+class LocalSettingServices : public RecordingSettingServices {
+public:
+    LocalSettingServices()
+    {
+        m_LinkSucceeds = false;
+        // No page opener either: the pages' host is a setting of a deployment this build does not have.
+        m_HasPrivacyEvent = false;
+    }
+
+    bool CanLinkAccount() const override { return false; }
 };

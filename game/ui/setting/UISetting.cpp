@@ -2,10 +2,12 @@
 
 #include "framework/localization/FontInitializer.h"
 #include "framework/localization/LocalizationSettings.h"
+#include "framework/localization/LocalizedFontAsset.h"
 #include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/sound/SoundEffects.h"
 #include "framework/text/TextManager.h"
+#include "framework/toast/UIToastCanvas.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/util/UtilManager.h"
 #include "game/constants/Constants.h"
@@ -72,7 +74,7 @@ ISettingServices& UISetting::Services()
 {
     auto& services = Events().services;
     if (!services)
-        services = std::make_shared<RecordingSettingServices>();
+        services = std::make_shared<LocalSettingServices>();
     return *services;
 }
 
@@ -252,6 +254,7 @@ void UISetting::OnChangedLanguage(int languageInt)
     std::string const label = list->Options()[static_cast<std::size_t>(languageInt)];
     Varnock::LocalizationSettings::Instance().SetLanguage(texts.GetLanuageWithText(label));
 
+    Varnock::LocalizedFontAsset::Instance().FollowCurrentLanguage();
     texts.LoadLocalTextFile("Scripts/STRING_LOCAL", true, true);
     texts.LoadBundleTextFile(kBUNDLE::Scripts, "Scripts/STRING_SERVER", ".json", true, true);
 
@@ -386,16 +389,18 @@ void UISetting::UpdateSFXVolume()
 
 void UISetting::OnTouchToS()
 {
+    if (!Services().HasPrivacyEvent())
+        return ShowPageUnavailable();
     PlayEffect(kSFX::GENERAL_BT);
-    if (Services().HasPrivacyEvent())
-        Services().OnTouchTerms();
+    Services().OnTouchTerms();
 }
 
 void UISetting::OnTouchPrivacyPolicy()
 {
+    if (!Services().HasPrivacyEvent())
+        return ShowPageUnavailable();
     PlayEffect(kSFX::GENERAL_BT);
-    if (Services().HasPrivacyEvent())
-        Services().OnTouchPrivacy();
+    Services().OnTouchPrivacy();
 }
 
 void UISetting::OnTouchDoNotSell()
@@ -405,21 +410,30 @@ void UISetting::OnTouchDoNotSell()
         Services().OnTouchDoNotSell();
 }
 
+void UISetting::ShowPageUnavailable()
+{
+    PlayEffect(kSFX::LOCKED);
+    if (UIToastCanvas* toasts = UIToastCanvas::Instance())
+        toasts->ShowToast(ServerText(kTEXT_PAGE_UNAVAILABLE));
+}
+
 void UISetting::OnTouchInquiry()
 {
-    PlayEffect(kSFX::GENERAL_BT);
     std::string const body = ServerText(kTEXT_INQUIRY_APPLE_DESC) + ServerText(kTEXT_INQUIRY_GOOGLE_DESC) + ServerText(kTEXT_INQUIRY_FOOTER);
     ServerData const* server = DataManager::Instance().GetServerData();
     int const bundleVersion = server && server->VERSION ? server->VERSION->BUNDLE_VERSION : 0;
-    Varnock::UtilManager::Instance().SendToMail(ServerText(kTEXT_INQUIRY_ADDRESS), ServerText(kTEXT_INQUIRY_TITLE), body, Services().GetUUID(),
-        LoginTypeName(Settings().LOGIN_TYPE), bundleVersion);
+    // Within the frame either way: the mail program is only handed the address.
+    if (!Varnock::UtilManager::Instance().SendToMail(ServerText(kTEXT_INQUIRY_ADDRESS), ServerText(kTEXT_INQUIRY_TITLE), body,
+            Services().GetUUID(), LoginTypeName(Settings().LOGIN_TYPE), bundleVersion))
+        return ShowPageUnavailable();
+    PlayEffect(kSFX::GENERAL_BT);
 }
 
 // ---- account ----
 
 void UISetting::UpdateAccountLink()
 {
-    bool const isGuest = Settings().LOGIN_TYPE == kLOGIN_TYPE::Guest;
+    bool const isGuest = Settings().LOGIN_TYPE == kLOGIN_TYPE::Guest && Services().CanLinkAccount();
     if (engine::Image* image = m_ImageOfAccountLink.Get())
         image->SetColor({ 1, 1, 1, isGuest ? 1.0f : 0.25f });
     if (engine::Label* text = m_TextOfAccountLink.Get())
@@ -430,6 +444,12 @@ void UISetting::OnTouchAccountLink()
 {
     if (Settings().LOGIN_TYPE != kLOGIN_TYPE::Guest) {
         PlayEffect(kSFX::LOCKED);
+        return;
+    }
+    if (!Services().CanLinkAccount()) {
+        PlayEffect(kSFX::LOCKED);
+        if (UIToastCanvas* toasts = UIToastCanvas::Instance())
+            toasts->ShowToast(ServerText(kTEXT_ACCOUNT_LINK_UNAVAILABLE));
         return;
     }
     PlayEffect(kSFX::GENERAL_BT);

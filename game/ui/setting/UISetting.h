@@ -33,6 +33,10 @@ public:
     static constexpr int kTEXT_ACCOUNT_DROP_COMPLETE = 5268;
     // The server kept the account although this device's progress is gone.
     static constexpr int kTEXT_ACCOUNT_DROP_FAILED = 5269;
+    // Toast of a link asked for where no online service can take it.
+    static constexpr int kTEXT_ACCOUNT_LINK_UNAVAILABLE = 9200;
+    // Toast of a page or mail this device could not open.
+    static constexpr int kTEXT_PAGE_UNAVAILABLE = 9201;
     static constexpr int kTEXT_INQUIRY_ADDRESS = 5280;
     static constexpr int kTEXT_INQUIRY_TITLE = 5281;
     static constexpr int kTEXT_INQUIRY_APPLE_DESC = 5282;
@@ -86,6 +90,8 @@ public:
     void OnTouchAccountLink();
     void OnTouchSignOut();
     void OnTouchAccountDrop();
+    // The locked sound and a toast for a page or mail this device cannot open.
+    static void ShowPageUnavailable();
 
     void UpdateAccountLink();
     void UpdateLanguage();

@@ -14,6 +14,7 @@
 
 #include "framework/object/ActiveFlags.h"
 #include "framework/objectpool/PoolManager.h"
+#include "framework/localization/TextCodeInitializer.h"
 #include "framework/sound/SoundManager.h"
 #include "framework/text/TextManager.h"
 
@@ -65,6 +66,9 @@ void UIStoryChat::Show()
     auto& sound = Varnock::SoundManager::Instance();
     sound.CheckPlayBGM(kBGM::CHAT);
     sound.PlayEffect(kSFX::CHAT_POPUP, 1);
+    // The screen is made at start-up, before the server texts are read.
+    for (auto* text : GetSceneObject().GetComponentsInChildren<Varnock::TextCodeInitializer>(true))
+        text->UpdateText();
     UIStoryBaseObject::Show();
 }
 

@@ -8,7 +8,11 @@
 #include "framework/sound/SoundManager.h"
 #include "framework/text/TextManager.h"
 
+#include "engine/ui/Label.h"
+
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 
 void UIStoryChatProfileSlot::DisposeObject()
@@ -29,12 +33,48 @@ void UIStoryChatProfileSlot::UpdateUI(int charIndex, std::function<void(int)> to
     Show();
 }
 
+namespace {
+
+// The text as far as it fits on the label's one line, ended by an ellipsis when it was cut; cut between
+// letters, never inside one.
+void SetFittingText(engine::Label& label, std::string text)
+{
+    label.SetText(text);
+    float const width = label.LocalRect().width;
+    if (width <= 0 || label.PreferredWidth() <= width)
+        return;
+    constexpr std::string_view kELLIPSIS = "\u2026";
+    auto startOfLetter = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80; };
+    std::size_t low = 0;
+    std::size_t high = text.size();
+    // The longest prefix whose shortened form still fits.
+    while (low < high) {
+        std::size_t mid = (low + high + 1) / 2;
+        while (mid > 0 && !startOfLetter(mid))
+            --mid;
+        if (mid <= low) {
+            high = low;
+            break;
+        }
+        label.SetText(text.substr(0, mid) + std::string(kELLIPSIS));
+        if (label.PreferredWidth() <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    while (low > 0 && text[low - 1] == ' ')
+        --low;
+    label.SetText(text.substr(0, low) + std::string(kELLIPSIS));
+}
+
+}
+
 void UIStoryChatProfileSlot::UpdateText()
 {
     if (m_TextOfName)
         m_TextOfName->SetText(Varnock::TextManager::Instance().GetBundleText(m_CharacterIndex));
     if (m_TextOfContent)
-        m_TextOfContent->SetText(ChatManager::Instance().GetFinaleMessage(m_CharacterIndex));
+        SetFittingText(*m_TextOfContent, ChatManager::Instance().GetFinaleMessage(m_CharacterIndex));
 }
 
 void UIStoryChatProfileSlot::UpdateRedDot()

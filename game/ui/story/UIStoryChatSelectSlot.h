@@ -32,6 +32,12 @@ public:
     }
 
 private:
+    static constexpr float kMIN_HEIGHT = 72;
+    static constexpr float kVERTICAL_PADDING = 28;
+    static constexpr float kLINE_FILL = 0.85f;
+
+    void FitHeight(engine::Label& label);
+
     engine::Ref<engine::Label> m_Text;
     ChatSelectData m_ChatSelectData;
 };
