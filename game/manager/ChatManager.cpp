@@ -88,6 +88,7 @@ void ChatManager::ClearChat()
     ClearChatMessage();
     m_ChatListData = {};
     m_IsContinueChat = false;
+    m_ContinueEpisode = 0;
     m_DicOfFinishChat.clear();
     m_CurrentChatCharacter = 0;
 }

@@ -55,6 +55,15 @@ public:
     // 1, 3 or 5.
     float SpeedValue() const { return static_cast<float>((static_cast<int>(kSPEED_RATE) - 1) * 2 + 1); }
     bool IsContinueChat() const { return m_IsContinueChat; }
+    // Whether the continued conversation belongs to this episode: the one that started first after the jump.
+    // A jump to a clip that is no chat leaves the flag to a later chat episode, which must not take it.
+    bool IsContinueChatIn(int episodeIndex) const { return m_IsContinueChat && m_ContinueEpisode == episodeIndex; }
+    // The director tells every episode start.
+    void NoteEpisodeStart(int episodeIndex)
+    {
+        if (m_IsContinueChat && m_ContinueEpisode == 0)
+            m_ContinueEpisode = episodeIndex;
+    }
 
     void PlayChat();
     void ClearChat();
@@ -113,6 +122,7 @@ private:
     kSPEED kSPEED_RATE { kSPEED::One };
     std::function<void()> m_FinishAction;
     bool m_IsContinueChat { false };
+    int m_ContinueEpisode { 0 };
 };
 
 constexpr auto EnumNameTable(ChatManager::kSPEED)

@@ -2,6 +2,7 @@
 
 #include "game/constants/Constants.h"
 #include "game/constants/SharedEnums.h"
+#include "game/manager/ChatManager.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
@@ -144,6 +145,9 @@ void StoryManager::PlayAlbumStory(AlbumData const& data)
 
 void StoryManager::PlayAction(StoryNode individualSeqData, int chapterIndex)
 {
+    // A reply that jumps keeps its conversation open for the episode it leads to, the next one to start.
+    if (ChatManager::HasInstance())
+        ChatManager::Instance().NoteEpisodeStart(individualSeqData->INDEX);
     StoryDataManager::Instance().SetStoryData(std::move(individualSeqData), chapterIndex);
     VideoPrepare();
 }

@@ -167,6 +167,46 @@ TEST_F(ChapterSelect, AnOpenEndingBuildsEveryBranchOnceWithItsLine)
     EXPECT_EQ(pool.IdleCount<UIChapterSelectSlot>(), idleSlots + chapters);
 }
 
+TEST_F(ChapterSelect, TheEndingBranchesStandBehindTheLastChapterAndWithinTheScreen)
+{
+    g.Explore({ 10000 });
+    g.Data().SetChapterPossibleEnter(2);
+    g.Data().SetChapterPossibleEnter(4);
+    UIChapterSelect& select = Open();
+    struct Box {
+        float left, right, bottom, top;
+    };
+    auto const box = [](engine::RectTransform const* rect) {
+        auto const corners = rect->GetWorldCorners();
+        Box b { corners[0].x, corners[0].x, corners[0].y, corners[0].y };
+        for (auto const& c : corners)
+            b = { std::min(b.left, c.x), std::max(b.right, c.x), std::min(b.bottom, c.y), std::max(b.top, c.y) };
+        return b;
+    };
+    // A first visit with the branch open, and a later one, as a second save would show it.
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        g.game.Step(2);
+        ASSERT_FALSE(select.EndingSlots().empty());
+        float lastChapter = 0;
+        for (auto const& slot : select.ChapterSlots())
+            lastChapter = std::max(lastChapter, box(slot->CacheRectTransform()).right);
+        for (auto const& slot : select.EndingSlots()) {
+            Box const b = box(slot->CacheRectTransform());
+            EXPECT_GT(b.left, lastChapter) << "behind the last chapter, not over the first ones";
+            EXPECT_GE(b.bottom, 0.0f);
+            EXPECT_LE(b.top, 1080.0f) << "the branches fit the screen's height";
+        }
+        select.Hide();
+        select.Show();
+    }
+    g.game.Step(5);
+    auto const file = g.game.DataFolder() / "chapter_select_endings.png";
+    ASSERT_TRUE(testing_support::SaveScreenshot(g.game, file));
+    if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / "chapter_select_endings.png", std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST_F(ChapterSelect, ALanguageChangeAfterARestartDoesNotReachTheDestroyedStrip)
 {
     g.Explore({ 10000 });

@@ -96,7 +96,7 @@ protected:
         files->Set("Scripts/Chat/CHAT_SCRIPT_8", Rows({ { 801, kEPISODE, kTYPE::System, "a" }, { 802, kEPISODE, kTYPE::System, "b" },
             { 803, kEPISODE, kTYPE::System, "c", 81 }, { 804, kEPISODE, kTYPE::System, "d", 0, 1 }, { 805, kEPISODE, kTYPE::System, "e" } }).dump());
         files->Set("Scripts/SELECT_CHAT", Json::array({ Reply(21, 203), Reply(21, 205), Reply(41, 402, { 10500 }), Reply(41, 403, { 30100 }),
-                                                   Reply(41, 404, { 10950 }), Reply(81, 804) })
+                                                   Reply(41, 404, { 20900 }), Reply(81, 804) })
                                               .dump());
         TableManager::Instance().LoadDefaultBundles();
 

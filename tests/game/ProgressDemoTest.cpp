@@ -39,11 +39,11 @@ TEST_F(ProgressDemo, TwoPlayThroughsOfTheFirstChapter)
     std::vector<int> const first { 10000, 10100, 10200, 10300, 10500, 10600, 10700, 10900 };
     PlayPath(first);
     EXPECT_EQ(Save().STORY_DATA.CURRENT_ROUTE, first);
-    EXPECT_EQ(Favor(), (std::vector<std::pair<int, int>> { { 2, 4 }, { 3, 1 }, { 4, 2 }, { 6, 1 } }));
+    EXPECT_EQ(Favor(), (std::vector<std::pair<int, int>> { { 2, 5 }, { 3, 2 }, { 4, 2 }, { 6, 1 } })) << "the chat 10300 counts for both writers";
     EXPECT_EQ(m_Data.GetItemQty(2100), 1);
     EXPECT_EQ(m_Data.GetItemQty(2104), 1);
     m_Data.CheckEpilougePopup();
-    EXPECT_FALSE(m_Data.IsEnterEpisodeData(10950)) << "Park's favor is 1, the epilogue needs 2";
+    EXPECT_FALSE(m_Data.IsEnterEpisodeData(10950)) << "Park's favor is 2, the epilogue needs 3";
     EXPECT_EQ(m_Data.GetClearEpisodeCount(1), 6);
 
     // From the map, back to the first choice, and the other way this time.

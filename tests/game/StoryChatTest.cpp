@@ -166,6 +166,26 @@ TEST_F(StoryChat, AReplyThatLeadsToAClipEndsTheChatOnceTheConversationIsRevealed
     EXPECT_TRUE(Engine().IsContinueChat());
 }
 
+TEST_F(StoryChat, TheNextChatAfterAJumpToAClipStartsFromItsOwnList)
+{
+    g.Explore({ 20000, 20100, 20200 });
+    OpenChat(20400);
+    Read(5, 0);
+    ASSERT_EQ(g.Current(), 20600);
+    ASSERT_TRUE(g.Watch()) << "the clip the reply led to";
+
+    // Chapter 3 begins as the results screen begins it, and its chat shows its own writers.
+    g.Play(30000);
+    ASSERT_TRUE(g.Watch());
+    ASSERT_TRUE(StepFor([] { return Shown(); }));
+    EXPECT_EQ(g.Current(), 30100);
+    EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatList);
+    ASSERT_EQ(Screen().ProfileSlots().size(), 2u);
+    EXPECT_NE(Row(6), nullptr);
+    EXPECT_NE(Row(99), nullptr);
+    EXPECT_EQ(Engine().CurrentChatCharacter(), 0) << "no conversation is open yet";
+}
+
 TEST_F(StoryChat, TheBackKeyLeavesOnlyAFullyRevealedConversation)
 {
     g.Explore({ 10000, 10100, 10200 });

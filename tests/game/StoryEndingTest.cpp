@@ -1,5 +1,6 @@
 #include "tests/game/StoryTestSupport.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ShownToasts.h"
 
 #include "game/manager/DataManagerTableProgress.h"
 #include "game/ui/common/UIEndingCredits.h"
@@ -14,6 +15,7 @@
 
 #include "engine/media/AudioSystem.h"
 #include "engine/platform/headless/NullAudioDevice.h"
+#include "engine/text/TextFormat.h"
 #include "engine/ui/Label.h"
 
 #include <cstdlib>
@@ -235,6 +237,9 @@ TEST(StoryEnding, ChoosingAnOpenRouteEntersItsChapterAndLeavesTheStory)
     EXPECT_EQ(EndingGame::Music(), "INTRO") << "the selection's music stopped, and the story's exit plays the intro";
     EXPECT_FALSE(EndingGame::Select().GetSceneObject().ActiveSelf());
     EXPECT_TRUE(EndingGame::Select().Slots().empty());
+    std::string const told = engine::TextFormat::Format(EndingGame::Text(UIStoryEndingSelect::kTEXT_ROUTE_OPEN), EndingGame::Text(11004));
+    EXPECT_NE(told.find(EndingGame::Text(11004)), std::string::npos) << "the route is named: " << told;
+    EXPECT_TRUE(testing_support::IsToastShown(told)) << "the player is told where the chosen route waits";
 }
 
 TEST(StoryEnding, AnEndingChapterWithoutAFirstNodeIsNotEntered)

@@ -3,13 +3,16 @@
 #include "tests/support/TestScreens.h"
 
 #include "game/constants/DeveloperMode.h"
+#include "game/manager/AchieveManager.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStoryOption.h"
+#include "game/ui/setting/UISetting.h"
 
 #include "framework/preference/PreferenceManager.h"
 #include "framework/text/TextManager.h"
 
 #include "engine/core/Transform.h"
+#include "engine/ui/EventSystem.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -232,6 +235,66 @@ TEST_F(StoryOption, TheBackKeyClosesTheSettingsOverTheMenuFirst)
     ASSERT_TRUE(g.game.StepUntil([] { return !MenuOpen(); }));
     g.game.Step(2);
     EXPECT_TRUE(g.Video().IsVideoPlaying());
+}
+
+TEST_F(StoryOption, TheSettingsOpenOverTheMenuTakeTouchesAndCloseWithIt)
+{
+    g.Play(10000);
+    ASSERT_TRUE(Started());
+    for (auto const close : { &UIStoryMenuPopup::OnTouchContinue, &UIStoryMenuPopup::OnBack }) {
+        Menu().EscapeHotKeyAction();
+        ASSERT_TRUE(g.game.StepUntil([] { return MenuOpen(); }));
+        g.game.Step(30);
+        Menu().OnTouchSetting();
+        g.game.Step(2);
+        auto* settings = UIInstanceManager::Instance().GetObject<UISetting>();
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(settings->GetSceneObject().ActiveInHierarchy());
+        engine::Transform const& menu = Menu().GetTransform();
+        EXPECT_EQ(settings->GetTransform().GetSiblingIndex(), menu.ChildCount() - 1) << "drawn after the menu's dim and panel";
+        engine::SceneObject* hit = engine::EventSystem::Current()->RaycastObject({ 960, 540 });
+        ASSERT_NE(hit, nullptr);
+        EXPECT_TRUE(hit->GetTransform().IsChildOf(settings->GetTransform())) << "a touch on the settings reaches them, not " << hit->Name();
+
+        if (close == &UIStoryMenuPopup::OnBack) {
+            Menu().OnBack();
+            g.game.Step(2);
+            EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UISetting>()) << "the back button closes the settings first";
+            ASSERT_TRUE(MenuOpen());
+        }
+        (Menu().*close)();
+        ASSERT_TRUE(g.game.StepUntil([] { return !MenuOpen(); }));
+        g.game.Step(2);
+        EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UISetting>()) << "the settings go with the menu";
+    }
+    Menu().EscapeHotKeyAction();
+    ASSERT_TRUE(g.game.StepUntil([] { return MenuOpen(); }));
+    EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UISetting>()) << "the next pause opens without them";
+    Leave();
+}
+
+TEST_F(StoryOption, LeavingTheFirstEpisodeEarlyDoesNotFinishThePrologue)
+{
+    // What the leaving story asks the achievements, as the game's services pass it on.
+    auto const check = [] { AchieveManager::Instance().CheckAchievements({ AchieveIfData::kTYPE::ClearEpisode, AchieveIfData::kTYPE::ClearChapter }); };
+    g.Play(10000);
+    ASSERT_TRUE(Started());
+    Seconds(6);
+    Menu().EscapeHotKeyAction();
+    g.game.Step(30);
+    Menu().OnTouchStage();
+    ASSERT_TRUE(g.game.StepUntil([&] { return !g.Director().IsPlay(); }));
+    check();
+    EXPECT_FALSE(g.Data().IsAchievement("ACH_PROLOGUE"));
+    EXPECT_EQ(g.Data().GetItemQty(Constants::kITEM_VOTE), 0) << "nor its ticket";
+
+    g.Play(10000);
+    ASSERT_TRUE(Started());
+    ASSERT_TRUE(Next()) << "the prologue ends and the next episode plays";
+    check();
+    EXPECT_TRUE(g.Data().IsAchievement("ACH_PROLOGUE"));
+    EXPECT_EQ(g.Data().GetItemQty(Constants::kITEM_VOTE), 1);
+    Leave();
 }
 
 TEST_F(StoryOption, LeavingFromTheMenuLeavesTheStoryOnceWhateverIsPressedWhileItCloses)

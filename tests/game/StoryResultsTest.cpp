@@ -19,7 +19,7 @@ namespace {
 using namespace story_testing;
 using kSTATE = Varnock::GaugeBehaviour::kSTATE;
 
-// Chapter 1 played the choice-A way: Haneul 4, Seoyun 1, Ijun 2, Taeo 1 (8 in all; chapter 2 asks for 4).
+// Chapter 1 played the choice-A way: Haneul 5, Seoyun 2, Ijun 2, Taeo 1 (10 in all; chapter 2 asks for 4).
 std::vector<int> const kChapterOneRoute { 10000, 10100, 10200, 10300, 10500, 10600, 10700 };
 
 UIStorySettlementPopup* Results()
@@ -63,7 +63,7 @@ TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
     EXPECT_TRUE(g.Director().IsPlay()) << "the story waits for the player's answer";
     EXPECT_EQ(g.Logged("ChapterClear"), (std::vector<std::string> { "ChapterClear CHAPTER_1_CLEAR" }));
     EXPECT_EQ(results->Limit(), 4);
-    EXPECT_EQ(results->TotalCount(), 8);
+    EXPECT_EQ(results->TotalCount(), 10);
 
     // One row per character of the chapter row, in its order, each with the chapter's maximum.
     auto const slots = results->Slots();
@@ -86,10 +86,10 @@ TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
     std::vector<int> shown;
     for (auto* slot : results->Slots())
         shown.push_back(slot->Gauge()->CurrentCount());
-    EXPECT_EQ(shown, (std::vector<int> { 4, 1, 2, 0, 1 }));
+    EXPECT_EQ(shown, (std::vector<int> { 5, 2, 2, 0, 1 }));
     EXPECT_EQ(results->Slots()[3]->LastState(), kSTATE::None) << "Mirae earned nothing on this route";
     EXPECT_EQ(results->Slots()[0]->LastState(), kSTATE::Up);
-    EXPECT_EQ(results->MainGauge()->CurrentCount(), 8);
+    EXPECT_EQ(results->MainGauge()->CurrentCount(), 10);
     EXPECT_EQ(g.Logged("Achievements"), (std::vector<std::string> { "Achievements 1,2,3,5,6" }));
 }
 
@@ -104,13 +104,27 @@ TEST_F(StoryResults, AChapterThatCostFavorShowsTheFall)
     ASSERT_EQ(slots.size(), 5u);
     ASSERT_EQ(slots[4]->CharCode(), 6);
     EXPECT_EQ(slots[4]->Gauge()->CurrentCount(), 1) << "Taeo's row starts where chapter 1 left him";
-    EXPECT_EQ(results->MainGauge()->CurrentCount(), 8) << "the main gauge starts at chapter 1's total";
+    EXPECT_EQ(results->MainGauge()->CurrentCount(), 10) << "the main gauge starts at chapter 1's total";
 
     ASSERT_TRUE(FinishGauges());
     EXPECT_EQ(slots[4]->LastState(), kSTATE::Down);
     EXPECT_EQ(slots[4]->Gauge()->CurrentCount(), 0);
     EXPECT_EQ(slots[1]->LastState(), kSTATE::Up) << "Seoyun gained 2";
-    EXPECT_EQ(results->MainGauge()->CurrentCount(), 12);
+    EXPECT_EQ(results->MainGauge()->CurrentCount(), 15);
+}
+
+TEST_F(StoryResults, NoGaugeShowsMoreThanItsMaximum)
+{
+    // Seoyun's way through chapters 1 and 2: the route's whole favor, 6, against chapter 2's row.
+    UIStorySettlementPopup* results = OpenResults({ 10000, 10100, 10200, 10400, 10500, 10600, 10700, 10900, 20000, 20100, 20200, 20400, 20500, 20600 });
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(FinishGauges());
+    for (auto* slot : results->Slots()) {
+        SCOPED_TRACE(slot->CharCode());
+        EXPECT_LE(slot->Gauge()->CurrentCount(), slot->Gauge()->MaxCount());
+    }
+    EXPECT_EQ(results->Slots()[1]->Gauge()->CurrentCount(), 6);
+    EXPECT_LE(results->MainGauge()->CurrentCount(), results->MainGauge()->MaxCount());
 }
 
 TEST_F(StoryResults, ButtonsDuringTheRowsOnlyHurryTheCurrentRow)
@@ -123,11 +137,11 @@ TEST_F(StoryResults, ButtonsDuringTheRowsOnlyHurryTheCurrentRow)
     int const route = static_cast<int>(g.Route().size());
 
     results->OnTouchConfirm();
-    EXPECT_EQ(slots[0]->Gauge()->CurrentCount(), 4) << "the first row is done at once";
+    EXPECT_EQ(slots[0]->Gauge()->CurrentCount(), 5) << "the first row is done at once";
     EXPECT_EQ(slots[1]->Gauge()->CurrentCount(), 0) << "the second row has only begun";
     EXPECT_TRUE(results->IsPlayProduction());
     results->OnTouchBack();
-    EXPECT_EQ(slots[1]->Gauge()->CurrentCount(), 1);
+    EXPECT_EQ(slots[1]->Gauge()->CurrentCount(), 2);
     EXPECT_EQ(slots[2]->Gauge()->CurrentCount(), 0);
 
     // With the template's back-key setting, the key hurries the rows too; it never opens the pause menu here.
@@ -143,9 +157,9 @@ TEST_F(StoryResults, ButtonsDuringTheRowsOnlyHurryTheCurrentRow)
     ASSERT_TRUE(StepFrames([&] { return results->MainGauge()->CurrentCount() > 0; }));
     results->OnTouchConfirm();
     EXPECT_TRUE(results->IsPlayProduction());
-    EXPECT_LT(results->MainGauge()->CurrentCount(), 8);
+    EXPECT_LT(results->MainGauge()->CurrentCount(), 10);
     ASSERT_TRUE(FinishGauges());
-    EXPECT_EQ(results->MainGauge()->CurrentCount(), 8);
+    EXPECT_EQ(results->MainGauge()->CurrentCount(), 10);
     EXPECT_NE(Results(), nullptr) << "still open: the touch only hurried";
 }
 
@@ -212,7 +226,7 @@ TEST(StoryResultsBack, BackRecordsTheClearAndTheUnlockWhenReached)
 TEST_F(StoryResults, ARouteExactlyAtTheRequirementMayContinue)
 {
     // Chapter 3 asks for 8: a save whose route earned 5 and then the 3 of chapter 2's last choice.
-    UIStorySettlementPopup* results = OpenResults({ 10000, 10300, 20600 });
+    UIStorySettlementPopup* results = OpenResults({ 10000, 10400, 20600 });
     ASSERT_NE(results, nullptr);
     EXPECT_EQ(results->Limit(), 8);
     EXPECT_EQ(results->TotalCount(), 8);
@@ -246,7 +260,7 @@ TEST_F(StoryResults, ScreenshotOfTheResults)
     if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
         frame->SavePng(std::filesystem::path(folder) / "story-results.png");
 
-    // The cards' pink favor bars and the main gauge's bar, filled to 8 of 19 from the left.
+    // The cards' pink favor bars and the main gauge's bar, filled to 10 of 19 from the left.
     auto const isFill = [](engine::Color c) {
         return std::abs(c.r - 0xE8 / 255.f) < 0.05f && std::abs(c.g - 0x50 / 255.f) < 0.05f && std::abs(c.b - 0x7F / 255.f) < 0.05f;
     };
@@ -255,8 +269,8 @@ TEST_F(StoryResults, ScreenshotOfTheResults)
     int const y = static_cast<int>(centre.y);
     int const left = static_cast<int>(centre.x - 550);
     EXPECT_TRUE(isFill(frame->PixelAt(left + 20, y))) << "the main bar is filled at its start";
-    EXPECT_TRUE(isFill(frame->PixelAt(left + 440, y))) << "8 of 19 reaches past 40 %";
-    EXPECT_FALSE(isFill(frame->PixelAt(left + 520, y))) << "and stops before half";
+    EXPECT_TRUE(isFill(frame->PixelAt(left + 520, y))) << "10 of 19 reaches past 45 %";
+    EXPECT_FALSE(isFill(frame->PixelAt(left + 640, y))) << "and stops before 58 %";
     int cardFill = 0;
     for (int x = 200; x < 1720; x += 2)
         for (int yy = 0; yy < 1080; yy += 2)

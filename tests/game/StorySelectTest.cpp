@@ -126,7 +126,8 @@ private:
 TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
 {
     // Touched on the packed clips, or left to the countdown on the scripted player: the demo choice 10200 offers
-    // 10300 (row 1001, favor of character 2) and 10400 (row 1002, the time-out row, favor of character 3).
+    // 10300 (row 1001, favor of character 2, and of both writers of the chat it leads to) and 10400 (row 1002,
+    // the time-out row, favor of character 3).
     struct Case {
         char const* name;
         bool packedClips;
@@ -134,9 +135,11 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         int row;
         int next;
         int favoredCharacter;
+        int favoredGain;
+        int otherGain;
     };
-    for (Case const c : { Case { "touch on the packed clips", true, true, 1001, 10300, 2 },
-             Case { "time-out on the scripted player", false, false, 1002, 10400, 3 } }) {
+    for (Case const c : { Case { "touch on the packed clips", true, true, 1001, 10300, 2, 4, 1 },
+             Case { "time-out on the scripted player", false, false, 1002, 10400, 3, 3, 0 } }) {
         SCOPED_TRACE(c.name);
         SelectGame s(c.packedClips);
         ASSERT_TRUE(s.OpenChoice());
@@ -170,8 +173,8 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         EXPECT_EQ(s.g().Route(), (std::vector<int> { 10000, 10100, 10200, c.next }));
         EXPECT_NE(s.g().Record(10200).CLEAR_DT, 0);
         EXPECT_EQ(s.g().Record(10200).NEXT_INDEX, (std::vector<int> { c.next }));
-        EXPECT_EQ(s.Favor(c.favoredCharacter), favoredBefore + 3);
-        EXPECT_EQ(s.Favor(other), otherBefore) << "the other choice's favor is not earned";
+        EXPECT_EQ(s.Favor(c.favoredCharacter), favoredBefore + c.favoredGain);
+        EXPECT_EQ(s.Favor(other), otherBefore + c.otherGain) << "only the chosen row's favor is earned";
 
         ASSERT_TRUE(s.g().Data().WaitForSaves(testing_support::kTHREAD_WAIT));
         auto const written = save_testing::ReadSave(save_testing::MainPath());

@@ -569,6 +569,8 @@ bool ContentCheck::Run()
     CheckReachable();
     CheckPositions();
     CheckSubtitles();
+    CheckFavorRewards();
+    CheckEndingFavor();
     return m_Problems.empty();
 }
 

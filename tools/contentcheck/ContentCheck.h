@@ -10,7 +10,8 @@
 
 // Reads the authoring folder content/ the way the game will and lists every fault that would show in play:
 // links to missing nodes, texts missing in Korean or English, sprite and clip names that resolve to nothing,
-// nodes and endings that no path of choices reaches, map nodes and search spots without a position.
+// nodes and endings that no path of choices reaches, map nodes and search spots without a position, favor
+// that never counts and endings whose favor no route meets.
 class ContentCheck {
 public:
     // content: the authoring folder; resources: the app's resources (local text table, tips, lobby images).
@@ -39,6 +40,10 @@ private:
     void CheckReachable();
     void CheckPositions();
     void CheckSubtitles();
+    // Favor (FavorCheck.cpp): changes that can never count, endings that no route's favor opens.
+    void CheckFavorRewards();
+    void CheckEndingFavor();
+    Json const* CountedFavorRow(int episode) const;
 
     void NeedServerText(int index, std::string const& where);
     void NeedClip(std::string const& name, std::string const& where);

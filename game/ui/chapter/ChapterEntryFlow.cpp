@@ -41,3 +41,25 @@ void ChapterEntryFlow::OpenChapterMap(ChapterSeqData const& chapter)
         },
         nullptr);
 }
+
+void ChapterEntryFlow::ReturnToChapterMap(ChapterSeqData const& chapter)
+{
+    UIInstanceManager& screens = UIInstanceManager::Instance();
+    if (screens.IsCreated<UIChapterSelect>()) {
+        OpenChapterMap(chapter);
+        return;
+    }
+    engine::Ref<UILobby> lobby(screens.GetObject<UILobby>());
+    if (UILobby* screen = lobby.Get())
+        screen->Hide();
+    screens.Create<UIChapterSelect>(
+        Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT,
+        [chapter, lobby](UIChapterSelect* select) {
+            select->SetDisposeCallback([lobby] {
+                if (UILobby* screen = lobby.Get())
+                    screen->Show();
+            });
+            OpenChapterMap(chapter);
+        },
+        nullptr);
+}

@@ -19,4 +19,8 @@ public:
     static void Enter(ChapterSeqData const& chapter);
     // The map of the chapter over the hidden selection, which comes back when the map closes.
     static void OpenChapterMap(ChapterSeqData const& chapter);
+    // The way back to a chapter's map for a story that was started without one (from the lobby): the map
+    // opens over the chapter selection, which is opened from the lobby when it is not open already, so that
+    // closing them leads back to the lobby.
+    static void ReturnToChapterMap(ChapterSeqData const& chapter);
 };

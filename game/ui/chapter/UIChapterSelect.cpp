@@ -87,8 +87,13 @@ void UIChapterSelect::UpdateEndingSelectSlot()
 {
     DataManager& data = DataManager::Instance();
     bool const isOpen = data.IsPossibleEndingChapter();
-    if (engine::SceneObject* root = m_ObjectOfEndingSelect.Get())
+    if (engine::SceneObject* root = m_ObjectOfEndingSelect.Get(); root && root->ActiveSelf() != isOpen) {
         root->SetActive(isOpen);
+        // The strip was laid out without the section; it takes its place behind the last chapter now, before
+        // the scroll position is worked out from the content's width.
+        if (engine::RectTransform* content = m_RectTransformOfContent.Get())
+            engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*content);
+    }
     if (!isOpen)
         return;
     engine::RectTransform* slotParent = m_TransOfEndingSlot.Get();

@@ -122,10 +122,15 @@ void UIStoryChat::Reset()
 
 void UIStoryChat::PlayChat()
 {
-    if (ChatManager::Instance().IsContinueChat())
+    ChatManager& chat = ChatManager::Instance();
+    if (chat.IsContinueChatIn(StoryDataManager::Instance().CurrentData()->INDEX)) {
         PlayImmediateChat();
-    else
-        PlayChatAnimation();
+        return;
+    }
+    // A conversation left open by a jump to a clip belongs to an earlier episode.
+    if (chat.IsContinueChat())
+        Reset();
+    PlayChatAnimation();
 }
 
 void UIStoryChat::PlayChatAnimation()

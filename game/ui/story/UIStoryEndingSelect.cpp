@@ -10,9 +10,12 @@
 
 #include "framework/objectpool/PoolManager.h"
 #include "framework/sound/SoundManager.h"
+#include "framework/text/TextManager.h"
+#include "framework/toast/UIToastCanvas.h"
 #include "framework/ui/UIInstanceManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/text/TextFormat.h"
 
 #include <algorithm>
 #include <string>
@@ -68,6 +71,12 @@ void UIStoryEndingSelect::OnTouchSlot(int chapterIndex)
     if (data.IsPossibleChapter(chapterIndex))
         if (UIChapterMap* map = UIInstanceManager::Instance().GetObject<UIChapterMap>())
             map->OnEscapeEvent();
+    // The story closes without playing anything: say where the chosen route is waiting.
+    if (UIToastCanvas* toasts = UIToastCanvas::Instance()) {
+        Varnock::TextManager& texts = Varnock::TextManager::Instance();
+        std::string const title = texts.GetBundleText(TableManager::Instance().GetChapterSeqData(chapterIndex).TITLE_STRING);
+        toasts->ShowToast(kROUTE_TOAST_SECONDS, engine::TextFormat::Format(texts.GetBundleText(kTEXT_ROUTE_OPEN), title));
+    }
 }
 
 void UIStoryEndingSelect::OnTouchBack()

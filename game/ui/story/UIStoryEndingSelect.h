@@ -20,6 +20,9 @@ public:
 
     // Pooled up front; the demo offers five routes.
     static constexpr int kSLOT_POOL_COUNT = 5;
+    // "The route \"{0}\" is open...": told when the story is left, since the choice itself shows nothing more.
+    static constexpr int kTEXT_ROUTE_OPEN = 9100;
+    static constexpr float kROUTE_TOAST_SECONDS = 4;
 
     void Initialization() override;
     using UIStoryBaseObject::UpdateUI;

@@ -2,10 +2,14 @@
 
 #include "game/constants/Constants.h"
 #include "game/constants/SharedEnums.h"
+#include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
+#include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/album/UIAlbum.h"
+#include "game/ui/chapter/ChapterEntryFlow.h"
 #include "game/ui/chapter/UIChapterSelect.h"
+#include "game/ui/lobby/UILobby.h"
 #include "game/ui/map/UIChapterMap.h"
 #include "game/ui/story/UIStoryOption.h"
 #include "game/ui/story/UIStoryScript.h"
@@ -18,6 +22,8 @@
 #include "framework/ui/UIInstanceManager.h"
 
 #include "engine/tween/Tweens.h"
+
+#include <typeindex>
 
 namespace {
 
@@ -40,6 +46,7 @@ void UIStoryMenuPopup::DisposeObject()
 void UIStoryMenuPopup::Reset()
 {
     KillDirections();
+    CloseSetting();
     PlaceAtBegin();
     UIStoryBaseObject::Reset();
 }
@@ -56,6 +63,7 @@ void UIStoryMenuPopup::Show()
 
 void UIStoryMenuPopup::Hide()
 {
+    CloseSetting();
     UIStoryBaseObject::Hide();
     if (StoryManager::HasInstance())
         if (auto* select = StoryManager::Instance().GetStoryObject<UIStorySelect>())
@@ -72,6 +80,14 @@ bool UIStoryMenuPopup::IsSettingOpen() const
 {
     Varnock::SUI const* screen = m_SettingScreen.Get();
     return screen && !screen->GetSceneObject().IsDestroyPending() && screen->GetSceneObject().ActiveSelf();
+}
+
+void UIStoryMenuPopup::CloseSetting()
+{
+    Varnock::SUI* screen = m_SettingScreen.Get();
+    m_SettingScreen = {};
+    if (screen && !screen->GetSceneObject().IsDestroyPending() && UIInstanceManager::HasInstance())
+        UIInstanceManager::Instance().Destroy(std::type_index(typeid(*screen)));
 }
 
 void UIStoryMenuPopup::EscapeHotKeyAction()
@@ -116,7 +132,18 @@ void UIStoryMenuPopup::OnTouchStage()
     if (IsClosing())
         return;
     PlayEffect(kSFX::GENERAL_BT);
-    HideDirection([] { StoryManager::Instance().ExitEpisode(); });
+    HideDirection([] {
+        StoryManager& director = StoryManager::Instance();
+        UIInstanceManager& screens = UIInstanceManager::Instance();
+        // A story started from the lobby has no map to go back to; its chapter's map opens instead (an album
+        // replay goes back to the album).
+        if (screens.IsCreated<UILobby>() && !screens.IsCreated<UIChapterMap>() && !screens.IsCreated<UIAlbum>()) {
+            ChapterSeqData const chapter = TableManager::Instance().GetChapterSeqData(StoryDataManager::Instance().ChapterIndex());
+            if (chapter.INDEX != 0)
+                director.SetFinishAction([chapter] { ChapterEntryFlow::ReturnToChapterMap(chapter); });
+        }
+        director.ExitEpisode();
+    });
 }
 
 void UIStoryMenuPopup::OnTouchLobby()

@@ -46,6 +46,8 @@ public:
     void OpenSetting(std::string_view path);
 
     bool IsSettingOpen() const;
+    // The settings opened over the menu go with it when it closes.
+    void CloseSetting();
     // Between a close request and the end of the closing slide; requests meanwhile are ignored.
     bool IsClosing() const { return m_HideSequence != nullptr; }
 
@@ -92,6 +94,9 @@ void UIStoryMenuPopup::OpenSetting(std::string_view path)
         [this](T* screen) {
             m_SettingScreen = engine::Ref<Varnock::SUI>(screen);
             SetLayerRecursively(screen->GetSceneObject(), GetSceneObject().Layer());
+            // The screen order places screens among the canvas's own children; under the menu the settings
+            // belong over its dim and panel, where they are drawn last and take the touches first.
+            screen->GetTransform().SetAsLastSibling();
         },
         {});
 }
