@@ -1,8 +1,13 @@
 # Warnings and sanitizers shared by every target of the project.
 #
-# Reads CINESTORY_WERROR (warnings fail the build) and CINESTORY_SANITIZE (AddressSanitizer and
-# UndefinedBehaviorSanitizer); both are set by the presets in CMakePresets.json.
+# Reads CINESTORY_WERROR (warnings fail the build), CINESTORY_SANITIZE (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and CINESTORY_FUZZ (clang: the same sanitizers plus the coverage libFuzzer
+# steers by, for the targets in fuzz/); all are set by the presets in CMakePresets.json.
 include_guard(GLOBAL)
+
+if(CINESTORY_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "CINESTORY_FUZZ needs clang (libFuzzer); configure with the fuzz preset")
+endif()
 
 function(cinestory_target_options target)
     if(NOT TARGET ${target})
@@ -26,7 +31,15 @@ function(cinestory_target_options target)
         endif()
     endif()
 
-    if(CINESTORY_SANITIZE)
+    if(CINESTORY_FUZZ)
+        # The fuzz targets add -fsanitize=fuzzer, which brings libFuzzer's main; everything else only gets
+        # the coverage hooks, so that the game, the tools and the tests still link on their own. Clang 14
+        # cannot assemble the function-type check beside the coverage sections ("Cannot represent a
+        # difference across sections"), so that one check of the undefined group stays off.
+        set(sanitize -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function -fno-sanitize-recover=undefined)
+        target_compile_options(${target} ${shared} ${sanitize} -fno-omit-frame-pointer)
+        target_link_options(${target} ${shared} ${sanitize})
+    elseif(CINESTORY_SANITIZE)
         # Public, so that whatever links an instrumented library is instrumented and linked with the
         # runtime too; -fno-sanitize-recover makes undefined behaviour fail the test that hit it.
         set(sanitize -fsanitize=address,undefined -fno-sanitize-recover=undefined)

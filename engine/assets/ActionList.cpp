@@ -63,7 +63,8 @@ void Resolve(PersistentCall& call, TemplateContext& context)
     }
     ComponentRegistry const& registry = Runtime::Current().Registry();
     for (auto const& component : object->Components()) {
-        ComponentType const* type = registry.Find(std::type_index(typeid(*component)));
+        Component const& instance = *component;
+        ComponentType const* type = registry.Find(std::type_index(typeid(instance)));
         if (!type || (!call.component.empty() && type->description.name != call.component))
             continue;
         ActionInfo const* action = type->description.FindAction(call.method);

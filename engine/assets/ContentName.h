@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace engine {
@@ -12,6 +13,11 @@ public:
     static bool IsSafePath(std::string_view path);
     // A safe path without any folder part.
     static bool IsSafeName(std::string_view name);
+    // A video clip's name, which becomes a file name, an archive entry and part of an address: 1 to
+    // kMAX_CLIP_NAME letters, digits and '_'.
+    static bool IsClipName(std::string_view name);
+
+    static constexpr std::size_t kMAX_CLIP_NAME = 128;
 };
 
 }

@@ -78,7 +78,6 @@ private:
     std::uint32_t m_OneShotSerial { 0 };
     std::uint32_t m_PositionSerial { 0 };
     double m_PendingTime { 0 };
-    bool m_GainSent { false };
 };
 
 }

@@ -63,7 +63,7 @@ std::unique_ptr<DeveloperMode> LoadAsset(std::string_view path)
         return nullptr;
     }
     auto asset = std::make_unique<DeveloperMode>();
-    engine::TemplateContext context(std::string(DeveloperMode::kASSET_NAME));
+    engine::TemplateContext context { std::string(DeveloperMode::kASSET_NAME) };
     bool ok = engine::FieldCodec<DeveloperMode>::Read(*json, *asset, context);
     if (ok && asset->Salt().size() != DeveloperMode::kSALT_SIZE) {
         context.Error("m_Salt must hold " + std::to_string(DeveloperMode::kSALT_SIZE) + " bytes");

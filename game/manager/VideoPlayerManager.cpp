@@ -7,6 +7,7 @@
 
 #include "framework/resource/ResourceManager.h"
 
+#include "engine/assets/ContentName.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -130,14 +131,7 @@ std::vector<std::string> const& VideoPlayerManager::kMP4_VIDEO_LIST()
 
 bool VideoPlayerManager::IsValidClipName(std::string_view videoName)
 {
-    if (videoName.empty() || videoName.size() > 128)
-        return false;
-    for (char const c : videoName) {
-        bool const ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok)
-            return false;
-    }
-    return true;
+    return engine::ContentName::IsClipName(videoName);
 }
 
 kVIDEO VideoPlayerManager::GetVideoType(std::string_view videoName)

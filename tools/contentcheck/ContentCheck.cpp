@@ -1,5 +1,7 @@
 #include "ContentCheck.h"
 
+#include "BuildSettings.h"
+
 #include "engine/assets/ContentName.h"
 
 #include <deque>
@@ -90,8 +92,8 @@ void ContentCheck::NeedClip(std::string const& name, std::string const& where)
 {
     if (name.empty())
         return;
-    if (!engine::ContentName::IsSafeName(name))
-        Problem(where + ": clip name '" + name + "' is not a plain file name");
+    if (!engine::ContentName::IsClipName(name))
+        Problem(where + ": clip name '" + name + "' must be 1 to " + std::to_string(engine::ContentName::kMAX_CLIP_NAME) + " letters, digits and '_'");
     else if (!m_Clips.contains(name))
         Problem(where + ": clip '" + name + "' is not listed in videos.json");
 }
@@ -127,14 +129,16 @@ void ContentCheck::LoadTexts()
             for (auto const& sprite : sprites)
                 m_Sprites[atlas].insert(sprite.value("name", ""));
     }
-    for (auto const& clip : Load(m_Content / "videos.json", true)) {
-        std::string const name = clip.value("NAME", "");
-        std::string const group = clip.value("GROUP", "");
+}
+
+void ContentCheck::LoadClips()
+{
+    std::vector<BuildSettings::Clip> clips;
+    BuildSettings::ReadClips(Load(m_Content / "videos.json", true), clips, m_Problems);
+    for (auto const& [name, group, seconds] : clips) {
         if (!m_Clips.insert(name).second)
             Problem("videos.json: clip '" + name + "' is listed twice");
-        if (!engine::ContentName::IsSafeName(name) || !engine::ContentName::IsSafeName(group))
-            Problem("videos.json: clip '" + name + "' has an unsafe name or group");
-        if (clip.value("SECONDS", 0.0) <= 0.0)
+        if (seconds <= 0.0)
             Problem("videos.json: clip '" + name + "' has no duration");
         // Story clips are grouped by the chapter number after the first "_"; album and search clips by table.
         auto const first = name.find('_');
@@ -144,6 +148,16 @@ void ContentCheck::LoadTexts()
                 Problem("videos.json: clip '" + name + "' belongs to group Chapter" + Chapter2(chapter) + ", not " + group);
         }
     }
+}
+
+void ContentCheck::CheckBuildSettings()
+{
+    std::size_t const before = m_Problems.size();
+    Json const json = Load(m_Content / "build.json", true);
+    if (m_Problems.size() > before)
+        return;  // missing or not JSON at all
+    BuildSettings settings;
+    BuildSettings::Read(json, settings, m_Problems);
 }
 
 void ContentCheck::LoadNodes()
@@ -558,19 +572,27 @@ void ContentCheck::CheckSubtitles()
 
 bool ContentCheck::Run()
 {
-    LoadTexts();
-    LoadNodes();
-    CheckNodes();
-    CheckChoices();
-    CheckObjects();
-    CheckChat();
-    CheckMenus();
-    CheckTexts();
-    CheckReachable();
-    CheckPositions();
-    CheckSubtitles();
-    CheckFavorRewards();
-    CheckEndingFavor();
+    // A value of the wrong kind where a table expects another (text for a number, a number for a list)
+    // throws from the JSON reader; it is a fault of the content like any other.
+    try {
+        CheckBuildSettings();
+        LoadTexts();
+        LoadClips();
+        LoadNodes();
+        CheckNodes();
+        CheckChoices();
+        CheckObjects();
+        CheckChat();
+        CheckMenus();
+        CheckTexts();
+        CheckReachable();
+        CheckPositions();
+        CheckSubtitles();
+        CheckFavorRewards();
+        CheckEndingFavor();
+    } catch (std::exception const& error) {
+        Problem(std::string("the content cannot be read to the end: ") + error.what());
+    }
     return m_Problems.empty();
 }
 

@@ -29,7 +29,9 @@ private:
     Json Load(std::filesystem::path const& file, bool required);
     void Problem(std::string message) { m_Problems.push_back(std::move(message)); }
 
+    void CheckBuildSettings();
     void LoadTexts();
+    void LoadClips();
     void LoadNodes();
     void CheckNodes();
     void CheckChoices();

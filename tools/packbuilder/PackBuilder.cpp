@@ -63,6 +63,7 @@ PackBuilder::PackBuilder(Options options)
 bool PackBuilder::Fail(std::string const& message)
 {
     std::cerr << "packbuilder: " << message << "\n";
+    m_Problems.push_back(message);
     return false;
 }
 
@@ -71,17 +72,11 @@ bool PackBuilder::ReadSettings()
     auto const text = ReadFile(m_Options.content / "build.json");
     if (!text)
         return Fail("missing " + (m_Options.content / "build.json").string());
-    m_Settings = Json::parse(*text, nullptr, false);
-    if (!m_Settings.is_object())
-        return Fail("build.json is not a JSON object");
-    m_Prefix = m_Settings.value("RESOURCE_PREFIX", "");
-    m_BundleVersion = m_Settings.value("BUNDLE_VERSION", 1);
-    m_VideoVersion = m_Settings.value("VIDEO_VERSION", 1);
-    if (!m_Prefix.empty() && (!engine::ContentName::IsSafePath(m_Prefix) || !m_Prefix.ends_with('/')))
-        return Fail("RESOURCE_PREFIX must be a safe folder path ending in '/'");
-    if (!engine::ContentName::IsSafeName(m_Settings.value("MANIFEST_NAME", "")))
-        return Fail("MANIFEST_NAME must be a plain file name");
-    return true;
+    std::vector<std::string> problems;
+    bool const ok = BuildSettings::Read(Json::parse(*text, nullptr, false), m_Settings, problems);
+    for (auto const& problem : problems)
+        Fail(problem);
+    return ok;
 }
 
 bool PackBuilder::CollectFolder(fs::path const& folder, std::vector<Asset>& assets)
@@ -95,7 +90,7 @@ bool PackBuilder::CollectFolder(fs::path const& folder, std::vector<Asset>& asse
         if (!item.is_regular_file())
             return Fail("not a plain file: " + item.path().string());
         std::string const relative = fs::relative(item.path(), folder).generic_string();
-        std::string const entry = m_Prefix + relative;
+        std::string const entry = m_Settings.prefix + relative;
         if (!engine::ContentPack::IsDataEntryName(entry))
             return Fail("refused asset '" + relative + "': only data files at safe paths are packed");
         if (entry.ends_with(".json")) {
@@ -177,30 +172,25 @@ bool PackBuilder::WriteFolder(fs::path const& folder, std::string const& manifes
 
 bool PackBuilder::BuildContent(fs::path const& root)
 {
-    fs::path const folder = root / "AOS" / std::to_string(m_BundleVersion);
+    fs::path const folder = root / "AOS" / std::to_string(m_Settings.bundleVersion);
     fs::create_directories(folder);
     std::vector<Built> packs;
-    if (!m_Settings.contains("PACKS") || !m_Settings["PACKS"].is_array())
-        return Fail("build.json has no PACKS list");
-    for (auto const& value : m_Settings["PACKS"]) {
-        std::string const name = value.get<std::string>();
-        if (!engine::ContentName::IsSafeName(name) || name != Lower(name))
-            return Fail("pack name '" + name + "' must be a plain lower-case file name");
+    for (auto const& name : m_Settings.packs) {
         std::vector<Asset> assets;
         if (!CollectFolder(m_Options.content / "packs" / name, assets))
             return false;
         if (auto extra = m_Options.extra.find(name); extra != m_Options.extra.end() && !CollectFolder(extra->second, assets))
             return false;
         // An archive needs one entry to exist at all; the info entry also names the pack inside it.
-        assets.push_back({ kPACK_INFO_ENTRY, {}, Json { { "NAME", name }, { "VERSION", m_BundleVersion } }.dump(), false });
+        assets.push_back({ kPACK_INFO_ENTRY, {}, Json { { "NAME", name }, { "VERSION", m_Settings.bundleVersion } }.dump(), false });
         Built built;
         if (!WritePack(folder / name, std::move(assets), built))
             return false;
         packs.push_back(built);
     }
-    if (!WriteFolder(folder, m_Settings["MANIFEST_NAME"].get<std::string>(), packs))
+    if (!WriteFolder(folder, m_Settings.manifestName, packs))
         return false;
-    std::cout << "content AOS/" << m_BundleVersion << "/:";
+    std::cout << "content AOS/" << m_Settings.bundleVersion << "/:";
     for (auto const& pack : packs)
         std::cout << " " << pack.name << " " << pack.size << " B;";
     std::cout << "\n";
@@ -212,17 +202,16 @@ bool PackBuilder::BuildVideos(fs::path const& root)
     auto const text = ReadFile(m_Options.content / "videos.json");
     if (!text)
         return true;
-    Json const clips = Json::parse(*text, nullptr, false);
-    if (!clips.is_array())
-        return Fail("videos.json is not a JSON array");
+    std::vector<BuildSettings::Clip> clips;
+    std::vector<std::string> problems;
+    bool const ok = BuildSettings::ReadClips(Json::parse(*text, nullptr, false), clips, problems);
+    for (auto const& problem : problems)
+        Fail(problem);
+    if (!ok)
+        return false;
     std::map<std::string, std::vector<std::string>> groups;
-    for (auto const& clip : clips) {
-        std::string const name = clip.value("NAME", "");
-        std::string const group = clip.value("GROUP", "");
-        if (!engine::ContentName::IsSafeName(name) || !engine::ContentName::IsSafeName(group))
-            return Fail("unsafe clip or group name '" + name + "' / '" + group + "'");
-        groups[group].push_back(name);
-    }
+    for (auto const& clip : clips)
+        groups[clip.group].push_back(clip.name);
     std::size_t present = 0, listed = 0;
     for (auto const& [group, names] : groups) {
         std::string const pack = Lower(group);
@@ -234,10 +223,10 @@ bool PackBuilder::BuildVideos(fs::path const& root)
             if (!fs::is_regular_file(file, error))
                 continue;
             ++present;
-            assets.push_back({ m_Prefix + "Video/" + group + "/" + name + ".mp4", file, {}, true });
+            assets.push_back({ m_Settings.prefix + "Video/" + group + "/" + name + ".mp4", file, {}, true });
         }
-        assets.push_back({ kPACK_INFO_ENTRY, {}, Json { { "NAME", pack }, { "VERSION", m_VideoVersion } }.dump(), false });
-        fs::path const current = root / "AOS_VIDEO" / std::to_string(m_VideoVersion) / group;
+        assets.push_back({ kPACK_INFO_ENTRY, {}, Json { { "NAME", pack }, { "VERSION", m_Settings.videoVersion } }.dump(), false });
+        fs::path const current = root / "AOS_VIDEO" / std::to_string(m_Settings.videoVersion) / group;
         fs::create_directories(current);
         Built built;
         if (!WritePack(current / pack, std::move(assets), built))
@@ -256,6 +245,18 @@ bool PackBuilder::BuildVideos(fs::path const& root)
     return true;
 }
 
+bool PackBuilder::Build(fs::path const& staging)
+{
+    // The folders and files of the output are made by the standard library, which reports a name too
+    // long or a full disk by throwing.
+    try {
+        fs::create_directories(staging);
+        return BuildContent(staging) && BuildVideos(staging);
+    } catch (std::exception const& error) {
+        return Fail(error.what());
+    }
+}
+
 bool PackBuilder::Run()
 {
     if (!ReadSettings())
@@ -263,8 +264,7 @@ bool PackBuilder::Run()
     fs::path const staging = m_Options.out.string() + ".staging";
     std::error_code error;
     fs::remove_all(staging, error);
-    fs::create_directories(staging);
-    if (!BuildContent(staging) || !BuildVideos(staging)) {
+    if (!Build(staging)) {
         fs::remove_all(staging, error);
         return false;
     }

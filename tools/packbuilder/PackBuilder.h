@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "BuildSettings.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,6 +26,9 @@ public:
     // Errors and a size summary go to stderr and stdout; false when nothing was written.
     bool Run();
 
+    // Each fault as one line, also when it was printed already.
+    std::vector<std::string> const& Problems() const { return m_Problems; }
+
 private:
     struct Asset {
         std::string entry;
@@ -40,6 +43,7 @@ private:
     };
 
     bool ReadSettings();
+    bool Build(std::filesystem::path const& staging);
     bool CollectFolder(std::filesystem::path const& folder, std::vector<Asset>& assets);
     bool WritePack(std::filesystem::path const& file, std::vector<Asset> assets, Built& built);
     bool WriteFolder(std::filesystem::path const& folder, std::string const& manifestName, std::vector<Built> const& packs);
@@ -48,9 +52,7 @@ private:
     bool Fail(std::string const& message);
 
     Options m_Options;
-    nlohmann::ordered_json m_Settings;
-    std::string m_Prefix;
-    int m_BundleVersion { 1 };
-    int m_VideoVersion { 1 };
+    BuildSettings m_Settings;
+    std::vector<std::string> m_Problems;
     std::uint64_t m_TotalBytes { 0 };
 };
