@@ -13,7 +13,7 @@ void DistinctColourTags(benchmark::State& state)
 {
     std::string text;
     for (int i = 0; i < state.range(0); ++i) {
-        char colour[8];
+        char colour[16];
         std::snprintf(colour, sizeof colour, "%06X", i);
         text += std::string("[") + colour + "]word[-] ";
     }
