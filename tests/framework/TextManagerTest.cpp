@@ -44,7 +44,7 @@ TEST(TextManager, MarkupOfManyDistinctColoursAndTagsIsReplacedWhole)
     std::string input;
     std::string expected;
     for (int i = 0; i < 20000; ++i) {
-        char colour[8];
+        char colour[16];
         std::snprintf(colour, sizeof colour, "%06X", i * 13);
         input += std::string("[") + colour + "]x[-][c][/c]";
         expected += std::string("<color=#") + colour + ">x</color>";
