@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -186,6 +187,8 @@ int main(int argc, char** argv)
     for (TTF_Font* font : { fonts.title, fonts.label, fonts.small, fonts.symbol })
         TTF_CloseFont(font);
     TTF_Quit();
+    // The engine's font look-up loads fontconfig's configuration; the tool lets go of it before it ends.
+    FcFini();
     if (status == 0)
         std::cout << "atlasgen: " << count << " atlases\n";
     return status;
