@@ -1,3 +1,4 @@
+#include "tests/game/PlayerSettings.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
@@ -50,12 +51,7 @@ constexpr int kFramesToLobby = 300;
 // Settings of a player who gave the consent on an earlier start.
 SettingData Returning(kLOGIN_TYPE loginType = kLOGIN_TYPE::Guest)
 {
-    SettingData settings;
-    settings.IS_CHECK_POLICY = true;
-    settings.IS_AGE_RESTRICTED_USER = false;
-    settings.IS_FIRST_CONNECTION = false;
-    settings.LOGIN_TYPE = loginType;
-    return settings;
+    return testing_support::ReturningPlayerSettings(loginType);
 }
 
 // The game booted headless over the demo content, with the settings given and the lobby's services recorded,

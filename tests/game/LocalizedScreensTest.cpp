@@ -1,3 +1,4 @@
+#include "tests/game/PlayerSettings.h"
 #include "tests/game/StoryTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
@@ -37,12 +38,7 @@ namespace {
 struct LocalizedGame {
     explicit LocalizedGame(std::string const& language)
     {
-        SettingData settings;
-        settings.IS_CHECK_POLICY = true;
-        settings.IS_AGE_RESTRICTED_USER = false;
-        settings.IS_FIRST_CONNECTION = false;
-        settings.LOGIN_TYPE = SettingData::kLOGIN_TYPE::Guest;
-        Varnock::PreferenceManager::Instance().Save(settings);
+        Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
         Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, language);
         UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));

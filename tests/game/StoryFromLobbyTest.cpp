@@ -1,3 +1,4 @@
+#include "tests/game/PlayerSettings.h"
 #include "tests/support/TestRuntime.h"
 
 #include "framework/preference/PreferenceManager.h"
@@ -27,12 +28,7 @@ class StoryFromLobby : public ::testing::Test {
 protected:
     StoryFromLobby()
     {
-        SettingData settings;
-        settings.IS_CHECK_POLICY = true;
-        settings.IS_AGE_RESTRICTED_USER = false;
-        settings.IS_FIRST_CONNECTION = false;
-        settings.LOGIN_TYPE = SettingData::kLOGIN_TYPE::Guest;
-        Varnock::PreferenceManager::Instance().Save(settings);
+        Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
         UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);

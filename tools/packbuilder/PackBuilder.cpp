@@ -3,6 +3,7 @@
 #include "engine/assets/ContentHash.h"
 #include "engine/assets/ContentName.h"
 #include "engine/assets/ContentPack.h"
+#include "engine/storage/FileStore.h"
 
 #include <zip.h>
 
@@ -10,7 +11,6 @@
 #include <cctype>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -26,16 +26,6 @@ std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
-}
-
-std::optional<std::string> ReadFile(fs::path const& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 bool WriteFile(fs::path const& file, std::string const& text)
@@ -69,7 +59,7 @@ bool PackBuilder::Fail(std::string const& message)
 
 bool PackBuilder::ReadSettings()
 {
-    auto const text = ReadFile(m_Options.content / "build.json");
+    auto const text = engine::FileStore::ReadAll(m_Options.content / "build.json");
     if (!text)
         return Fail("missing " + (m_Options.content / "build.json").string());
     std::vector<std::string> problems;
@@ -94,7 +84,7 @@ bool PackBuilder::CollectFolder(fs::path const& folder, std::vector<Asset>& asse
         if (!engine::ContentPack::IsDataEntryName(entry))
             return Fail("refused asset '" + relative + "': only data files at safe paths are packed");
         if (entry.ends_with(".json")) {
-            auto const text = ReadFile(item.path());
+            auto const text = engine::FileStore::ReadAll(item.path());
             if (!text || Json::parse(*text, nullptr, false).is_discarded())
                 return Fail("not valid JSON: " + item.path().string());
         }
@@ -199,7 +189,7 @@ bool PackBuilder::BuildContent(fs::path const& root)
 
 bool PackBuilder::BuildVideos(fs::path const& root)
 {
-    auto const text = ReadFile(m_Options.content / "videos.json");
+    auto const text = engine::FileStore::ReadAll(m_Options.content / "videos.json");
     if (!text)
         return true;
     std::vector<BuildSettings::Clip> clips;
