@@ -63,6 +63,16 @@ constexpr Property<Transform> kTransformProperties[] = {
     { "scale", Set<Transform, Vec3, &Transform::SetLocalScale> },
 };
 
+// "rect": "fill": stretched over the whole parent, centred pivot, no offset.
+void FillParent(RectTransform& rect)
+{
+    rect.SetAnchorMin({ 0, 0 });
+    rect.SetAnchorMax({ 1, 1 });
+    rect.SetPivot({ 0.5f, 0.5f });
+    rect.SetAnchoredPosition({ 0, 0 });
+    rect.SetSizeDelta({ 0, 0 });
+}
+
 template<typename Target, std::size_t N>
 void ApplyProperties(Target& target, Json const& block, Property<Target> const (&table)[N], std::string const& blockName, TemplateContext& context)
 {
@@ -88,8 +98,12 @@ void TemplateLoader::ApplyTransform(SceneObject& object, Json const& node, Templ
 {
     if (auto it = node.find("rect"); it != node.end()) {
         RectTransform* rect = object.GetRectTransform();
+        if (rect && it->is_string() && it->get<std::string>() == "fill") {
+            FillParent(*rect);
+            return;
+        }
         if (!it->is_object() || !rect) {
-            context.Error("'rect' must be an object");
+            context.Error("'rect' must be an object or \"fill\"");
             return;
         }
         ApplyProperties(*rect, *it, kRectProperties, "rect", context);
