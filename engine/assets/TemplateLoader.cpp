@@ -6,6 +6,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace engine {
 
 namespace {
@@ -29,6 +32,61 @@ void LogErrors(std::vector<std::string> const& errors)
         Log::Error("Template: ", error);
 }
 
+// One key of a "rect" or "transform" block and what it sets.
+template<typename Target>
+struct Property {
+    std::string_view key;
+    void (*apply)(Target& target, Json const& value, TemplateContext& context);
+};
+
+template<typename Target, typename Value, auto Setter>
+void Set(Target& target, Json const& value, TemplateContext& context)
+{
+    Value read {};
+    if (FieldCodec<Value>::Read(value, read, context))
+        (target.*Setter)(read);
+}
+
+constexpr Property<RectTransform> kRectProperties[] = {
+    { "anchorMin", Set<RectTransform, Vec2, &RectTransform::SetAnchorMin> },
+    { "anchorMax", Set<RectTransform, Vec2, &RectTransform::SetAnchorMax> },
+    { "pivot", Set<RectTransform, Vec2, &RectTransform::SetPivot> },
+    { "anchoredPosition", Set<RectTransform, Vec2, &RectTransform::SetAnchoredPosition> },
+    { "sizeDelta", Set<RectTransform, Vec2, &RectTransform::SetSizeDelta> },
+    { "rotation", Set<RectTransform, float, &Transform::SetLocalRotation> },
+    { "scale", Set<RectTransform, Vec3, &Transform::SetLocalScale> },
+};
+
+constexpr Property<Transform> kTransformProperties[] = {
+    { "position", Set<Transform, Vec3, &Transform::SetLocalPosition> },
+    { "rotation", Set<Transform, float, &Transform::SetLocalRotation> },
+    { "scale", Set<Transform, Vec3, &Transform::SetLocalScale> },
+};
+
+// "rect": "fill": stretched over the whole parent, centred pivot, no offset.
+void FillParent(RectTransform& rect)
+{
+    rect.SetAnchorMin({ 0, 0 });
+    rect.SetAnchorMax({ 1, 1 });
+    rect.SetPivot({ 0.5f, 0.5f });
+    rect.SetAnchoredPosition({ 0, 0 });
+    rect.SetSizeDelta({ 0, 0 });
+}
+
+template<typename Target, std::size_t N>
+void ApplyProperties(Target& target, Json const& block, Property<Target> const (&table)[N], std::string const& blockName, TemplateContext& context)
+{
+    for (auto const& [key, value] : block.items()) {
+        context.PushLocation("." + blockName + "." + key);
+        auto const* property = std::find_if(std::begin(table), std::end(table), [&](auto const& p) { return p.key == key; });
+        if (property == std::end(table))
+            context.Error("unknown " + blockName + " property");
+        else
+            property->apply(target, value, context);
+        context.PopLocation();
+    }
+}
+
 }
 
 TemplateLoader::TemplateLoader(Runtime& runtime)
@@ -40,54 +98,21 @@ void TemplateLoader::ApplyTransform(SceneObject& object, Json const& node, Templ
 {
     if (auto it = node.find("rect"); it != node.end()) {
         RectTransform* rect = object.GetRectTransform();
-        if (!it->is_object() || !rect) {
-            context.Error("'rect' must be an object");
+        if (rect && it->is_string() && it->get<std::string>() == "fill") {
+            FillParent(*rect);
             return;
         }
-        for (auto const& [key, value] : it->items()) {
-            context.PushLocation(".rect." + key);
-            Vec2 v2;
-            Vec3 v3;
-            float f = 0;
-            if (key == "anchorMin" && FieldCodec<Vec2>::Read(value, v2, context))
-                rect->SetAnchorMin(v2);
-            else if (key == "anchorMax" && FieldCodec<Vec2>::Read(value, v2, context))
-                rect->SetAnchorMax(v2);
-            else if (key == "pivot" && FieldCodec<Vec2>::Read(value, v2, context))
-                rect->SetPivot(v2);
-            else if (key == "anchoredPosition" && FieldCodec<Vec2>::Read(value, v2, context))
-                rect->SetAnchoredPosition(v2);
-            else if (key == "sizeDelta" && FieldCodec<Vec2>::Read(value, v2, context))
-                rect->SetSizeDelta(v2);
-            else if (key == "rotation" && FieldCodec<float>::Read(value, f, context))
-                rect->SetLocalRotation(f);
-            else if (key == "scale" && FieldCodec<Vec3>::Read(value, v3, context))
-                rect->SetLocalScale(v3);
-            else if (key != "anchorMin" && key != "anchorMax" && key != "pivot" && key != "anchoredPosition"
-                && key != "sizeDelta" && key != "rotation" && key != "scale")
-                context.Error("unknown rect property");
-            context.PopLocation();
+        if (!it->is_object() || !rect) {
+            context.Error("'rect' must be an object or \"fill\"");
+            return;
         }
+        ApplyProperties(*rect, *it, kRectProperties, "rect", context);
     } else if (auto it2 = node.find("transform"); it2 != node.end()) {
-        Transform& transform = object.GetTransform();
         if (!it2->is_object()) {
             context.Error("'transform' must be an object");
             return;
         }
-        for (auto const& [key, value] : it2->items()) {
-            context.PushLocation(".transform." + key);
-            Vec3 v3;
-            float f = 0;
-            if (key == "position" && FieldCodec<Vec3>::Read(value, v3, context))
-                transform.SetLocalPosition(v3);
-            else if (key == "rotation" && FieldCodec<float>::Read(value, f, context))
-                transform.SetLocalRotation(f);
-            else if (key == "scale" && FieldCodec<Vec3>::Read(value, v3, context))
-                transform.SetLocalScale(v3);
-            else if (key != "position" && key != "rotation" && key != "scale")
-                context.Error("unknown transform property");
-            context.PopLocation();
-        }
+        ApplyProperties(object.GetTransform(), *it2, kTransformProperties, "transform", context);
     }
 }
 

@@ -21,8 +21,10 @@ class Transform;
 //       "components": [ { "type": "UITitle", "SortingOrder": 10, "m_Logo": "Logo" } ],
 //       "children": [ { "template": "Prefabs/UI/Common/UIButton", "name": "Close" } ] }
 //
-// ("transform" instead of "rect" gives a plain transform with "position", "rotation" and "scale".) The
-// whole tree is built before anything in it wakes, so references by path resolve first.
+// "rect": "fill" is short for the rect that fills its parent: anchors [0, 0] to [1, 1], pivot [0.5, 0.5],
+// position and size delta [0, 0]. ("transform" instead of "rect" gives a plain transform with "position",
+// "rotation" and "scale".) The whole tree is built before anything in it wakes, so references by path
+// resolve first.
 class TemplateLoader {
 public:
     explicit TemplateLoader(Runtime& runtime);

@@ -164,6 +164,62 @@ TEST(Template, ChildrenNestOnlySoDeep)
     EXPECT_TRUE(engine::TemplateLoader(t.Runtime()).Validate("Hostile/Fine").empty());
 }
 
+TEST(Template, FillIsShortForTheRectThatFillsItsParent)
+{
+    // The long spellings the templates used before the short form; each must build the same rect.
+    HostileTemplates t;
+    t.Write("Fill", R"({ "name": "Root", "rect": { "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+        "pivot": [0, 1], "anchoredPosition": [30, -20], "sizeDelta": [600, 400] }, "children": [
+        { "name": "Short", "rect": "fill" },
+        { "name": "Full", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+            "anchoredPosition": [0, 0], "sizeDelta": [0, 0] } },
+        { "name": "NoPosition", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "sizeDelta": [0, 0] } },
+        { "name": "Anchors", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0] } } ] })");
+    ASSERT_TRUE(engine::TemplateLoader(t.Runtime()).Validate("Hostile/Fill").empty());
+    auto* root = t.Runtime().GetResources().Instantiate("Hostile/Fill");
+    ASSERT_NE(root, nullptr);
+    t.Step();
+    auto const& children = root->GetTransform();
+    ASSERT_EQ(children.ChildCount(), 4);
+    auto const* shortForm = children.GetChild(0)->GetSceneObject().GetRectTransform();
+    ASSERT_NE(shortForm, nullptr);
+    EXPECT_EQ(shortForm->AnchorMin(), (engine::Vec2 { 0, 0 }));
+    EXPECT_EQ(shortForm->AnchorMax(), (engine::Vec2 { 1, 1 }));
+    EXPECT_EQ(shortForm->SizeDelta(), (engine::Vec2 { 0, 0 }));
+    for (int i = 1; i < 4; ++i) {
+        auto const* longForm = children.GetChild(i)->GetSceneObject().GetRectTransform();
+        ASSERT_NE(longForm, nullptr);
+        SCOPED_TRACE(children.GetChild(i)->GetSceneObject().Name());
+        EXPECT_EQ(longForm->AnchorMin(), shortForm->AnchorMin());
+        EXPECT_EQ(longForm->AnchorMax(), shortForm->AnchorMax());
+        EXPECT_EQ(longForm->Pivot(), shortForm->Pivot());
+        EXPECT_EQ(longForm->AnchoredPosition(), shortForm->AnchoredPosition());
+        EXPECT_EQ(longForm->SizeDelta(), shortForm->SizeDelta());
+        EXPECT_EQ(longForm->GetWorldCorners(), shortForm->GetWorldCorners());
+    }
+}
+
+TEST(Template, RectAndTransformKeysAreCheckedOneByOne)
+{
+    HostileTemplates t;
+    t.Write("Keys", R"({ "rect": "stretch", "children": [
+        { "name": "A", "rect": { "sizeDelta": [40, 50], "spin": 1, "pivot": "middle" } },
+        { "name": "B", "transform": { "position": [1, 2, 3], "wobble": 0 } } ] })");
+    auto const errors = engine::TemplateLoader(t.Runtime()).Validate("Hostile/Keys");
+    EXPECT_TRUE(t.Mentions(errors, "'rect' must be an object or \"fill\""));
+    EXPECT_TRUE(t.Mentions(errors, "unknown rect property"));
+    EXPECT_TRUE(t.Mentions(errors, ".rect.pivot"));
+    EXPECT_TRUE(t.Mentions(errors, "unknown transform property"));
+
+    auto* root = t.Runtime().GetResources().Instantiate("Hostile/Keys");
+    ASSERT_NE(root, nullptr);
+    auto const* a = root->GetTransform().GetChild(0)->GetSceneObject().GetRectTransform();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->SizeDelta(), (engine::Vec2 { 40, 50 }));
+    EXPECT_EQ(a->Pivot(), (engine::Vec2 { 0.5f, 0.5f }));
+    EXPECT_EQ(root->GetTransform().GetChild(1)->LocalPosition(), (engine::Vec3 { 1, 2, 3 }));
+}
+
 TEST(Template, MissingTemplateGivesNothing)
 {
     TemplateRuntime t;
