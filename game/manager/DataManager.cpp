@@ -5,6 +5,7 @@
 
 #include "game/constants/Constants.h"
 #include "game/constants/DeveloperMode.h"
+#include "game/data/RecordLookup.h"
 #include "game/data/user/UserSaveWriter.h"
 
 #include "framework/encrypt/EncryptManager.h"
@@ -31,28 +32,14 @@ struct SaveFileLockLocal {
     std::shared_ptr<UserSaveWriter> writer;
 };
 
-std::int64_t NowUtcMilliseconds()
-{
-    return Varnock::TimeExtension::ParseToEpoch(Varnock::TimeExtension::UtcNow());
-}
-
 bool IsWriteUserDataOn()
 {
     DeveloperMode const* settings = DeveloperMode::Instance();
     return settings && settings->IsDevelopMode(DeveloperModeFlags::WriteUserData);
 }
 
-UserStoryEpisodeData* FindEpisode(UserData& data, int index)
-{
-    auto& list = data.STORY_DATA.EPISODE_DATA;
-    auto it = std::find_if(list.begin(), list.end(), [index](UserStoryEpisodeData const& e) { return e.INDEX == index; });
-    return it == list.end() ? nullptr : &*it;
-}
-
-bool Contains(std::vector<int> const& list, int value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
+using RecordLookup::Contains;
+using RecordLookup::NowUtcMilliseconds;
 
 }
 
@@ -339,13 +326,13 @@ void DataManager::Check_240906()
     constexpr int kFrom = 12303;
     constexpr int kMoved = 12400;
     constexpr int kAfter = 12500;
-    UserStoryEpisodeData* from = FindEpisode(data, kFrom);
+    UserStoryEpisodeData* from = RecordLookup::FindEpisode(data.STORY_DATA.EPISODE_DATA, kFrom);
     if (!from || !Contains(from->NEXT_INDEX, kMoved))
         return;
     std::erase(from->NEXT_INDEX, kMoved);
-    UserStoryEpisodeData* moved = FindEpisode(data, kMoved);
+    UserStoryEpisodeData* moved = RecordLookup::FindEpisode(data.STORY_DATA.EPISODE_DATA, kMoved);
     if (moved && moved->PRE_INDEX == kFrom) {
-        UserStoryEpisodeData* after = FindEpisode(data, kAfter);
+        UserStoryEpisodeData* after = RecordLookup::FindEpisode(data.STORY_DATA.EPISODE_DATA, kAfter);
         if (!after) {
             moved->PRE_INDEX = 0;
             moved->ENTER_DT = 0;
