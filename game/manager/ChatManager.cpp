@@ -1,6 +1,7 @@
 #include "game/manager/ChatManager.h"
 
 #include "game/constants/SharedEnums.h"
+#include "game/data/RecordLookup.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
@@ -26,10 +27,7 @@ struct ChatEvents {
     ChatManager::OnUpdateRectTransformHandler updateRectTransform;
 };
 
-bool Contains(std::vector<int> const& list, int value)
-{
-    return std::ranges::find(list, value) != list.end();
-}
+using RecordLookup::Contains;
 
 void NotifyChatScreen(UIStoryChat::kNOTIFY notice)
 {

@@ -5,6 +5,8 @@
 
 #include "game/constants/Constants.h"
 #include "game/constants/DeveloperMode.h"
+#include "game/data/RecordLookup.h"
+#include "game/data/SaveLoader.h"
 #include "game/data/user/UserSaveWriter.h"
 
 #include "framework/encrypt/EncryptManager.h"
@@ -31,28 +33,14 @@ struct SaveFileLockLocal {
     std::shared_ptr<UserSaveWriter> writer;
 };
 
-std::int64_t NowUtcMilliseconds()
-{
-    return Varnock::TimeExtension::ParseToEpoch(Varnock::TimeExtension::UtcNow());
-}
-
 bool IsWriteUserDataOn()
 {
     DeveloperMode const* settings = DeveloperMode::Instance();
     return settings && settings->IsDevelopMode(DeveloperModeFlags::WriteUserData);
 }
 
-UserStoryEpisodeData* FindEpisode(UserData& data, int index)
-{
-    auto& list = data.STORY_DATA.EPISODE_DATA;
-    auto it = std::find_if(list.begin(), list.end(), [index](UserStoryEpisodeData const& e) { return e.INDEX == index; });
-    return it == list.end() ? nullptr : &*it;
-}
-
-bool Contains(std::vector<int> const& list, int value)
-{
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
+using RecordLookup::Contains;
+using RecordLookup::NowUtcMilliseconds;
 
 }
 
@@ -147,40 +135,15 @@ void DataManager::LoadUserData(std::function<void()> action)
     if (!writer->WaitIdle(kQUIT_SAVE_WAIT))
         engine::Log::Warning("Earlier saves are still being written; the save is loaded as it is on the disk");
 
-    UserSaveFile::Paths const& paths = writer->Paths();
-    RemoveStaleTemporaryFiles(paths);
-    Varnock::EncryptManager& encrypt = Varnock::EncryptManager::Instance();
-    auto finish = [this, &action](UserData data) {
-        m_UserData = std::make_unique<UserData>(std::move(data));
+    SaveLoader::Result loaded = SaveLoader::Load(*writer, Varnock::EncryptManager::Instance(), GetPassword());
+    if (loaded.source != SaveLoader::kSOURCE::Unreadable) {
+        m_UserData = std::make_unique<UserData>(loaded.data ? std::move(*loaded.data) : InitUserData());
         m_SaveAllowed = true;
         if (action)
             action();
-    };
-
-    UserSaveFile::ReadResult main = UserSaveFile::Read(paths.main, encrypt, GetPassword());
-    if (main.status == UserSaveFile::kREAD::Ok) {
-        writer->SetVerifiedMain(std::move(main.text));
-        finish(std::move(*main.data));
-        return;
-    }
-    writer->SetVerifiedMain(std::nullopt);
-    UserSaveFile::ReadResult backup = UserSaveFile::Read(paths.backup, encrypt, GetPassword());
-    if (main.status == UserSaveFile::kREAD::Missing && backup.status == UserSaveFile::kREAD::Missing) {
-        finish(InitUserData());
-        return;
-    }
-    if (backup.status == UserSaveFile::kREAD::Ok) {
-        if (main.status != UserSaveFile::kREAD::Missing) {
-            engine::Log::Warning("The save file ", UserSaveFile::Describe(main.status), "; the backup was loaded");
-            KeepUnreadableCopies({ kUSER_SAVEFILE_NAME });
-        }
-        finish(std::move(*backup.data));
         return;
     }
 
-    engine::Log::Error("Neither save file can be read (", UserSaveFile::Describe(main.status), ", backup ",
-        UserSaveFile::Describe(backup.status), ")");
-    KeepUnreadableCopies({ kUSER_SAVEFILE_NAME, kUSER_SAVEFILE_NAME_BACKUP });
     m_UserData.reset();
     m_WaitingForAnswer = true;
     engine::Ref<DataManager> self(this);
@@ -205,33 +168,11 @@ void DataManager::LoadUserData(std::function<void()> action)
 
 void DataManager::KeepUnreadableCopies(std::initializer_list<std::string_view> names)
 {
-    // The next saves replace these files; a copy aside means a damaged save can still be looked at.
-    for (std::string_view name : names) {
-        std::filesystem::path const path = GetCloudDataPath(name);
-        if (engine::FileStore::Exists(path) && !UserSaveFile::KeepUnreadableCopy(path))
-            engine::Log::Warning("The unreadable save file ", path.string(), " could not be set aside");
-    }
+    for (std::string_view name : names)
+        SaveLoader::KeepUnreadableCopies({ GetCloudDataPath(name) });
 }
 
-void DataManager::RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths)
-{
-    // A process killed in the middle of a write leaves its temporary file beside the save; nothing is
-    // writing now, so whatever is left is from a run that died.
-    std::error_code error;
-    std::filesystem::path const folder = paths.main.parent_path();
-    std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error);
-    for (std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-        std::filesystem::directory_entry const& entry = *it;
-        std::string const name = entry.path().filename().string();
-        for (auto const* target : { &paths.main, &paths.backup, &paths.debug }) {
-            std::string const prefix = target->filename().string() + ".tmp";
-            if (name.starts_with(prefix) && entry.is_regular_file(error)) {
-                engine::FileStore::Delete(entry.path());
-                break;
-            }
-        }
-    }
-}
+void DataManager::RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths) { SaveLoader::RemoveStaleTemporaryFiles(paths); }
 
 void DataManager::AskByPopup(std::function<void()> quit, std::function<void()> startOver)
 {
@@ -339,13 +280,13 @@ void DataManager::Check_240906()
     constexpr int kFrom = 12303;
     constexpr int kMoved = 12400;
     constexpr int kAfter = 12500;
-    UserStoryEpisodeData* from = FindEpisode(data, kFrom);
+    UserStoryEpisodeData* from = RecordLookup::FindEpisode(data.STORY_DATA.EPISODE_DATA, kFrom);
     if (!from || !Contains(from->NEXT_INDEX, kMoved))
         return;
     std::erase(from->NEXT_INDEX, kMoved);
-    UserStoryEpisodeData* moved = FindEpisode(data, kMoved);
+    UserStoryEpisodeData* moved = RecordLookup::FindEpisode(data.STORY_DATA.EPISODE_DATA, kMoved);
     if (moved && moved->PRE_INDEX == kFrom) {
-        UserStoryEpisodeData* after = FindEpisode(data, kAfter);
+        UserStoryEpisodeData* after = RecordLookup::FindEpisode(data.STORY_DATA.EPISODE_DATA, kAfter);
         if (!after) {
             moved->PRE_INDEX = 0;
             moved->ENTER_DT = 0;

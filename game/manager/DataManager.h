@@ -215,6 +215,8 @@ public:
 private:
     UserStoryEpisodeData* FindEpisodeRecord(int index);
     UserStoryEpisodeData const* FindEpisodeRecord(int index) const;
+    // The save's episode records; empty before the load.
+    std::vector<UserStoryEpisodeData> const& Episodes() const;
     UserChapterData* FindChapter(int chapterIndex);
     UserChapterData const* FindChapter(int chapterIndex) const;
     UserItemData* FindItem(int itemCode);

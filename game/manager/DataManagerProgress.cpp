@@ -1,11 +1,12 @@
 #include "game/manager/DataManager.h"
 
+#include "game/data/RecordLookup.h"
+#include "game/data/RouteRules.h"
+
 #include "game/constants/Constants.h"
 #include "game/constants/SharedEnums.h"
 #include "game/manager/DataManagerTableProgress.h"
 #include "game/manager/TableManager.h"
-
-#include "framework/extension/TimeExtension.h"
 
 #include <algorithm>
 #include <set>
@@ -15,7 +16,7 @@ namespace {
 
 using kNODE_TYPE = ChapterIndividualSeqData::kTYPE;
 
-bool Contains(std::vector<int> const& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+using RecordLookup::Contains;
 
 std::vector<int> const& EmptyList()
 {
@@ -49,6 +50,20 @@ bool AllLoadedCleared(DataManager const& data, Filter filter)
     return true;
 }
 
+// The cleared episodes the row of episodeIndex still needs beside the chain.
+std::vector<int> MissingClearsInTables(int episodeIndex, std::vector<int> const& chain)
+{
+    ChapterIndividualSeqData const row = EpisodeRow(episodeIndex);
+    if (row.INDEX == 0 || row.IF.empty() || row.IsPossibleEnter(&chain))
+        return {};
+    int count = 0;
+    std::vector<int> needed;
+    for (auto const& condition : row.GetInadequate(count, &chain))
+        if (condition.NEED_TYPE == IfData::kNEED_TYPE::ClearEpisode)
+            needed.push_back(condition.NEED_INDEX);
+    return needed;
+}
+
 bool IsCountedEpisode(kNODE_TYPE type) { return type != kNODE_TYPE::Select && type != kNODE_TYPE::Epilogue; }
 
 }
@@ -62,11 +77,13 @@ UserStoryEpisodeData* DataManager::FindEpisodeRecord(int index)
 
 UserStoryEpisodeData const* DataManager::FindEpisodeRecord(int index) const
 {
-    if (!m_UserData)
-        return nullptr;
-    auto const& episodes = m_UserData->STORY_DATA.EPISODE_DATA;
-    auto it = std::find_if(episodes.begin(), episodes.end(), [index](auto const& e) { return e.INDEX == index; });
-    return it == episodes.end() ? nullptr : &*it;
+    return m_UserData ? RecordLookup::FindEpisode(m_UserData->STORY_DATA.EPISODE_DATA, index) : nullptr;
+}
+
+std::vector<UserStoryEpisodeData> const& DataManager::Episodes() const
+{
+    static std::vector<UserStoryEpisodeData> const none;
+    return m_UserData ? m_UserData->STORY_DATA.EPISODE_DATA : none;
 }
 
 UserChapterData* DataManager::FindChapter(int chapterIndex)
@@ -214,110 +231,25 @@ bool DataManager::IsCheckEndingAllClear() const
 bool DataManager::IsCheckStoryAllClear() const { return AllLoadedCleared(*this, IsCountedEpisode); }
 
 // ---- route rebuilding ----
-//
-// Every walk below keeps the episodes it has passed: PRE_INDEX and NEXT_INDEX come from the save, and a
-// tampered or odd one (an episode continued from itself) must end the walk, not hang the game.
 
 std::vector<int> DataManager::GetRoute(int episodeIndex, std::vector<int> temRoute) const
 {
-    std::set<int> passed(temRoute.begin(), temRoute.end());
-    int index = episodeIndex;
-    while (index != 0) {
-        auto const* record = FindEpisodeRecord(index);
-        // A predecessor without a record ends the chain; a 0 on the route would match a favor-exception row.
-        if (!record || !passed.insert(index).second)
-            break;
-        temRoute.push_back(index);
-        index = record->PRE_INDEX;
-    }
-    return temRoute;
+    return RouteRules::GetRoute(Episodes(), episodeIndex, std::move(temRoute));
 }
 
 std::vector<int> DataManager::GetFowardRoute(int startIndex, std::vector<int> const& temRoute) const
 {
-    // The explored path from startIndex until it meets temRoute, startIndex first.
-    std::vector<int> path;
-    std::set<int> passed;
-    int step = startIndex;
-    while (true) {
-        auto const* record = FindEpisodeRecord(step);
-        if (!record || !passed.insert(step).second)
-            return {};
-        int next = 0;
-        bool found = false;
-        for (int candidate : record->NEXT_INDEX) {
-            auto const* nextRecord = FindEpisodeRecord(candidate);
-            if (Contains(temRoute, candidate) || (nextRecord && nextRecord->PRE_INDEX == step)) {
-                next = candidate;
-                found = true;
-            }
-        }
-        if (!found)
-            return {};
-        path.push_back(step);
-        auto meeting = std::find(temRoute.begin(), temRoute.end(), next);
-        if (meeting != temRoute.end()) {
-            std::vector<int> result(temRoute.begin(), meeting + 1);
-            result.insert(result.end(), path.rbegin(), path.rend());
-            return result;
-        }
-        step = next;
-    }
+    return RouteRules::GetFowardRoute(Episodes(), startIndex, temRoute);
 }
 
 std::vector<int> DataManager::GetBackRoute(int startIndex, std::vector<int> mainList, std::vector<int> disList) const
 {
-    std::vector<int> const unchanged = disList;
-    std::set<int> passed(mainList.begin(), mainList.end());
-    auto const* record = FindEpisodeRecord(startIndex);
-    int step = record ? record->PRE_INDEX : 0;
-    while (true) {
-        if (step == 0)
-            return unchanged;
-        auto meeting = std::find(disList.begin(), disList.end(), step);
-        if (meeting != disList.end()) {
-            disList.erase(disList.begin(), meeting);
-            // A join that would list an episode twice is no join.
-            for (int index : disList)
-                if (passed.contains(index))
-                    return unchanged;
-            mainList.insert(mainList.end(), disList.begin(), disList.end());
-            return mainList;
-        }
-        auto const* stepRecord = FindEpisodeRecord(step);
-        if (!stepRecord || !passed.insert(step).second)
-            return unchanged;
-        mainList.push_back(step);
-        step = stepRecord->PRE_INDEX;
-    }
+    return RouteRules::GetBackRoute(Episodes(), startIndex, std::move(mainList), std::move(disList));
 }
 
 std::vector<int> DataManager::GetTargetRoute(int startIndex) const
 {
-    std::vector<int> chain = GetRoute(startIndex, {});
-
-    std::vector<ChapterIndividualSeqData> conditional;
-    for (int index : chain) {
-        ChapterIndividualSeqData row = EpisodeRow(index);
-        if (row.INDEX != 0 && !row.IF.empty())
-            conditional.push_back(std::move(row));
-    }
-
-    for (auto const& node : conditional) {
-        if (node.IsPossibleEnter(&chain))
-            continue;
-        int count = 0;
-        for (auto const& condition : node.GetInadequate(count, &chain)) {
-            if (condition.NEED_TYPE != IfData::kNEED_TYPE::ClearEpisode || !IsClearEpisodeData(condition.NEED_INDEX))
-                continue;
-            std::vector<int> const forward = GetFowardRoute(condition.NEED_INDEX, chain);
-            if (Contains(forward, startIndex))
-                chain = GetBackRoute(condition.NEED_INDEX, forward, chain);
-        }
-    }
-
-    std::reverse(chain.begin(), chain.end());
-    return chain;
+    return RouteRules::GetTargetRoute(Episodes(), startIndex, MissingClearsInTables);
 }
 
 // ---- episodes, route and chapters: changes ----
@@ -605,10 +537,7 @@ void DataManager::SetAchievement(std::string_view id)
     SaveUserDataAsync();
 }
 
-std::int64_t DataManager::GetCurrentUtcDT()
-{
-    return Varnock::TimeExtension::ParseToEpoch(Varnock::TimeExtension::UtcNow());
-}
+std::int64_t DataManager::GetCurrentUtcDT() { return RecordLookup::NowUtcMilliseconds(); }
 
 int DataManager::GetClearAchievementCount() const { return m_UserData ? static_cast<int>(m_UserData->ACHIEVE_DATA.size()) : 0; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/VideoClipNames.h"
+
 #include "framework/object/SingletonGameObject.h"
 
 #include "engine/core/EnumNames.h"
@@ -28,25 +30,8 @@ class VideoRenderTexture;
 // player's moments as run-wide events. The story, the screens and the achievement check listen to them.
 class VideoPlayerManager : public Varnock::SingletonGameObject<VideoPlayerManager> {
 public:
-    enum class kVIDEO {
-        None = 0,
-        Title = 1,
-        Episode = 2,
-        Object = 3,
-        Album = 4,
-        ETC = 5,
-        Chapter01 = 6,
-        Chapter02 = 7,
-        Chapter03 = 8,
-        Chapter04 = 9,
-        Chapter05 = 10,
-        Chapter06 = 11,
-        Chapter07 = 12,
-        Chapter08 = 13,
-        Chapter09 = 14,
-        Chapter10 = 15,
-        Chapter11 = 16,
-    };
+    // The video groups and the clip-name rules live in VideoClipNames.
+    using kVIDEO = VideoClipNames::kVIDEO;
     enum class kAUDIO_TYPE { MainSound = 0, MainVoice = 1, OtherVoice = 2 };
     enum class kURL_VER { VER_1 = 0, VER_2 = 1 };
     // What the player is given in the first version: a clip of a video pack, or an address to stream.
@@ -75,19 +60,19 @@ public:
     static OnVideoPlayerTimeHandler& OnTimeHandler();
     static OnVideoFailedHandler& OnFailedHandler();
 
-    static constexpr std::string_view kEXTENSION_MP4 = ".mp4";
-    static constexpr std::string_view kEXTENSION_MOV = ".mov";
+    static constexpr std::string_view kEXTENSION_MP4 = VideoClipNames::kEXTENSION_MP4;
+    static constexpr std::string_view kEXTENSION_MOV = VideoClipNames::kEXTENSION_MOV;
 
-    static std::map<std::string, kVIDEO, std::less<>> const& kOBJECT_VIDEO_TYPE();
-    static std::map<std::string, kVIDEO, std::less<>> const& kALBUM_VIDEO_TYPE();
-    static std::vector<std::string> const& kMP4_VIDEO_LIST();
+    static std::map<std::string, kVIDEO, std::less<>> const& kOBJECT_VIDEO_TYPE() { return VideoClipNames::kOBJECT_VIDEO_TYPE(); }
+    static std::map<std::string, kVIDEO, std::less<>> const& kALBUM_VIDEO_TYPE() { return VideoClipNames::kALBUM_VIDEO_TYPE(); }
+    static std::vector<std::string> const& kMP4_VIDEO_LIST() { return VideoClipNames::kMP4_VIDEO_LIST(); }
 
     // Clip names come from downloaded tables; only these may become part of a path or an address.
     static bool IsValidClipName(std::string_view videoName);
-    static kVIDEO GetVideoType(std::string_view videoName);
+    static kVIDEO GetVideoType(std::string_view videoName) { return VideoClipNames::GetVideoType(videoName); }
     // "Video_N/<group>/<clip>.mp4": where a clip sits on the content service and in the data folder.
     static std::string GetVideoPath(kVIDEO video, std::string_view videoName, bool isContainExtension = true);
-    static std::string GetExtension(kVIDEO video, std::string_view videoName);
+    static std::string GetExtension(kVIDEO video, std::string_view videoName) { return VideoClipNames::GetExtension(video, videoName); }
 
     // ---- seams for what the rest of the game supplies ----
 
@@ -194,30 +179,6 @@ private:
     std::function<bool()> m_IsVoiceOn;
     std::string m_ContentDeliveryPath;
 };
-
-constexpr auto EnumNameTable(VideoPlayerManager::kVIDEO)
-{
-    using E = VideoPlayerManager::kVIDEO;
-    return std::to_array<engine::EnumEntry<E>>({
-        { E::None, "None" },
-        { E::Title, "Title" },
-        { E::Episode, "Episode" },
-        { E::Object, "Object" },
-        { E::Album, "Album" },
-        { E::ETC, "ETC" },
-        { E::Chapter01, "Chapter01" },
-        { E::Chapter02, "Chapter02" },
-        { E::Chapter03, "Chapter03" },
-        { E::Chapter04, "Chapter04" },
-        { E::Chapter05, "Chapter05" },
-        { E::Chapter06, "Chapter06" },
-        { E::Chapter07, "Chapter07" },
-        { E::Chapter08, "Chapter08" },
-        { E::Chapter09, "Chapter09" },
-        { E::Chapter10, "Chapter10" },
-        { E::Chapter11, "Chapter11" },
-    });
-}
 
 constexpr auto EnumNameTable(VideoPlayerManager::kAUDIO_TYPE)
 {

@@ -1,19 +1,16 @@
 #include "game/ui/chapter/ChapterEntryFlow.h"
 
 #include "game/constants/Constants.h"
+#include "game/data/VideoClipNames.h"
 #include "game/ui/chapter/UIChapterSelect.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/map/UIChapterMap.h"
 
 #include "framework/ui/UIInstanceManager.h"
 
-#include <cstdio>
-
 std::string ChapterEntryFlow::VideoBundleName(int chapterIndex)
 {
-    char name[24];
-    std::snprintf(name, sizeof name, "Chapter%02d", chapterIndex);
-    return name;
+    return VideoClipNames::ChapterGroupName(chapterIndex);
 }
 
 void ChapterEntryFlow::DownloadVideoBundle(int chapterIndex, std::function<void()> onReady)

@@ -9,6 +9,7 @@
 #include "framework/toast/UIToastCanvas.h"
 #include "framework/util/UtilManager.h"
 #include "game/constants/Constants.h"
+#include "game/data/VideoClipNames.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
 #include "game/manager/StoryManager.h"
@@ -27,7 +28,6 @@
 #include "engine/tween/Tweens.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -449,10 +449,8 @@ void UILobby::OnTouchContinue()
     if (StoryManager::Instance().IsPlay())
         return;
     int const chapterIndex = TableManager::Instance().GetChapterDataByCurrentEpisodeIndex().INDEX;
-    char group[16];
-    std::snprintf(group, sizeof group, "Chapter%02d", chapterIndex);
     engine::Ref<UILobby> self(this);
-    Services().DownloadVideoBundle(group, [self, chapterIndex] {
+    Services().DownloadVideoBundle(VideoClipNames::ChapterGroupName(chapterIndex), [self, chapterIndex] {
         if (UILobby* lobby = Alive(self))
             lobby->PlayCurrentEpisode(chapterIndex);
     });
