@@ -76,13 +76,14 @@ void FillParent(RectTransform& rect)
 template<typename Target, std::size_t N>
 void ApplyProperties(Target& target, Json const& block, Property<Target> const (&table)[N], std::string const& blockName, TemplateContext& context)
 {
-    for (auto const& [key, value] : block.items()) {
+    for (auto const& item : block.items()) {
+        std::string const& key = item.key();
         context.PushLocation("." + blockName + "." + key);
         auto const* property = std::find_if(std::begin(table), std::end(table), [&](auto const& p) { return p.key == key; });
         if (property == std::end(table))
             context.Error("unknown " + blockName + " property");
         else
-            property->apply(target, value, context);
+            property->apply(target, item.value(), context);
         context.PopLocation();
     }
 }
