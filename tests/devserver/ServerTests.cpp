@@ -31,6 +31,15 @@ std::string Vote(std::string const& uuid, Json charIndex, Json count)
     return body.dump();
 }
 
+// A request the server must refuse: its body, the caller's token, and the status and error code expected.
+struct Refusal {
+    char const* what;
+    std::string body;
+    std::string token;
+    int status;
+    char const* code;
+};
+
 std::int64_t VotesOf(TestServer& server, std::int64_t code)
 {
     for (auto const& entry : server.Db().Ranking())
@@ -142,14 +151,7 @@ TEST_P(ServerTest, RefusedVotesCountNothing)
 {
     auto const [uid, token] = server.Guest();
     auto const [otherUid, otherToken] = server.Guest();
-    struct Case {
-        char const* what;
-        std::string body;
-        std::string token;
-        int status;
-        char const* code;
-    };
-    Case const cases[] = {
+    Refusal const cases[] = {
         { "no sign-in", Vote("", 3, 5), "", 401, "unauthenticated" },
         { "revoked or unknown token", Vote("", 3, 5), "feedface", 401, "invalid-token" },
         { "another user's UUID", Vote(otherUid, 3, 5), token, 403, "permission-denied" },
@@ -228,18 +230,11 @@ TEST_P(ServerTest, PlatformUploadNeedsTheDeveloperAndAStoreAddress)
     Json const record = { { "ESSENTIAL_VERSION", 15 }, { "URL", "https://store.example/new" },
         { "VERSION", { { "1.5", { { "BUNDLE_VERSION", 2 }, { "STATE", "Release" }, { "VERSION_CODE", 15 } } } } } };
     std::string const good = Json { { "PLATFORM", "AOS" }, { "DATA", record } }.dump();
-    struct Case {
-        char const* what;
-        std::string body;
-        std::string token;
-        int status;
-        char const* code;
-    };
     Json emptyUrl = record;
     emptyUrl["URL"] = "";
     Json noUrl = record;
     noUrl.erase("URL");
-    Case const cases[] = {
+    Refusal const cases[] = {
         { "nobody", good, "", 401, "unauthenticated" },
         { "a player", good, token, 403, "permission-denied" },
         { "empty URL", Json { { "PLATFORM", "AOS" }, { "DATA", emptyUrl } }.dump(), kDEVELOPER_TOKEN, 400, "empty-url" },

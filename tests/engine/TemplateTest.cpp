@@ -142,25 +142,23 @@ TEST(Template, FieldsOfTheWrongKindAreReportedAndSkipped)
 TEST(Template, ChildrenNestOnlySoDeep)
 {
     HostileTemplates t;
-    std::string deep;
-    for (int i = 0; i < 15000; ++i)
-        deep += R"({"children":[)";
-    deep += "{}";
-    for (int i = 0; i < 15000; ++i)
-        deep += "]}";
-    t.Write("Deep", deep);
+    // Objects nested this many levels below the root.
+    auto const nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += R"({"children":[)";
+        text += "{}";
+        for (int i = 0; i < depth; ++i)
+            text += "]}";
+        return text;
+    };
+    t.Write("Deep", nested(15000));
     auto const errors = engine::TemplateLoader(t.Runtime()).Validate("Hostile/Deep");
     EXPECT_TRUE(t.Mentions(errors, "objects nest too deeply"));
     EXPECT_EQ(t.Scene().ObjectCount(), 0u);
 
     // A tree of honest depth is built whole.
-    std::string fine;
-    for (int i = 0; i < 20; ++i)
-        fine += R"({"children":[)";
-    fine += "{}";
-    for (int i = 0; i < 20; ++i)
-        fine += "]}";
-    t.Write("Fine", fine);
+    t.Write("Fine", nested(20));
     EXPECT_TRUE(engine::TemplateLoader(t.Runtime()).Validate("Hostile/Fine").empty());
 }
 
