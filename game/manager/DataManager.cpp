@@ -166,14 +166,6 @@ void DataManager::LoadUserData(std::function<void()> action)
     ask(std::move(quit), std::move(startOver));
 }
 
-void DataManager::KeepUnreadableCopies(std::initializer_list<std::string_view> names)
-{
-    for (std::string_view name : names)
-        SaveLoader::KeepUnreadableCopies({ GetCloudDataPath(name) });
-}
-
-void DataManager::RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths) { SaveLoader::RemoveStaleTemporaryFiles(paths); }
-
 void DataManager::AskByPopup(std::function<void()> quit, std::function<void()> startOver)
 {
     // Left: close the game (the files stay as they are, set aside); right: start over. The buttons say so

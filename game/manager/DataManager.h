@@ -224,8 +224,6 @@ private:
     // CURRENT_EPISODE is a copy; it follows its record after a change.
     void SyncCurrentEpisode();
     UserSaveWriter* FileLock();
-    static void KeepUnreadableCopies(std::initializer_list<std::string_view> names);
-    static void RemoveStaleTemporaryFiles(UserSaveFile::Paths const& paths);
     static void AskByPopup(std::function<void()> quit, std::function<void()> startOver);
     static void ReportSaveFailureByPopup();
     // Called on the main thread with the result of each asynchronous save.
