@@ -17,6 +17,8 @@
 #include "framework/ui/UIInstanceManager.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/PointerEventData.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -212,6 +214,52 @@ TEST_F(PositionTool, TheObjectToolWritesItsKeysInOrderAndReadsThemBack)
     EXPECT_EQ(loaded[1]->RectPos(), (engine::Vec2 { 100, -50 }));
     EXPECT_EQ(loaded[1]->RectDotPos(), (engine::Vec2 { 10, 20 }));
     EXPECT_EQ(loaded[1]->DotDirection(), 3);
+}
+
+TEST_F(PositionTool, ASessionOpensTheChapterMapAndTakesTheAuthorsCommandsAndDrags)
+{
+    for (char const* table : { "Map/CHAPTER_01.json", "Chapter/CHAPTER01_SEQ.json" }) {
+        fs::path const to = folder / "packs/scripts/Scripts" / table;
+        fs::create_directories(to.parent_path());
+        fs::copy_file(fs::path(CINESTORY_CONTENT_DIR) / "packs/scripts/Scripts" / table, to);
+    }
+    auto session = positions::PositionSession::OpenChapter(folder, 1);
+    ASSERT_NE(session, nullptr);
+    ChapterStagePosition& chapter = *session->Chapter();
+    ASSERT_EQ(chapter.ActiveSlots().size(), 8u) << "one node per row of the table";
+
+    struct Command {
+        char const* text;
+        bool ok;
+    };
+    for (Command const c : { Command { "move 10100 5 6", true }, Command { "move 10100 5", false }, Command { "move 77 1 1", false },
+             Command { "delete x", false }, Command { "paint", false }, Command { "", true } }) {
+        std::string out;
+        EXPECT_EQ(session->Run(c.text, out), c.ok) << c.text << ": " << out;
+    }
+
+    // Dragging moves a node by the pointer's way in design units; a touch never plays its episode.
+    session->MakeDraggable();
+    UIChapterBaseSlot* node = chapter.ActiveSlots()[2];
+    auto* drag = node->GetSceneObject().GetComponent<positions::PositionDrag>();
+    ASSERT_NE(drag, nullptr);
+    for (engine::Component* component : node->GetSceneObject().GetComponentsInChildren<engine::Component>(true))
+        if (dynamic_cast<engine::IPointerClickHandler*>(component)) {
+            EXPECT_FALSE(component->Enabled());
+        }
+    engine::Vec2 const before = node->AnchoredPosition();
+    float const scale = node->GetSceneObject().GetComponentInParent<engine::Canvas>()->ScaleFactor();
+    engine::PointerEventData pointer;
+    pointer.delta = engine::Vec2 { 30, -12 } * scale;
+    drag->OnDrag(pointer);
+    EXPECT_EQ(node->AnchoredPosition(), (before + engine::Vec2 { 30, -12 }));
+
+    std::string out;
+    ASSERT_TRUE(session->Run("read", out));
+    ASSERT_TRUE(session->Run("save", out)) << out;
+    std::string const saved = ReadText(chapter.TablePath());
+    EXPECT_NE(saved.find("{ \"X\": 5.0, \"Y\": 6.0, \"INDEX\": 10100, \"TYPE\": 2 }"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("{ \"X\": -150.0, \"Y\": -12.0, \"INDEX\": 10300, \"TYPE\": 5 }"), std::string::npos) << saved;
 }
 
 // ---- the tool, the packer and the game, end to end ----

@@ -221,8 +221,13 @@ void PositionSession::MakeDraggable()
     engine::Transform* content = Content();
     for (int i = 0; content && i < content->ChildCount(); ++i) {
         engine::SceneObject& child = content->GetChild(i)->GetSceneObject();
-        if (!child.GetComponent<PositionDrag>())
-            child.AddComponent<PositionDrag>();
+        if (child.GetComponent<PositionDrag>())
+            continue;
+        // A touch places the node; it must not start the node's episode or the spot's reaction.
+        for (engine::Component* component : child.GetComponentsInChildren<engine::Component>(true))
+            if (dynamic_cast<engine::IPointerClickHandler*>(component) || dynamic_cast<engine::IPointerDownHandler*>(component))
+                component->SetEnabled(false);
+        child.AddComponent<PositionDrag>();
     }
 }
 
