@@ -1,0 +1,169 @@
+#include "PlatformVersionSetting.h"
+
+#include "Crypto.h"
+#include "Server.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using versions::PlatformVersionSetting;
+
+struct Logged {
+    std::vector<std::string> lines;
+    versions::LogSink Sink()
+    {
+        return [this](std::string const& line) { lines.push_back(line); };
+    }
+};
+
+TEST(PlatformVersionSetting, TheRecordKeepsItsKeyOrderAndTheLaterOfTwoEqualNames)
+{
+    Logged log;
+    PlatformVersionSetting setting(log.Sink());
+    setting.m_AosEssentialVersion = 13;
+    setting.m_AosURL = "https://store.example/app";
+    setting.m_ListOfAosVersionData = { { "A", 0, 5, 13 }, { "B", 2, 6, 14 } };
+    struct Case {
+        char const* name;
+        bool checkServer;
+        char const* record;
+    };
+    Case const cases[] = {
+        { "with the server check",
+            true,
+            R"({"CHECK_SERVER":{"EDDT":0,"FORMAT":"yy-dd HH:MM","STDT":0,"TYPE":0},"ESSENTIAL_VERSION":13,"URL":"https://store.example/app",)"
+            R"("VERSION":{"A":{"BUNDLE_VERSION":5,"STATE":"Release","VERSION_CODE":13},"B":{"BUNDLE_VERSION":6,"STATE":"Test","VERSION_CODE":14}}})" },
+        { "without it",
+            false,
+            R"({"ESSENTIAL_VERSION":13,"URL":"https://store.example/app",)"
+            R"("VERSION":{"A":{"BUNDLE_VERSION":5,"STATE":"Release","VERSION_CODE":13},"B":{"BUNDLE_VERSION":6,"STATE":"Test","VERSION_CODE":14}}})" },
+    };
+    for (Case const& c : cases) {
+        setting.m_IsAddedCheckServerNode = c.checkServer;
+        auto const record = setting.MakePlatformRecord("aos");
+        ASSERT_TRUE(record) << c.name;
+        EXPECT_EQ(record->dump(), c.record) << c.name;
+    }
+    EXPECT_FALSE(setting.MakePlatformRecord("web")) << "only AOS and IOS, in any case";
+
+    setting.m_ListOfAosVersionData.push_back({ "A", 1, 7, 15 });
+    EXPECT_EQ(setting.MakePlatformRecord("AOS")->at("VERSION").at("A").at("VERSION_CODE"), 15);
+}
+
+TEST(PlatformVersionSetting, ReadsStatesByNameAndTheStoreAddressBack)
+{
+    Logged log;
+    PlatformVersionSetting setting(log.Sink());
+    nlohmann::json const config = nlohmann::json::parse(R"({"AOS": {"ESSENTIAL_VERSION": 14, "URL": "https://store.example/app", "VERSION": {
+        "1.3": {"BUNDLE_VERSION": 5, "STATE": "Review", "VERSION_CODE": 13}, "1.4": {"BUNDLE_VERSION": 6, "STATE": "Beta", "VERSION_CODE": 14}}},
+        "IOS": {"ESSENTIAL_VERSION": 3}})");
+    setting.ParseToPlatform(&config);
+    ASSERT_EQ(setting.m_ListOfAosVersionData.size(), 2u);
+    EXPECT_EQ(setting.m_ListOfAosVersionData[0].STATE, 1);
+    EXPECT_EQ(setting.m_ListOfAosVersionData[1].STATE, 0) << "an unknown state name reads as Release";
+    EXPECT_EQ(setting.m_AosURL, "https://store.example/app");
+    EXPECT_EQ(setting.iOSEssentialVersion(), 3);
+    EXPECT_EQ(log.lines.front().rfind("Parse AOS Node : ", 0), 0u);
+
+    // The Android check fails first, and then iOS is not looked at.
+    std::string error;
+    setting.m_AosEssentialVersion = 99;
+    EXPECT_FALSE(setting.CheckValidVersion(error));
+    EXPECT_EQ(error, "당신이 셋팅한 \n AOS ESSENTIAL_VERSION : 99\n에 맞는 프로젝트의 버전이 존재하지 않습니다. \n 그래도 진행하시겠습니까?");
+    setting.m_AosEssentialVersion = 14;
+    EXPECT_FALSE(setting.CheckValidVersion(error));
+    EXPECT_NE(error.find("IOS ESSENTIAL_VERSION : 3"), std::string::npos);
+
+    setting.ParseToPlatform(nullptr);
+    EXPECT_TRUE(setting.m_ListOfAosVersionData.empty());
+    EXPECT_EQ(log.lines.back(), "Error:: Platform Version Setting Load Failed");
+}
+
+// The development backend in this process, on a free loopback port, with a developer token of its own.
+class VersionsOnTheBackend : public ::testing::Test {
+protected:
+    static constexpr char const* kTOKEN = "developer-token-of-the-versions-test";
+    fs::path const root { fs::temp_directory_path() / ("cinestory-versions-" + std::to_string(::getpid())) };
+    std::unique_ptr<devserver::Server> server;
+    std::string base;
+
+    void SetUp() override
+    {
+        fs::create_directories(root / "seed");
+        fs::create_directories(root / "content");
+        fs::create_directories(root / "promotion");
+        std::ofstream(root / "seed/ServerConfig.json") << R"({"DT":0,"AOS":{"ESSENTIAL_VERSION":13,"URL":"https://store.example/app",)"
+                                                          R"("VERSION":{"1.3":{"BUNDLE_VERSION":1,"STATE":"Release","VERSION_CODE":13}}},)"
+                                                          R"("IOS":{"ESSENTIAL_VERSION":13,"URL":"https://store.example/ios","VERSION":{}}})";
+        std::ofstream(root / "seed/Ranking.json") << "[2, 3]";
+        std::ofstream(root / "settings.json") << nlohmann::json { { "developer_token_sha256", devserver::Sha256Hex(kTOKEN) } }.dump();
+        devserver::ServerOptions options;
+        options.dataDir = root / "data";
+        options.database = (root / "store.sqlite3").string();
+        options.settingsFile = root / "settings.json";
+        options.contentDir = root / "content";
+        options.promotionDir = root / "promotion";
+        options.seedDir = root / "seed";
+        options.threads = 4;
+        server = std::make_unique<devserver::Server>(options);
+        server->Start();
+        base = "http://127.0.0.1:" + std::to_string(server->Port());
+    }
+
+    void TearDown() override
+    {
+        if (server)
+            server->Stop();
+        server.reset();
+        std::error_code error;
+        fs::remove_all(root, error);
+    }
+};
+
+TEST_F(VersionsOnTheBackend, ANewEssentialVersionIsStoredAndReadBack)
+{
+    Logged log;
+    PlatformVersionSetting setting(log.Sink());
+    ASSERT_TRUE(setting.UpdatePlatformData(base));
+    ASSERT_EQ(setting.m_ListOfAosVersionData.size(), 1u);
+    setting.m_ListOfAosVersionData.push_back({ "1.4", 0, 2, 14 });
+    setting.m_AosEssentialVersion = 14;
+    setting.UploadServerPlatform(base, kTOKEN, "aos", true);
+    EXPECT_FALSE(setting.IsUploadError());
+    EXPECT_EQ(setting.CurrentUploadCount(), 1);
+
+    PlatformVersionSetting again(log.Sink());
+    ASSERT_TRUE(again.UpdatePlatformData(base));
+    EXPECT_EQ(again.AOSEssentialVersion(), 14);
+    ASSERT_EQ(again.m_ListOfAosVersionData.size(), 2u);
+    EXPECT_EQ(again.m_ListOfAosVersionData[1].BUNDLE_VERSION, 2);
+    EXPECT_EQ(again.m_AosURL, "https://store.example/app") << "the store address survives the round trip";
+    EXPECT_EQ(again.iOSEssentialVersion(), 13) << "the other platform is kept";
+
+    // Refused: the wrong token, and a record without a store address (not even sent).
+    struct Refusal {
+        char const* name;
+        std::string token;
+        std::string url;
+    };
+    for (Refusal const& r : { Refusal { "wrong token", "not-the-token", "https://store.example/app" }, Refusal { "no store address", kTOKEN, "" } }) {
+        PlatformVersionSetting bad(log.Sink());
+        ASSERT_TRUE(bad.UpdatePlatformData(base));
+        bad.m_AosURL = r.url;
+        bad.m_AosEssentialVersion = 1;
+        bad.UploadServerPlatform(base, r.token, "AOS", true);
+        EXPECT_TRUE(bad.IsUploadError()) << r.name;
+        EXPECT_EQ(bad.CurrentUploadCount(), 1) << r.name;
+    }
+    PlatformVersionSetting last(log.Sink());
+    ASSERT_TRUE(last.UpdatePlatformData(base));
+    EXPECT_EQ(last.AOSEssentialVersion(), 14);
+}
+
+}
