@@ -2,10 +2,23 @@
 // measured in the same run: a bare SDL2 window loop of our own (poll, clear, present, sleep to the next
 // sixtieth) and, when the `renpy` package is installed, a tiny Ren'Py game sitting on its main menu.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" build/dev/bench/IdleCpuBench [seconds]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" build/dev/bench/IdleCpuBench [seconds [warm-up seconds]]
+//
+// Measured: the engine on a still screen of 500 graphics (this program again, in its own window), and the
+// game itself on a first start, whose start-up screens keep fading their logos while it is measured, so
+// its figure is that of an animated screen, not of a still one.
 //
 // Each program runs on its own for a warm-up, then its user and system CPU time over the measured stretch
 // is read from /proc and divided by the wall time: the number of cores it keeps busy.
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -93,6 +106,38 @@ int RunBareSdlLoop()
     }
 }
 
+// Our engine in a window on a still screen of 250 labels and 250 images, until it is told to quit.
+int RunStillScreen()
+{
+    engine::SdlPlatform platform("Still screen");
+    if (!platform.IsOpen())
+        return 1;
+    engine::Runtime runtime;
+    runtime.SetPlatform(&platform);
+    engine::Scene& scene = runtime.GetScene();
+    scene.CreateObject("EventSystem", nullptr, false).AddComponent<engine::EventSystem>();
+    auto& canvasObject = scene.CreateObject("Canvas", nullptr, true);
+    canvasObject.AddComponent<engine::Canvas>();
+    canvasObject.AddComponent<engine::CanvasScaler>();
+    canvasObject.AddComponent<engine::GraphicRaycaster>();
+    for (int i = 0; i < 500; ++i) {
+        auto& cell = scene.CreateObject("Cell" + std::to_string(i), &canvasObject.GetTransform(), true);
+        auto* rect = cell.GetRectTransform();
+        rect->SetAnchorMin({ 0, 0 });
+        rect->SetAnchorMax({ 0, 0 });
+        rect->SetSizeDelta({ 70, 48 });
+        rect->SetAnchoredPosition({ 40.f + static_cast<float>(i % 25) * 75.f, 30.f + static_cast<float>(i / 25) * 52.f });
+        if (i % 2 == 0) {
+            cell.AddComponent<engine::Image>().SetColor({ 0.2f, 0.4f, 0.8f, 1 });
+        } else {
+            auto& label = cell.AddComponent<engine::Label>();
+            label.SetText("Item <b>" + std::to_string(i) + "</b>");
+            label.SetFontSize(18);
+        }
+    }
+    return runtime.Run();
+}
+
 // User plus system seconds of a running process, from /proc/PID/stat (fields 14 and 15, in clock ticks).
 std::optional<double> CpuSeconds(pid_t pid)
 {
@@ -172,9 +217,11 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::string(argv[1]) == "--bare-sdl")
         return RunBareSdlLoop();
+    if (argc > 1 && std::string(argv[1]) == "--still-screen")
+        return RunStillScreen();
 
     double const seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 6.0;
-    constexpr double kWARMUP_SECONDS = 4.0;
+    double const warmupSeconds = argc > 2 ? std::max(0.0, std::atof(argv[2])) : 4.0;
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "No display: run under an X server, e.g. xvfb-run -a -s \"-screen 0 1920x1080x24\" %s\n", argv[0]);
         return 2;
@@ -185,7 +232,8 @@ int main(int argc, char** argv)
 
     std::vector<Program> programs;
     programs.push_back({ "bare SDL2 loop", { fs::canonical("/proc/self/exe").string(), "--bare-sdl" }, {}, {} });
-    programs.push_back({ "game title", { CINESTORY_GAME_BINARY }, { "CINESTORY_DATA_DIR=" + (scratch / "data").string() }, {} });
+    programs.push_back({ "engine still screen", { fs::canonical("/proc/self/exe").string(), "--still-screen" }, {}, {} });
+    programs.push_back({ "game first start", { CINESTORY_GAME_BINARY }, { "CINESTORY_DATA_DIR=" + (scratch / "data").string() }, {} });
 
     Program renpy { "Ren'Py main menu", {}, {}, {} };
     fs::path const renpyBinary = "/usr/games/renpy";
@@ -212,7 +260,7 @@ int main(int argc, char** argv)
     }
     programs.push_back(renpy);
 
-    std::printf("Idle CPU over %.1f s after %.1f s of warm-up, in cores (1.0 = one core busy):\n", seconds, kWARMUP_SECONDS);
+    std::printf("Idle CPU over %.1f s after %.1f s of warm-up, in cores (1.0 = one core busy):\n", seconds, warmupSeconds);
     std::vector<std::optional<double>> cores;
     for (auto const& program : programs) {
         if (!program.absentReason.empty()) {
@@ -220,7 +268,7 @@ int main(int argc, char** argv)
             cores.emplace_back();
             continue;
         }
-        cores.push_back(MeasureCores(program, kWARMUP_SECONDS, seconds));
+        cores.push_back(MeasureCores(program, warmupSeconds, seconds));
         if (cores.back())
             std::printf("  %-18s %.4f\n", program.name.c_str(), *cores.back());
         else
@@ -233,8 +281,10 @@ int main(int argc, char** argv)
             std::printf("  %-40s n/a (a reference is absent)\n", label);
     };
     std::printf("Ratios:\n");
-    ratio(1, 2, "game title / Ren'Py main menu (goal <= 0.1)");
-    ratio(1, 0, "game title / bare SDL2 loop");
+    ratio(1, 3, "engine still screen / Ren'Py main menu (goal <= 0.1)");
+    ratio(1, 0, "engine still screen / bare SDL2 loop");
+    ratio(2, 3, "game first start / Ren'Py main menu");
+    ratio(2, 0, "game first start / bare SDL2 loop");
     std::error_code ignored;
     fs::remove_all(scratch, ignored);
     return 0;

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTraversal.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FrameRecorder.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
@@ -168,6 +169,30 @@ void BM_ChatFrame(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ChatFrame)->Arg(25)->Arg(200)->Arg(400)->ArgName("lines")->Unit(benchmark::kMillisecond);
+
+// What a window pays for a frame of a still chat: the tick, the frame built into its record and compared
+// with the one on screen (nothing is drawn or presented then).
+void BM_ChatStillFrame(benchmark::State& state)
+{
+    engine::HeadlessPlatform platform;
+    engine::Runtime runtime;
+    runtime.SetPlatform(&platform);
+    BuildChat(runtime.GetScene(), static_cast<int>(state.range(0)));
+    platform.PointerMove({ 960, 540 });
+    engine::CanvasRenderer canvases;
+    engine::FrameRecorder recorder;
+    for (int i = 0; i < 3; ++i) {
+        runtime.Tick(1.0 / 60.0);
+        canvases.Draw(runtime.GetScene(), recorder, platform.ScreenSize());
+    }
+    for (auto _ : state) {
+        runtime.Tick(1.0 / 60.0);
+        canvases.Draw(runtime.GetScene(), recorder, platform.ScreenSize());
+        benchmark::DoNotOptimize(recorder.Changed());
+    }
+    state.counters["lines"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ChatStillFrame)->Arg(25)->Arg(200)->Arg(400)->ArgName("lines")->Unit(benchmark::kMicrosecond);
 
 }
 
