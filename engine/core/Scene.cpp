@@ -47,6 +47,7 @@ SceneObject& Scene::CreateDetachedChild(SceneObject& parent, std::string name, b
     SceneObject& ref = *object;
     object->m_Parent = &parent;
     parent.m_Children.push_back(std::move(object));
+    Transform::MarkChanged();
     return ref;
 }
 
@@ -84,12 +85,14 @@ std::unique_ptr<SceneObject> Scene::Unlink(SceneObject& object)
     siblings.erase(it);
     object.m_Parent = nullptr;
     object.m_Detached = false;
+    Transform::MarkChanged();
     return owned;
 }
 
 void Scene::Link(std::unique_ptr<SceneObject> object, SceneObject* parent, int index)
 {
     object->m_Parent = parent;
+    Transform::MarkChanged();
     auto& siblings = parent ? parent->m_Children : m_Roots;
     if (index < 0 || index > static_cast<int>(siblings.size()))
         siblings.push_back(std::move(object));
@@ -393,6 +396,7 @@ void Scene::NotifyDestroySubtree(SceneObject& object)
         if (!c || c->m_Destroyed)
             continue;
         c->m_Destroyed = true;
+        c->GetSceneObject().ForgetComponentLookups();
         Unregister(*c);
         if (c->m_Awoken)
             c->OnDestroy();
@@ -420,6 +424,7 @@ void Scene::DestroyComponentNow(Component& component)
     if (!alive || component.m_Destroyed)
         return;
     component.m_Destroyed = true;
+    component.GetSceneObject().ForgetComponentLookups();
     Unregister(component);
     if (component.m_Awoken)
         component.OnDestroy();
@@ -427,6 +432,7 @@ void Scene::DestroyComponentNow(Component& component)
         return;
     SceneObject& owner = component.GetSceneObject();
     std::erase_if(owner.m_Components, [&](auto const& c) { return c.get() == &component; });
+    owner.ForgetComponentLookups();
 }
 
 void Scene::DestroyObjectNow(SceneObject& object)

@@ -21,7 +21,9 @@ SceneObject::~SceneObject()
     // Children first, then components, then the transform: a component's destructor may still look at
     // its own object, never at a child.
     m_Children.clear();
+    ForgetComponentLookups();
     m_Components.clear();
+    ForgetComponentLookups();
     m_Transform.reset();
 }
 
@@ -106,6 +108,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component)
     Component& ref = *component;
     ref.m_Owner = this;
     m_Components.push_back(std::move(component));
+    ForgetComponentLookups();
     if (m_ActiveInHierarchy) {
         ref.m_Awoken = true;
         m_Scene->Register(ref);

@@ -52,16 +52,19 @@ public:
     }
     Component& AddComponent(std::unique_ptr<Component> component);
 
+    // The first live component of the type (the transform included). The answer is remembered per type
+    // until the object's components change, so asking every frame costs a short lookup, not a type test
+    // of every component.
     template<typename T>
     T* GetComponent() const
     {
-        if (auto* t = dynamic_cast<T*>(static_cast<Component*>(m_Transform.get())))
-            return t;
-        for (auto const& component : m_Components)
-            if (!component->m_Destroyed)
-                if (auto* t = dynamic_cast<T*>(component.get()))
-                    return t;
-        return nullptr;
+        void const* const key = &kComponentTypeKey<T>;
+        for (auto const& entry : m_ComponentLookups)
+            if (entry.type == key)
+                return static_cast<T*>(entry.found);
+        T* found = FindComponent<T>();
+        m_ComponentLookups.push_back({ key, found });
+        return found;
     }
 
     template<typename T>
@@ -115,6 +118,29 @@ private:
 
     SceneObject(Scene& scene, std::string name, bool rect);
 
+    // One address per component type, the key of the lookups GetComponent remembers.
+    template<typename T>
+    static inline char const kComponentTypeKey = 0;
+
+    struct ComponentLookup {
+        void const* type;
+        void* found; // a T*, null when the object has none
+    };
+
+    template<typename T>
+    T* FindComponent() const
+    {
+        if (auto* t = dynamic_cast<T*>(static_cast<Component*>(m_Transform.get())))
+            return t;
+        for (auto const& component : m_Components)
+            if (!component->m_Destroyed)
+                if (auto* t = dynamic_cast<T*>(component.get()))
+                    return t;
+        return nullptr;
+    }
+    // Called whenever a component is added, destroyed or removed.
+    void ForgetComponentLookups() { m_ComponentLookups.clear(); }
+
     template<typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const
     {
@@ -147,6 +173,7 @@ private:
     std::unique_ptr<Transform> m_Transform;
     std::vector<std::unique_ptr<SceneObject>> m_Children;
     std::vector<std::unique_ptr<Component>> m_Components;
+    mutable std::vector<ComponentLookup> m_ComponentLookups;
 };
 
 }

@@ -15,10 +15,13 @@ Affine2 Transform::LocalMatrix() const
 
 Affine2 Transform::LocalToWorld() const
 {
-    Affine2 matrix = LocalMatrix();
-    for (Transform const* p = Parent(); p; p = p->Parent())
-        matrix = p->LocalMatrix() * matrix;
-    return matrix;
+    if (m_WorldGeneration == s_Generation)
+        return m_World;
+    Transform const* parent = Parent();
+    Affine2 const world = parent ? parent->LocalToWorld() * LocalMatrix() : LocalMatrix();
+    m_World = world;
+    m_WorldGeneration = s_Generation;
+    return world;
 }
 
 void Transform::SetWorldPosition(Vec2 position)
@@ -51,12 +54,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     auto owned = scene.Unlink(self);
     scene.Link(std::move(owned), newParent);
 
+    MarkChanged();
     if (worldPositionStays) {
         Affine2 const parentWorld = parent ? parent->LocalToWorld() : Affine2 {};
         Affine2 const local = parentWorld.Inverse() * world;
         Vec2 const scale = local.LossyScale();
         m_LocalRotation = local.RotationDegrees();
         m_LocalScale = Vec3(scale.x, scale.y, m_LocalScale.z);
+        MarkChanged();
         SetLocalPosition(Vec3(local.tx, local.ty, LocalPosition().z));
     }
     self.RefreshActiveInHierarchy();
@@ -134,8 +139,9 @@ Transform* Transform::Find(std::string_view path) const
 
 Rect RectTransform::ParentRect() const
 {
-    if (auto* parent = dynamic_cast<RectTransform const*>(Parent()))
-        return parent->GetRect();
+    SceneObject const* parent = GetSceneObject().Parent();
+    if (RectTransform const* rect = parent ? parent->GetRectTransform() : nullptr)
+        return rect->GetRect();
     return {};
 }
 
@@ -147,10 +153,14 @@ Vec2 RectTransform::AnchorReference() const
 
 Rect RectTransform::GetRect() const
 {
+    if (m_RectGeneration == Generation())
+        return m_Rect;
     Rect const parent = ParentRect();
     Vec2 const size = Vec2::Scale(parent.Size(), m_AnchorMax - m_AnchorMin) + m_SizeDelta;
     Vec2 const min { -m_Pivot.x * size.x, -m_Pivot.y * size.y };
-    return { min.x, min.y, size.x, size.y };
+    m_Rect = { min.x, min.y, size.x, size.y };
+    m_RectGeneration = Generation();
+    return m_Rect;
 }
 
 std::array<Vec2, 4> RectTransform::GetWorldCorners() const
@@ -168,17 +178,17 @@ Vec3 RectTransform::LocalPosition() const
 
 void RectTransform::SetLocalPosition(Vec3 position)
 {
-    m_AnchoredPosition = position.XY() - AnchorReference();
-    m_LocalPosition.z = position.z;
+    Assign(m_AnchoredPosition, position.XY() - AnchorReference());
+    Assign(m_LocalPosition.z, position.z);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size)
 {
     Rect const parent = ParentRect();
     if (axis == 0)
-        m_SizeDelta.x = size - parent.width * (m_AnchorMax.x - m_AnchorMin.x);
+        Assign(m_SizeDelta.x, size - parent.width * (m_AnchorMax.x - m_AnchorMin.x));
     else
-        m_SizeDelta.y = size - parent.height * (m_AnchorMax.y - m_AnchorMin.y);
+        Assign(m_SizeDelta.y, size - parent.height * (m_AnchorMax.y - m_AnchorMin.y));
 }
 
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -15,11 +16,11 @@ class SceneObject;
 class Transform : public Component {
 public:
     virtual Vec3 LocalPosition() const { return m_LocalPosition; }
-    virtual void SetLocalPosition(Vec3 position) { m_LocalPosition = position; }
+    virtual void SetLocalPosition(Vec3 position) { Assign(m_LocalPosition, position); }
     float LocalRotation() const { return m_LocalRotation; }
-    void SetLocalRotation(float degrees) { m_LocalRotation = degrees; }
+    void SetLocalRotation(float degrees) { Assign(m_LocalRotation, degrees); }
     Vec3 LocalScale() const { return m_LocalScale; }
-    void SetLocalScale(Vec3 scale) { m_LocalScale = scale; }
+    void SetLocalScale(Vec3 scale) { Assign(m_LocalScale, scale); }
 
     Affine2 LocalMatrix() const;
     Affine2 LocalToWorld() const;
@@ -43,25 +44,45 @@ public:
     // Finds a descendant by a path of names separated by '/', active or not.
     Transform* Find(std::string_view path) const;
 
+    // Rectangles and world matrices are remembered until any transform of any scene changes (a setter that
+    // changes a value, a new parent, an object made or destroyed), which moves this count. A frame that
+    // moves nothing computes each of them once, however often layout, drawing and hit tests ask.
+    static std::uint64_t Generation() { return s_Generation; }
+    static void MarkChanged() { ++s_Generation; }
+
 protected:
+    template<typename V>
+    static void Assign(V& field, V value)
+    {
+        if (field != value) {
+            field = value;
+            MarkChanged();
+        }
+    }
+
     Vec3 m_LocalPosition {};
     float m_LocalRotation { 0 };
     Vec3 m_LocalScale { 1, 1, 1 };
+
+private:
+    static inline std::uint64_t s_Generation { 1 };
+    mutable std::uint64_t m_WorldGeneration { 0 };
+    mutable Affine2 m_World;
 };
 
 // A transform laid out in its parent's rectangle: anchors, pivot, anchored position and size delta.
 class RectTransform : public Transform {
 public:
     Vec2 AnchorMin() const { return m_AnchorMin; }
-    void SetAnchorMin(Vec2 v) { m_AnchorMin = v; }
+    void SetAnchorMin(Vec2 v) { Assign(m_AnchorMin, v); }
     Vec2 AnchorMax() const { return m_AnchorMax; }
-    void SetAnchorMax(Vec2 v) { m_AnchorMax = v; }
+    void SetAnchorMax(Vec2 v) { Assign(m_AnchorMax, v); }
     Vec2 Pivot() const { return m_Pivot; }
-    void SetPivot(Vec2 v) { m_Pivot = v; }
+    void SetPivot(Vec2 v) { Assign(m_Pivot, v); }
     Vec2 AnchoredPosition() const { return m_AnchoredPosition; }
-    void SetAnchoredPosition(Vec2 v) { m_AnchoredPosition = v; }
+    void SetAnchoredPosition(Vec2 v) { Assign(m_AnchoredPosition, v); }
     Vec2 SizeDelta() const { return m_SizeDelta; }
-    void SetSizeDelta(Vec2 v) { m_SizeDelta = v; }
+    void SetSizeDelta(Vec2 v) { Assign(m_SizeDelta, v); }
 
     // The rectangle in the object's own space (the pivot sits at the origin).
     Rect GetRect() const;
@@ -83,6 +104,8 @@ private:
     Vec2 m_Pivot { 0.5f, 0.5f };
     Vec2 m_AnchoredPosition {};
     Vec2 m_SizeDelta { 100, 100 };
+    mutable std::uint64_t m_RectGeneration { 0 };
+    mutable Rect m_Rect;
 };
 
 }

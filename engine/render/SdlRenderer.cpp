@@ -39,13 +39,25 @@ void SdlRenderer::BeginFrame(Vec2 screenSize)
         m_Viewport = { 0, 0, static_cast<int>(screenSize.x), static_cast<int>(screenSize.y) };
     SDL_RenderSetViewport(m_Renderer, nullptr);
     SDL_RenderSetClipRect(m_Renderer, nullptr);
-    SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_Renderer);
-    SDL_RenderSetViewport(m_Renderer, &m_Viewport);
-    SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
+    // One clear in the screen's colour, then black over the bars around it, if any: no pixel is filled
+    // twice except on the bars.
     SDL_SetRenderDrawColor(m_Renderer, m_ClearColor.r, m_ClearColor.g, m_ClearColor.b, m_ClearColor.a);
-    SDL_Rect const area { 0, 0, m_Viewport.w, m_Viewport.h };
-    SDL_RenderFillRect(m_Renderer, &area);
+    SDL_RenderClear(m_Renderer);
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(m_Renderer, &outputWidth, &outputHeight);
+    SDL_Rect const bars[4] = {
+        { 0, 0, outputWidth, m_Viewport.y },
+        { 0, m_Viewport.y + m_Viewport.h, outputWidth, outputHeight - (m_Viewport.y + m_Viewport.h) },
+        { 0, m_Viewport.y, m_Viewport.x, m_Viewport.h },
+        { m_Viewport.x + m_Viewport.w, m_Viewport.y, outputWidth - (m_Viewport.x + m_Viewport.w), m_Viewport.h },
+    };
+    SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_Renderer, 0, 0, 0, 255);
+    for (SDL_Rect const& bar : bars)
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(m_Renderer, &bar);
+    SDL_RenderSetViewport(m_Renderer, &m_Viewport);
     SDL_SetRenderDrawBlendMode(m_Renderer, SDL_BLENDMODE_BLEND);
 }
 

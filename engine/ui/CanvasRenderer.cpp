@@ -4,7 +4,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -34,9 +36,21 @@ void CanvasRenderer::Draw(std::vector<CanvasEntry> const& entries, Renderer& ren
         if (m_Mesh.indices.empty())
             continue;
         Color const tint = entry.graphic->Tint();
+        Vec2 lo { std::numeric_limits<float>::max(), std::numeric_limits<float>::max() };
+        Vec2 hi { std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest() };
         for (auto& vertex : m_Mesh.vertices) {
             vertex.position = entry.world.Apply(vertex.position);
             vertex.color = { vertex.color.r * tint.r, vertex.color.g * tint.g, vertex.color.b * tint.b, vertex.color.a * tint.a * entry.alpha };
+            lo = { std::min(lo.x, vertex.position.x), std::min(lo.y, vertex.position.y) };
+            hi = { std::max(hi.x, vertex.position.x), std::max(hi.y, vertex.position.y) };
+        }
+        // Geometry wholly outside its mask (the lines of a long list scrolled out of view) is not drawn. The
+        // margin covers the mask's rounding out to whole pixels.
+        if (entry.clip) {
+            constexpr float kMARGIN = 2;
+            Rect const& c = *entry.clip;
+            if (hi.x < c.x - kMARGIN || lo.x > c.x + c.width + kMARGIN || hi.y < c.y - kMARGIN || lo.y > c.y + c.height + kMARGIN)
+                continue;
         }
         if (entry.clip != currentClip) {
             renderer.SetClip(entry.clip);

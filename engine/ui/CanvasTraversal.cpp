@@ -8,6 +8,8 @@
 #include "engine/ui/Mask.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 
@@ -48,6 +50,29 @@ Rect Intersect(Rect a, Rect b)
     return { x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0) };
 }
 
+// What a component is to the traversal. Worked out once per component type with the type tests, then
+// looked up by the type's identity: the walk visits every component of every canvas each frame.
+enum Kind : std::uint8_t { kOTHER, kCANVAS, kGROUP, kRAYCASTER, kGRAPHIC };
+
+Kind KindOf(Component const& component)
+{
+    thread_local std::unordered_map<std::type_info const*, Kind> kinds;
+    std::type_info const* const type = &typeid(component);
+    if (auto it = kinds.find(type); it != kinds.end())
+        return it->second;
+    Kind kind = kOTHER;
+    if (dynamic_cast<Canvas const*>(&component))
+        kind = kCANVAS;
+    else if (dynamic_cast<CanvasGroup const*>(&component))
+        kind = kGROUP;
+    else if (dynamic_cast<GraphicRaycaster const*>(&component))
+        kind = kRAYCASTER;
+    else if (dynamic_cast<Graphic const*>(&component))
+        kind = kGRAPHIC;
+    kinds.emplace(type, kind);
+    return kind;
+}
+
 void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
 {
     if (!object.ActiveInHierarchy())
@@ -55,16 +80,26 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
     Transform& transform = object.GetTransform();
     Affine2 const world = state.parentWorld * transform.LocalMatrix();
 
+    bool hasGraphic = false;
     for (auto const& component : object.Components()) {
         Component* c = component.get();
+        Kind const kind = KindOf(*c);
+        if (kind == kOTHER)
+            continue;
+        if (kind == kGRAPHIC) {
+            hasGraphic = true;
+            continue;
+        }
         if (!c->Enabled() || c->IsDestroyPending())
             continue;
-        if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+        if (kind == kCANVAS) {
+            auto* canvas = static_cast<Canvas*>(c);
             if (state.batch < 0 || canvas->OverrideSorting()) {
                 batches.push_back({ canvas->SortingOrder(), {} });
                 state.batch = static_cast<int>(batches.size()) - 1;
             }
-        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+        } else if (kind == kGROUP) {
+            auto* group = static_cast<CanvasGroup*>(c);
             if (group->IgnoreParentGroups()) {
                 state.alpha = group->Alpha();
                 state.blocksRaycasts = group->BlocksRaycasts();
@@ -74,11 +109,11 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
                 state.blocksRaycasts = state.blocksRaycasts && group->BlocksRaycasts();
                 state.interactable = state.interactable && group->Interactable();
             }
-        } else if (dynamic_cast<GraphicRaycaster*>(c)) {
+        } else if (kind == kRAYCASTER) {
             state.underRaycaster = true;
         }
     }
-    if (object.GetComponent<Mask>() && object.GetComponent<Mask>()->Enabled()) {
+    if (Mask const* mask = object.GetComponent<Mask>(); mask && mask->Enabled()) {
         if (RectTransform* rect = object.GetRectTransform()) {
             Rect const r = rect->GetRect();
             Rect const bounds = Bounds({ world.Apply({ r.x, r.y }), world.Apply({ r.x, r.y + r.height }),
@@ -87,10 +122,12 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
         }
     }
 
-    if (state.batch >= 0) {
+    if (state.batch >= 0 && hasGraphic) {
         for (auto const& component : object.Components()) {
-            auto* graphic = dynamic_cast<Graphic*>(component.get());
-            if (!graphic || !graphic->Enabled() || graphic->IsDestroyPending())
+            if (KindOf(*component) != kGRAPHIC)
+                continue;
+            auto* graphic = static_cast<Graphic*>(component.get());
+            if (!graphic->Enabled() || graphic->IsDestroyPending())
                 continue;
             CanvasEntry entry;
             entry.graphic = graphic;

@@ -27,12 +27,40 @@ std::vector<SceneObject*> ChainOf(SceneObject* object)
     return chain;
 }
 
+// The event systems of the running game that have woken and not been destroyed, so that finding the
+// current one does not search the whole scene every frame.
+struct EventSystems {
+    std::vector<EventSystem*> live;
+};
+
+}
+
+void EventSystem::Awake()
+{
+    Runtime::Current().Locals().Get<EventSystems>().live.push_back(this);
+}
+
+void EventSystem::OnDestroy()
+{
+    std::erase(Runtime::Current().Locals().Get<EventSystems>().live, this);
 }
 
 EventSystem* EventSystem::Current()
 {
     if (!Runtime::HasCurrent())
         return nullptr;
+    // The current one is the first on an active object in scene order. With one candidate (the usual
+    // case) that is it; with several, scene order decides.
+    EventSystem* only = nullptr;
+    int candidates = 0;
+    for (EventSystem* system : Runtime::Current().Locals().Get<EventSystems>().live) {
+        if (system->GetSceneObject().ActiveInHierarchy()) {
+            only = system;
+            ++candidates;
+        }
+    }
+    if (candidates <= 1)
+        return only;
     return Runtime::Current().GetScene().FindObjectOfType<EventSystem>();
 }
 

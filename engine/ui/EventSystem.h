@@ -19,6 +19,8 @@ public:
     static EventSystem* Current();
 
     int ExecutionOrder() const override { return -1000; }
+    void Awake() override;
+    void OnDestroy() override;
     void Update() override;
 
     // The object a pointer at this screen point would hit (null: none).

@@ -2,8 +2,13 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -143,6 +148,81 @@ TEST(Hierarchy, ReparentUnderInactiveParentDeactivatesInHierarchy)
     item.GetTransform().SetParent(&hidden.GetTransform());
     EXPECT_FALSE(item.ActiveInHierarchy());
     EXPECT_TRUE(item.ActiveSelf());
+}
+
+// Rectangles and world matrices are remembered between changes; a change anywhere up the chain must reach
+// every object below it at once, within the frame.
+TEST(Hierarchy, RectsAndWorldMatricesFollowEveryChangeAboveThem)
+{
+    TestRuntime t;
+    auto& outer = t.Scene().CreateObject("Outer", nullptr, true);
+    outer.GetRectTransform()->SetSizeDelta({ 400, 200 });
+    auto& middle = t.Scene().CreateObject("Middle", &outer.GetTransform(), true);
+    middle.GetRectTransform()->SetAnchorMin({ 0, 0 });
+    middle.GetRectTransform()->SetAnchorMax({ 1, 1 });
+    middle.GetRectTransform()->SetSizeDelta({ 0, 0 });
+    auto& inner = t.Scene().CreateObject("Inner", &middle.GetTransform(), true);
+    inner.GetRectTransform()->SetAnchorMin({ 1, 1 });
+    inner.GetRectTransform()->SetAnchorMax({ 1, 1 });
+    inner.GetRectTransform()->SetSizeDelta({ 10, 10 });
+    auto& other = t.Scene().CreateObject("Other", nullptr, true);
+    other.GetRectTransform()->SetLocalPosition({ 1000, 0, 0 });
+
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+        engine::Vec2 innerWorld;
+        float middleWidth;
+        float innerWorldWidth;
+    };
+    Case const cases[] = {
+        { "as built", [] {}, { 200, 100 }, 400, 10 },
+        { "the outer size", [&] { outer.GetRectTransform()->SetSizeDelta({ 600, 200 }); }, { 300, 100 }, 600, 10 },
+        { "the outer position", [&] { outer.GetTransform().SetLocalPosition({ 50, 20, 0 }); }, { 350, 120 }, 600, 10 },
+        { "the outer scale", [&] { outer.GetTransform().SetLocalScale({ 2, 2, 1 }); }, { 650, 220 }, 600, 20 },
+        { "the middle anchors", [&] { middle.GetRectTransform()->SetAnchorMax({ 0.5f, 1 }); }, { 50, 220 }, 300, 20 },
+        { "a size set through the anchors", [&] { middle.GetRectTransform()->SetSizeWithCurrentAnchors(0, 600); }, { 350, 220 }, 600, 20 },
+        { "a new parent keeping local values", [&] { middle.GetTransform().SetParent(&other.GetTransform(), false); }, { 1150, 50 }, 350, 10 },
+        { "back under the first parent", [&] { middle.GetTransform().SetParent(&outer.GetTransform(), false); }, { 350, 220 }, 600, 20 },
+    };
+    for (auto const& c : cases) {
+        c.change();
+        engine::Vec2 const world = inner.GetTransform().WorldPosition();
+        EXPECT_NEAR(world.x, c.innerWorld.x, 1e-3f) << c.what;
+        EXPECT_NEAR(world.y, c.innerWorld.y, 1e-3f) << c.what;
+        EXPECT_NEAR(middle.GetRectTransform()->GetRect().width, c.middleWidth, 1e-3f) << c.what;
+        auto const corners = inner.GetRectTransform()->GetWorldCorners();
+        EXPECT_NEAR(corners[2].x - corners[0].x, c.innerWorldWidth, 1e-3f) << c.what;
+    }
+}
+
+// GetComponent remembers what it found per type; adding, destroying and removing components must change
+// the answer at once.
+TEST(Hierarchy, ComponentLookupsFollowAddedAndDestroyedComponents)
+{
+    TestRuntime t;
+    auto& object = t.Scene().CreateObject("Object", nullptr, true);
+    EXPECT_EQ(object.GetComponent<engine::Graphic>(), nullptr);
+    EXPECT_EQ(object.GetComponent<engine::Transform>(), &object.GetTransform()) << "the transform counts as a component";
+    EXPECT_EQ(object.GetComponent<engine::RectTransform>(), object.GetRectTransform());
+
+    auto& label = object.AddComponent<engine::Label>();
+    EXPECT_EQ(object.GetComponent<engine::Graphic>(), &label) << "found through its base";
+    EXPECT_EQ(object.GetComponent<engine::Image>(), nullptr);
+    auto& image = object.AddComponent<engine::Image>();
+    EXPECT_EQ(object.GetComponent<engine::Image>(), &image);
+    EXPECT_EQ(object.GetComponent<engine::Graphic>(), &label) << "the first of the type, in order of adding";
+
+    t.Scene().DestroyImmediate(label);
+    EXPECT_EQ(object.GetComponent<engine::Graphic>(), &image);
+    EXPECT_EQ(object.GetComponent<engine::Label>(), nullptr);
+
+    t.Scene().Destroy(image);
+    EXPECT_EQ(object.GetComponent<engine::Image>(), &image) << "a deferred destroy keeps it until the frame ends";
+    t.Step();
+    EXPECT_EQ(object.GetComponent<engine::Image>(), nullptr);
+    EXPECT_EQ(object.GetComponent<engine::Graphic>(), nullptr);
+    EXPECT_EQ(object.GetComponents<engine::Graphic>().size(), 0u);
 }
 
 }

@@ -7,16 +7,36 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <thread>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <time.h>
+#endif
 
 namespace engine {
 
 namespace {
 
-// SDL_Delay may oversleep by a scheduler tick; the last stretch before a frame's deadline is spun instead.
-constexpr double kSPIN_MARGIN_SECONDS = 0.002;
 constexpr double kMAX_FRAME_SECONDS = 0.25;
+
+// Sleeps until a moment on the monotonic clock, the given seconds from now. An absolute deadline does not
+// drift by the time it takes to go to sleep, and the kernel wakes the thread within its timer slack (tens
+// of microseconds), so nothing needs to spin for the last stretch.
+void SleepFor(double seconds)
+{
+#if defined(__unix__) || defined(__APPLE__)
+    timespec deadline {};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    auto const whole = static_cast<time_t>(seconds);
+    long nanoseconds = deadline.tv_nsec + static_cast<long>((seconds - static_cast<double>(whole)) * 1e9);
+    deadline.tv_sec += whole + nanoseconds / 1'000'000'000L;
+    deadline.tv_nsec = nanoseconds % 1'000'000'000L;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) { }
+#else
+    SDL_Delay(static_cast<Uint32>(std::lround(seconds * 1000.0)));
+#endif
+}
 
 }
 
@@ -175,6 +195,15 @@ void SdlPlatform::HandleWindowEvent(std::uint8_t windowEvent, PlatformEvents& ev
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdateViewport();
+        m_RedrawNeeded = true;
+        break;
+    // The window's pixels may be gone (uncovered, shown again, moved to another display): drawn afresh.
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        m_RedrawNeeded = true;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST: {
@@ -218,6 +247,12 @@ PlatformEvents SdlPlatform::PollEvents()
 
         case SDL_WINDOWEVENT:
             HandleWindowEvent(event.window.event, events);
+            break;
+
+        // The renderer lost its textures or its target: whatever is on screen is no longer ours to keep.
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            m_RedrawNeeded = true;
             break;
 
         case SDL_KEYDOWN:
@@ -302,9 +337,19 @@ void SdlPlatform::Present(Runtime& runtime)
 {
     if (m_Native->renderer == nullptr || !m_Drawer)
         return;
-    m_Drawer->SetViewport({ m_DesignViewport.x, m_DesignViewport.y, m_DesignViewport.w, m_DesignViewport.h });
-    m_Canvases.Draw(runtime.GetScene(), *m_Drawer, ScreenSize());
+    // The frame is built into a record first; a frame that draws exactly what is on screen already is
+    // neither drawn nor presented, so a still screen costs its update and this comparison only.
+    m_Canvases.Draw(runtime.GetScene(), m_Recorder, ScreenSize());
+    PixelRect const& v = m_DesignViewport;
+    bool const viewportMoved = v.x != m_ShownViewport.x || v.y != m_ShownViewport.y || v.w != m_ShownViewport.w || v.h != m_ShownViewport.h;
+    if (!m_RedrawNeeded && !viewportMoved && !m_Recorder.Changed())
+        return;
+    m_Drawer->SetViewport({ v.x, v.y, v.w, v.h });
+    m_Recorder.Replay(*m_Drawer);
     SDL_RenderPresent(m_Native->renderer);
+    m_ShownViewport = v;
+    m_RedrawNeeded = false;
+    ++m_PresentedFrames;
 }
 
 double SdlPlatform::PaceFrame(int targetFrameRate)
@@ -317,15 +362,13 @@ double SdlPlatform::PaceFrame(int targetFrameRate)
         std::uint64_t const period = std::max<std::uint64_t>(m_CounterFrequency / static_cast<std::uint64_t>(targetFrameRate), 1);
         std::uint64_t const deadline = m_PacingMark + period;
         if (now < deadline) {
-            double const remaining = static_cast<double>(deadline - now) / static_cast<double>(m_CounterFrequency);
-            if (remaining > kSPIN_MARGIN_SECONDS)
-                SDL_Delay(static_cast<Uint32>((remaining - kSPIN_MARGIN_SECONDS) * 1000.0));
-            while ((now = SDL_GetPerformanceCounter()) < deadline)
-                std::this_thread::yield();
+            SleepFor(static_cast<double>(deadline - now) / static_cast<double>(m_CounterFrequency));
+            now = SDL_GetPerformanceCounter();
         }
         // On time, the next frame counts from this deadline, so small oversleeps do not add up into a slower
-        // rate. After a long frame it counts from now: rushing several frames out to catch up would look worse.
-        m_PacingMark = now - deadline < period ? deadline : now;
+        // rate (a wake a hair early, the two clocks disagreeing, counts as on time). After a long frame it
+        // counts from now: rushing several frames out to catch up would look worse.
+        m_PacingMark = now < deadline || now - deadline < period ? deadline : now;
     } else {
         m_PacingMark = now;
     }

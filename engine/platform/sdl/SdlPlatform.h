@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/FrameRecorder.h"
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     double PaceFrame(int targetFrameRate) override;
     void SetScreenSleepAllowed(bool allowed) override;
 
+    // Frames drawn and presented so far; frames that would have shown what is on screen already are not.
+    long long PresentedFrames() const { return m_PresentedFrames; }
+
     // Where the design area lies in the drawable, in pixels with SDL's top-left origin.
     PixelRect DesignViewport() const { return m_DesignViewport; }
 
@@ -76,7 +80,13 @@ private:
     std::unique_ptr<Native> m_Native;
     std::unique_ptr<SdlRenderer> m_Drawer;
     CanvasRenderer m_Canvases;
+    FrameRecorder m_Recorder;
     bool m_SdlStarted { false };
+    // Set by window events after which the window's pixels cannot be trusted: the next frame is drawn
+    // even when it is the same as the last one.
+    bool m_RedrawNeeded { true };
+    PixelRect m_ShownViewport {};
+    long long m_PresentedFrames { 0 };
 
     PixelRect m_DesignViewport { 0, 0, kDESIGN_WIDTH, kDESIGN_HEIGHT };
     int m_DrawableWidth { kDESIGN_WIDTH };

@@ -1,0 +1,195 @@
+#include "tests/support/TestRuntime.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/FrameRecorder.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Mask.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using testing_support::TestRuntime;
+
+// Writes down every call it gets, to compare two ways of drawing the same frame call for call.
+class CallLog final : public engine::Renderer {
+public:
+    std::vector<std::string> calls;
+
+    void BeginFrame(engine::Vec2 size) override { calls.push_back("begin " + std::to_string(size.x) + "x" + std::to_string(size.y)); }
+    void SetClip(std::optional<engine::Rect> clip) override
+    {
+        pendingClip = clip ? std::to_string(clip->x) + "," + std::to_string(clip->y) + "," + std::to_string(clip->width) + "," + std::to_string(clip->height) : "none";
+    }
+    void DrawGeometry(engine::Texture const* texture, std::span<engine::UIVertex const> vertices, std::span<int const> indices) override
+    {
+        std::string call = "draw clip=" + pendingClip + " texture=" + (texture ? std::to_string(texture->Id()) : "none");
+        for (auto const& v : vertices)
+            call += " " + std::to_string(v.position.x) + "," + std::to_string(v.position.y) + "," + std::to_string(v.color.r) + ","
+                + std::to_string(v.color.a) + "," + std::to_string(v.uv.x);
+        for (int i : indices)
+            call += " " + std::to_string(i);
+        calls.push_back(call);
+    }
+    void EndFrame() override { calls.push_back("end"); }
+
+private:
+    std::string pendingClip { "none" };
+};
+
+// A small screen: a panel with a picture, a label, and a masked list of rows of which only the first few
+// are in view.
+class UIRedraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        canvas = &t.Scene().CreateObject("Canvas", nullptr, true);
+        canvas->AddComponent<engine::Canvas>();
+        canvas->AddComponent<engine::CanvasScaler>();
+        canvas->AddComponent<engine::GraphicRaycaster>();
+        panel = &Box("Panel", *canvas, { 600, 400 }, { -300, 0 });
+        panel->AddComponent<engine::Image>().SetColor({ 0.2f, 0.3f, 0.4f, 1 });
+        group = &panel->AddComponent<engine::CanvasGroup>();
+        picture = &Box("Picture", *panel, { 64, 64 }, { 0, 100 }).AddComponent<engine::RawImage>();
+        texture = std::make_shared<engine::Texture>(2, 2, std::vector<std::uint8_t>(16, 200));
+        picture->SetTexture(texture);
+        label = &Box("Label", *panel, { 300, 60 }, { 0, -100 }).AddComponent<engine::Label>();
+        label->SetText("Hello");
+        label->SetFontSize(30);
+
+        list = &Box("List", *canvas, { 400, 300 }, { 400, 0 });
+        list->AddComponent<engine::Image>().SetColor({ 0.1f, 0.1f, 0.1f, 1 });
+        list->AddComponent<engine::Mask>();
+        for (int i = 0; i < 20; ++i)
+            rows.push_back(&Box("Row" + std::to_string(i), *list, { 380, 50 }, { 0, 125.f - 58.f * static_cast<float>(i) }).AddComponent<engine::Image>());
+    }
+
+    engine::SceneObject& Box(std::string name, engine::SceneObject& parent, engine::Vec2 size, engine::Vec2 position)
+    {
+        auto& object = t.Scene().CreateObject(std::move(name), &parent.GetTransform(), true);
+        object.GetRectTransform()->SetSizeDelta(size);
+        object.GetRectTransform()->SetAnchoredPosition(position);
+        return object;
+    }
+
+    // One frame as the window shows it: the update, then the frame drawn into the record.
+    bool StepAndRecord()
+    {
+        t.Step();
+        drawer.Draw(t.Scene(), recorder, t.Platform().ScreenSize());
+        return recorder.Changed();
+    }
+
+    TestRuntime t;
+    engine::SceneObject* canvas { nullptr };
+    engine::SceneObject* panel { nullptr };
+    engine::SceneObject* list { nullptr };
+    engine::CanvasGroup* group { nullptr };
+    engine::RawImage* picture { nullptr };
+    engine::Label* label { nullptr };
+    std::shared_ptr<engine::Texture> texture;
+    std::vector<engine::Image*> rows;
+    engine::CanvasRenderer drawer;
+    engine::FrameRecorder recorder;
+};
+
+TEST_F(UIRedraw, AStillScreenIsRecordedUnchangedAndAnyChangeAfterAnIdleStretchIsSeenInTheNextFrame)
+{
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+    };
+    Case const cases[] = {
+        { "a colour", [&] { panel->GetComponent<engine::Image>()->SetColor({ 0.2f, 0.3f, 0.5f, 1 }); } },
+        { "a tint", [&] { picture->SetTint({ 0.5f, 0.5f, 0.5f, 1 }); } },
+        { "a position", [&] { panel->GetRectTransform()->SetAnchoredPosition({ -299, 0 }); } },
+        { "a parent's size", [&] { list->GetRectTransform()->SetSizeDelta({ 400, 310 }); } },
+        { "a text", [&] { label->SetText("Hello!"); } },
+        { "a group's alpha", [&] { group->SetAlpha(0.5f); } },
+        { "new pixels in the same texture (a video frame)", [&] { texture->Replace(2, 2, std::vector<std::uint8_t>(16, 100)); } },
+        { "an object switched off", [&] { picture->GetSceneObject().SetActive(false); } },
+        { "an object switched back on", [&] { picture->GetSceneObject().SetActive(true); } },
+        { "a row scrolled into view", [&] { rows[10]->GetRectTransform()->SetAnchoredPosition({ 0, 0 }); } },
+        { "a new object", [&] { Box("Late", *panel, { 10, 10 }, {}).AddComponent<engine::Image>(); } },
+        { "an object destroyed", [&] { t.Scene().Destroy(*panel->GetTransform().Find("Late")->GetSceneObject().GetComponent<engine::Image>()); } },
+    };
+    EXPECT_TRUE(StepAndRecord()) << "the first frame is always new";
+    for (auto const& c : cases) {
+        for (int frame = 0; frame < 30; ++frame)
+            ASSERT_FALSE(StepAndRecord()) << "frame " << frame << " of the still stretch before " << c.what;
+        c.change();
+        EXPECT_TRUE(StepAndRecord()) << c.what;
+    }
+    EXPECT_FALSE(StepAndRecord()) << "still again after the last change";
+}
+
+TEST_F(UIRedraw, AReplayedFrameMakesTheSameCallsAsDrawingDirectly)
+{
+    for (int frame = 0; frame < 3; ++frame)
+        StepAndRecord();
+    CallLog direct;
+    drawer.Draw(t.Scene(), direct, t.Platform().ScreenSize());
+    CallLog replayed;
+    drawer.Draw(t.Scene(), recorder, t.Platform().ScreenSize());
+    ASSERT_FALSE(recorder.Changed());
+    recorder.Replay(replayed);
+    EXPECT_EQ(replayed.calls, direct.calls);
+    EXPECT_GT(direct.calls.size(), 4u);
+}
+
+TEST_F(UIRedraw, GeometryWhollyOutsideItsMaskIsNotDrawnButOverflowingTextIs)
+{
+    // Rows 0-4 lie in the list's 300 pixels, row 5 straddles its lower edge, the rest are far below it.
+    t.Step();
+    CallLog log;
+    drawer.Draw(t.Scene(), log, t.Platform().ScreenSize());
+    std::size_t const drawn = drawer.LastDrawCount();
+    EXPECT_EQ(drawn, 4u + 6u) << "panel, picture, label, list, and the six rows in view";
+
+    // A label whose rectangle lies outside the mask while its text hangs into it is still drawn.
+    auto& tall = Box("Tall", *list, { 380, 10 }, { 0, 160 });
+    tall.GetRectTransform()->SetPivot({ 0.5f, 0 });
+    auto& overflowing = tall.AddComponent<engine::Label>();
+    overflowing.SetText("one\ntwo\nthree\nfour");
+    overflowing.SetFontSize(40);
+    overflowing.SetAlignment(engine::kALIGNMENT::UpperLeft);
+    t.Step();
+    drawer.Draw(t.Scene(), log, t.Platform().ScreenSize());
+    EXPECT_EQ(drawer.LastDrawCount(), drawn + 1);
+}
+
+TEST(EventSystems, TheCurrentOneIsTheFirstOnAnActiveObject)
+{
+    TestRuntime t;
+    EXPECT_EQ(engine::EventSystem::Current(), nullptr);
+    auto& first = t.Scene().CreateObject("First", nullptr, false);
+    auto* a = &first.AddComponent<engine::EventSystem>();
+    auto& second = t.Scene().CreateObject("Second", nullptr, false);
+    auto* b = &second.AddComponent<engine::EventSystem>();
+    EXPECT_EQ(engine::EventSystem::Current(), a) << "scene order decides between two";
+    first.SetActive(false);
+    EXPECT_EQ(engine::EventSystem::Current(), b);
+    first.SetActive(true);
+    t.Scene().DestroyImmediate(*b);
+    EXPECT_EQ(engine::EventSystem::Current(), a);
+    first.GetTransform().SetAsLastSibling();
+    auto& third = t.Scene().CreateObject("Third", nullptr, false);
+    third.SetActive(false);
+    third.AddComponent<engine::EventSystem>();
+    EXPECT_EQ(engine::EventSystem::Current(), a) << "one on an inactive object is never current";
+    t.Scene().DestroyImmediate(first);
+    EXPECT_EQ(engine::EventSystem::Current(), nullptr);
+}
+
+}
