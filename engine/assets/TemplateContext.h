@@ -37,8 +37,6 @@ public:
     void PopLocation() { m_Location.pop_back(); }
 
     void Error(std::string message);
-    // A problem that already says where it is.
-    void Adopt(std::string problem) { m_Errors.push_back(std::move(problem)); }
     std::vector<std::string> const& Errors() const { return m_Errors; }
 
 private:

@@ -322,27 +322,29 @@ void TemplateLoader::ApplyOverride(SceneObject& target, std::string const& path,
 
 SceneObject* TemplateLoader::Build(std::string_view templatePath, SceneObject* parent, TemplateContext& outer, int depth)
 {
-    if (depth > kMaxNesting) {
-        outer.Error("templates nest too deeply (a template that contains itself?)");
-        return nullptr;
-    }
-    auto json = m_Runtime.GetResources().LoadJson(templatePath);
-    if (!json) {
-        outer.Error("no template at '" + std::string(templatePath) + "'");
-        return nullptr;
-    }
-    // Paths inside a template are relative to its own root, so each embedded template resolves on its own.
+    // Paths inside a template are relative to its own root, so each embedded template resolves on its own;
+    // its problems read as where it is embedded, then where inside it.
     TemplateContext context { std::string(templatePath) };
+    SceneObject* root = BuildTemplate(parent, context, depth);
+    for (auto const& error : context.Errors())
+        outer.Error(error);
+    return root;
+}
+
+SceneObject* TemplateLoader::BuildTemplate(SceneObject* parent, TemplateContext& context, int depth)
+{
+    if (depth > kMaxNesting) {
+        context.Error("templates nest too deeply (a template that contains itself?)");
+        return nullptr;
+    }
+    auto json = m_Runtime.GetResources().LoadJson(context.TemplatePath());
+    if (!json) {
+        context.Error("no template at '" + context.TemplatePath() + "'");
+        return nullptr;
+    }
     SceneObject* root = BuildNode(*json, parent, context, depth);
     context.SetRoot(root);
     context.ResolveDeferred();
-    // An embedded template's problems read as where it is embedded, then where inside it; the template a
-    // build starts from already names itself.
-    for (auto const& error : context.Errors())
-        if (depth == 0)
-            outer.Adopt(error);
-        else
-            outer.Error(error);
     return root;
 }
 
@@ -353,7 +355,7 @@ SceneObject* TemplateLoader::Instantiate(std::string_view templatePath, Transfor
         Log::Error("No template at '", templatePath, "'");
         return nullptr;
     }
-    SceneObject* root = Build(templatePath, nullptr, context, 0);
+    SceneObject* root = BuildTemplate(nullptr, context, 0);
     LogErrors(context.Errors());
     if (!root)
         return nullptr;
@@ -364,7 +366,7 @@ SceneObject* TemplateLoader::Instantiate(std::string_view templatePath, Transfor
 std::vector<std::string> TemplateLoader::Validate(std::string_view templatePath)
 {
     TemplateContext context { std::string(templatePath) };
-    SceneObject* root = Build(templatePath, nullptr, context, 0);
+    SceneObject* root = BuildTemplate(nullptr, context, 0);
     if (root)
         m_Runtime.GetScene().DiscardDetached(*root);
     return context.Errors();

@@ -56,7 +56,10 @@ public:
     std::vector<std::string> ValidateScene(std::string_view scenePath);
 
 private:
+    // An embedded template, built in a context of its own whose problems go to the embedding one.
     SceneObject* Build(std::string_view templatePath, SceneObject* parent, TemplateContext& outer, int depth);
+    // The template the context is for, under parent.
+    SceneObject* BuildTemplate(SceneObject* parent, TemplateContext& context, int depth);
     SceneObject* BuildNode(Json const& node, SceneObject* parent, TemplateContext& context, int depth);
     void BuildChildren(Json const& list, SceneObject* parent, TemplateContext& context, int depth);
     void AddComponents(SceneObject& object, Json const& list, TemplateContext& context);
