@@ -7,7 +7,9 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <typeindex>
 
 namespace engine {
 
@@ -17,6 +19,15 @@ constexpr int kMaxNesting = 16;
 // How deep objects may sit below the root a build starts from, embedded templates included. Real screens
 // stay within ten levels; the bound keeps a hostile file from running the loader off its stack.
 constexpr int kMaxObjectDepth = 100;
+
+// What an embedding node says besides the template's path and the keys every node has.
+bool IsEmbedKey(std::string_view key)
+{
+    for (std::string_view known : { "template", "rect", "transform", "overrides", "addComponents", "children" })
+        if (key == known)
+            return true;
+    return false;
+}
 
 bool IsNodeKey(std::string_view key)
 {
@@ -117,7 +128,7 @@ void TemplateLoader::ApplyTransform(SceneObject& object, Json const& node, Templ
     }
 }
 
-SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, TemplateContext& context, int depth, bool isTemplateRoot)
+SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, TemplateContext& context, int depth)
 {
     if (!node.is_object()) {
         context.Error("an object node must be a JSON object");
@@ -135,17 +146,21 @@ SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, Te
     Scene& scene = m_Runtime.GetScene();
     SceneObject* object = nullptr;
 
-    if (auto it = node.find("template"); it != node.end() && !isTemplateRoot) {
+    if (auto it = node.find("template"); it != node.end()) {
         if (!it->is_string()) {
             context.Error("'template' must be a resource path");
             return nullptr;
         }
-        object = Build(it->get<std::string>(), parent, context, depth + 1);
+        std::string const embedded = it->get<std::string>();
+        object = Build(embedded, parent, context, depth + 1);
         if (!object)
             return nullptr;
-        // The embedding node may rename, re-tag, move or switch off the embedded template.
+        // The embedding node may rename, re-tag, move or switch off the embedded template, change fields of
+        // its components, and give it more components and children.
+        auto const rename = node.find("name");
+        context.PushLocation(rename != node.end() && rename->is_string() ? rename->get<std::string>() : object->Name());
         for (auto const& [key, value] : node.items()) {
-            if (key == "template" || key == "rect" || key == "transform")
+            if (IsEmbedKey(key))
                 continue;
             if (key == "name" && value.is_string())
                 object->SetName(value.get<std::string>());
@@ -156,9 +171,22 @@ SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, Te
             else if (key == "layer" && value.is_number_integer())
                 object->SetLayer(value.get<int>());
             else
-                context.Error("an embedded template node may only set name, tag, layer, active, rect or transform, not '" + key + "'");
+                context.Error("an embedded template node may only set name, tag, layer, active, rect, transform, overrides, "
+                              "addComponents or children, not '"
+                    + key + "'");
         }
         ApplyTransform(*object, node, context);
+        if (auto overrides = node.find("overrides"); overrides != node.end())
+            ForEachPath(*object, embedded, *overrides, "overrides", context, [&](SceneObject& target, std::string const& path, Json const& entries) {
+                ApplyOverride(target, path, embedded, entries, context);
+            });
+        if (auto added = node.find("addComponents"); added != node.end())
+            ForEachPath(*object, embedded, *added, "addComponents", context, [&](SceneObject& target, std::string const&, Json const& list) {
+                AddComponents(target, list, context);
+            });
+        if (auto children = node.find("children"); children != node.end())
+            BuildChildren(*children, object, context, depth);
+        context.PopLocation();
         return object;
     }
 
@@ -197,58 +225,126 @@ SceneObject* TemplateLoader::BuildNode(Json const& node, SceneObject* parent, Te
     }
     ApplyTransform(*object, node, context);
 
-    if (auto it = node.find("components"); it != node.end()) {
-        if (!it->is_array())
-            context.Error("'components' must be an array");
-        else
-            for (auto const& entry : *it) {
-                auto const typeField = entry.is_object() ? entry.find("type") : entry.end();
-                if (!entry.is_object() || typeField == entry.end() || !typeField->is_string()) {
-                    context.Error("a component must be an object with a 'type' text");
-                    continue;
-                }
-                std::string const typeName = typeField->get<std::string>();
-                ComponentType const* type = m_Runtime.Registry().Find(typeName);
-                if (!type) {
-                    context.Error("unknown component type '" + typeName + "'");
-                    continue;
-                }
-                Component& component = object->AddComponent(type->create());
-                context.PushLocation("." + typeName);
-                type->description.ApplyObject(&component, entry, context, "type");
-                context.PopLocation();
-            }
-    }
-
-    if (auto it = node.find("children"); it != node.end()) {
-        if (!it->is_array())
-            context.Error("'children' must be an array");
-        else
-            for (auto const& child : *it)
-                BuildNode(child, object, context, depth, false);
-    }
+    if (auto it = node.find("components"); it != node.end())
+        AddComponents(*object, *it, context);
+    if (auto it = node.find("children"); it != node.end())
+        BuildChildren(*it, object, context, depth);
     context.PopLocation();
     return object;
 }
 
+void TemplateLoader::AddComponents(SceneObject& object, Json const& list, TemplateContext& context)
+{
+    if (!list.is_array()) {
+        context.Error("'components' must be an array");
+        return;
+    }
+    for (auto const& entry : list) {
+        auto const typeField = entry.is_object() ? entry.find("type") : entry.end();
+        if (!entry.is_object() || typeField == entry.end() || !typeField->is_string()) {
+            context.Error("a component must be an object with a 'type' text");
+            continue;
+        }
+        std::string const typeName = typeField->get<std::string>();
+        ComponentType const* type = m_Runtime.Registry().Find(typeName);
+        if (!type) {
+            context.Error("unknown component type '" + typeName + "'");
+            continue;
+        }
+        Component& component = object.AddComponent(type->create());
+        context.PushLocation("." + typeName);
+        type->description.ApplyObject(&component, entry, context, "type");
+        context.PopLocation();
+    }
+}
+
+void TemplateLoader::BuildChildren(Json const& list, SceneObject* parent, TemplateContext& context, int depth)
+{
+    if (!list.is_array()) {
+        context.Error("'children' must be an array");
+        return;
+    }
+    for (auto const& child : list)
+        BuildNode(child, parent, context, depth);
+}
+
+void TemplateLoader::ForEachPath(SceneObject& root, std::string_view embedded, Json const& block, std::string const& key, TemplateContext& context,
+    std::function<void(SceneObject& target, std::string const& path, Json const& value)> const& apply)
+{
+    if (!block.is_object()) {
+        context.Error("'" + key + "' must be an object of paths inside " + std::string(embedded));
+        return;
+    }
+    for (auto const& [path, value] : block.items()) {
+        context.PushLocation("." + key + "[" + path + "]");
+        Transform* found = path.empty() ? &root.GetTransform() : root.GetTransform().Find(path);
+        if (found)
+            apply(found->GetSceneObject(), path, value);
+        else
+            context.Error("no object '" + path + "' in " + std::string(embedded));
+        context.PopLocation();
+    }
+}
+
+void TemplateLoader::ApplyOverride(SceneObject& target, std::string const& path, std::string_view embedded, Json const& entries, TemplateContext& context)
+{
+    if (!entries.is_object()) {
+        context.Error("an override must be an object of component types (and 'rect' or 'transform')");
+        return;
+    }
+    ApplyTransform(target, entries, context);
+    for (auto const& [typeName, fields] : entries.items()) {
+        if (typeName == "rect" || typeName == "transform")
+            continue;
+        ComponentType const* type = m_Runtime.Registry().Find(typeName);
+        if (!type) {
+            context.Error("unknown component type '" + typeName + "'");
+            continue;
+        }
+        auto const& components = target.Components();
+        auto const found = std::find_if(components.begin(), components.end(), [&](auto const& c) {
+            Component const& component = *c;
+            return std::type_index(typeid(component)) == type->type;
+        });
+        if (found == components.end()) {
+            std::string const where = path.empty() ? std::string("the root") : "the object '" + path + "'";
+            context.Error(where + " of " + std::string(embedded) + " has no " + typeName);
+            continue;
+        }
+        context.PushLocation("." + typeName);
+        if (fields.is_object())
+            type->description.ApplyObject(found->get(), fields, context);
+        else
+            context.Error("the fields to override must be an object");
+        context.PopLocation();
+    }
+}
+
 SceneObject* TemplateLoader::Build(std::string_view templatePath, SceneObject* parent, TemplateContext& outer, int depth)
 {
-    if (depth > kMaxNesting) {
-        outer.Error("templates nest too deeply (a template that contains itself?)");
-        return nullptr;
-    }
-    auto json = m_Runtime.GetResources().LoadJson(templatePath);
-    if (!json) {
-        outer.Error("no template at '" + std::string(templatePath) + "'");
-        return nullptr;
-    }
-    // Paths inside a template are relative to its own root, so each embedded template resolves on its own.
+    // Paths inside a template are relative to its own root, so each embedded template resolves on its own;
+    // its problems read as where it is embedded, then where inside it.
     TemplateContext context { std::string(templatePath) };
-    SceneObject* root = BuildNode(*json, parent, context, depth, true);
-    context.SetRoot(root);
-    context.ResolveDeferred();
+    SceneObject* root = BuildTemplate(parent, context, depth);
     for (auto const& error : context.Errors())
         outer.Error(error);
+    return root;
+}
+
+SceneObject* TemplateLoader::BuildTemplate(SceneObject* parent, TemplateContext& context, int depth)
+{
+    if (depth > kMaxNesting) {
+        context.Error("templates nest too deeply (a template that contains itself?)");
+        return nullptr;
+    }
+    auto json = m_Runtime.GetResources().LoadJson(context.TemplatePath());
+    if (!json) {
+        context.Error("no template at '" + context.TemplatePath() + "'");
+        return nullptr;
+    }
+    SceneObject* root = BuildNode(*json, parent, context, depth);
+    context.SetRoot(root);
+    context.ResolveDeferred();
     return root;
 }
 
@@ -259,7 +355,7 @@ SceneObject* TemplateLoader::Instantiate(std::string_view templatePath, Transfor
         Log::Error("No template at '", templatePath, "'");
         return nullptr;
     }
-    SceneObject* root = Build(templatePath, nullptr, context, 0);
+    SceneObject* root = BuildTemplate(nullptr, context, 0);
     LogErrors(context.Errors());
     if (!root)
         return nullptr;
@@ -270,7 +366,7 @@ SceneObject* TemplateLoader::Instantiate(std::string_view templatePath, Transfor
 std::vector<std::string> TemplateLoader::Validate(std::string_view templatePath)
 {
     TemplateContext context { std::string(templatePath) };
-    SceneObject* root = Build(templatePath, nullptr, context, 0);
+    SceneObject* root = BuildTemplate(nullptr, context, 0);
     if (root)
         m_Runtime.GetScene().DiscardDetached(*root);
     return context.Errors();
@@ -287,7 +383,7 @@ bool TemplateLoader::LoadScene(std::string_view scenePath)
     TemplateContext context { std::string(scenePath) };
     for (auto const& node : (*json)["roots"]) {
         TemplateContext rootContext { std::string(scenePath) };
-        SceneObject* root = BuildNode(node, nullptr, rootContext, 0, false);
+        SceneObject* root = BuildNode(node, nullptr, rootContext, 0);
         rootContext.SetRoot(root);
         rootContext.ResolveDeferred();
         for (auto const& error : rootContext.Errors())
@@ -309,7 +405,7 @@ std::vector<std::string> TemplateLoader::ValidateScene(std::string_view scenePat
     std::vector<std::string> errors;
     for (auto const& node : (*json)["roots"]) {
         TemplateContext context { std::string(scenePath) };
-        SceneObject* root = BuildNode(node, nullptr, context, 0, false);
+        SceneObject* root = BuildNode(node, nullptr, context, 0);
         context.SetRoot(root);
         context.ResolveDeferred();
         errors.insert(errors.end(), context.Errors().begin(), context.Errors().end());

@@ -3,13 +3,17 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateLoader.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -31,8 +35,10 @@ public:
     engine::Ref<engine::SceneObject> m_Close;
     engine::Ref<FieldProbe> m_CloseProbe;
     bool closeResolvedAtAwake { false };
+    int presses { 0 };
 
     void Awake() override { closeResolvedAtAwake = m_Close.IsAlive(); }
+    void Bump() { ++presses; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
@@ -48,6 +54,7 @@ public:
         type.Field("m_Self", &FieldProbe::m_Self);
         type.Field("m_Close", &FieldProbe::m_Close);
         type.Field("m_CloseProbe", &FieldProbe::m_CloseProbe);
+        type.Action("Bump", &FieldProbe::Bump);
     }
 };
 
@@ -216,6 +223,145 @@ TEST(Template, RectAndTransformKeysAreCheckedOneByOne)
     EXPECT_EQ(a->SizeDelta(), (engine::Vec2 { 40, 50 }));
     EXPECT_EQ(a->Pivot(), (engine::Vec2 { 0.5f, 0.5f }));
     EXPECT_EQ(root->GetTransform().GetChild(1)->LocalPosition(), (engine::Vec3 { 1, 2, 3 }));
+}
+
+// A shared button as the screens embed it: a sliced image, a click binding, a label, a nested icon template.
+struct SharedWidgets : HostileTemplates {
+    SharedWidgets()
+    {
+        Write("Icon", R"({ "name": "Icon", "rect": { "sizeDelta": [20, 20] }, "components": [ { "type": "Image", "color": "#FFFFFF" } ] })");
+        Write("Widget", R"({ "name": "Widget", "rect": { "sizeDelta": [300, 100] },
+            "components": [ { "type": "Image", "sprite": "Atlases/Gallery/GalleryAtlas#Panel", "imageType": "Sliced" },
+                { "type": "Button", "onClick": [ { "target": "", "component": "FieldProbe", "method": "Bump" } ] },
+                { "type": "FieldProbe", "m_Title": "widget", "m_Close": "Label" } ],
+            "children": [ { "name": "Label", "rect": "fill", "components": [ { "type": "Label", "text": "", "fontSize": 36 } ] },
+                { "template": "Hostile/Icon" } ] })");
+        // A variant: a template whose root embeds another and changes it.
+        Write("Variant", R"({ "template": "Hostile/Widget", "name": "Variant",
+            "overrides": { "Label": { "Label": { "text": "variant", "fontSize": 20 } } } })");
+    }
+
+    // A screen with a probe of its own at its root and the embedding node under it.
+    void WriteScreen(std::string const& embedding)
+    {
+        Write("Screen", R"({ "name": "Screen", "rect": { "sizeDelta": [1920, 1080] }, "components": [ { "type": "FieldProbe" } ],
+            "children": [ )" + embedding + " ] }");
+    }
+};
+
+TEST(TemplateOverrides, ChangeTheEmbeddedTemplatesFields)
+{
+    struct Case {
+        char const* name;
+        char const* embedding;
+        std::function<void(SharedWidgets&, engine::SceneObject& screen, engine::SceneObject& button)> check;
+    };
+    auto label = [](engine::SceneObject& button) { return button.GetTransform().Find("Label")->GetSceneObject().GetComponent<engine::Label>(); };
+    Case const cases[] = {
+        { "label text", R"({ "template": "Hostile/Widget", "name": "Story", "overrides": { "Label": { "Label": { "text": "Chapters" } } } })",
+            [&](SharedWidgets&, engine::SceneObject&, engine::SceneObject& button) {
+                EXPECT_EQ(button.Name(), "Story");
+                EXPECT_EQ(label(button)->Text(), "Chapters");
+                EXPECT_FLOAT_EQ(label(button)->FontSize(), 36) << "fields not overridden keep the template's values";
+            } },
+        { "sprite", R"({ "template": "Hostile/Widget", "overrides": { "": { "Image": { "sprite": "Atlases/Gallery/GalleryAtlas#Knob" } } } })",
+            [](SharedWidgets& t, engine::SceneObject&, engine::SceneObject& button) {
+                auto* image = button.GetComponent<engine::Image>();
+                EXPECT_EQ(image->GetSprite(), t.Runtime().GetResources().LoadSprite("Atlases/Gallery/GalleryAtlas#Knob"));
+                EXPECT_EQ(image->Type(), engine::Image::kTYPE::Sliced);
+            } },
+        { "click binding resolves in the embedding file",
+            R"({ "template": "Hostile/Widget", "overrides": { "": { "Button": { "onClick": [ { "target": "", "component": "FieldProbe", "method": "Bump" } ] } } } })",
+            [](SharedWidgets&, engine::SceneObject& screen, engine::SceneObject& button) {
+                button.GetComponent<engine::Button>()->Press();
+                EXPECT_EQ(screen.GetComponent<FieldProbe>()->presses, 1);
+                EXPECT_EQ(button.GetComponent<FieldProbe>()->presses, 0) << "the template's own binding is replaced";
+            } },
+        { "rect of an inner object", R"({ "template": "Hostile/Widget", "overrides": { "Label": { "rect": { "sizeDelta": [-24, -8] } } } })",
+            [&](SharedWidgets&, engine::SceneObject&, engine::SceneObject& button) {
+                auto const* rect = button.GetTransform().Find("Label")->GetSceneObject().GetRectTransform();
+                EXPECT_EQ(rect->SizeDelta(), (engine::Vec2 { -24, -8 }));
+                EXPECT_EQ(rect->AnchorMax(), (engine::Vec2 { 1, 1 }));
+            } },
+        { "inside a nested embed", R"({ "template": "Hostile/Widget", "overrides": { "Icon": { "Image": { "color": "#FF0000" } } } })",
+            [](SharedWidgets&, engine::SceneObject&, engine::SceneObject& button) {
+                auto const color = button.GetTransform().Find("Icon")->GetSceneObject().GetComponent<engine::Image>()->Color();
+                EXPECT_EQ(color, (engine::Color { 1, 0, 0, 1 }));
+            } },
+        { "over a variant", R"({ "template": "Hostile/Variant", "overrides": { "Label": { "Label": { "text": "outer" } } } })",
+            [&](SharedWidgets& t, engine::SceneObject&, engine::SceneObject& button) {
+                EXPECT_EQ(button.Name(), "Variant");
+                EXPECT_EQ(label(button)->Text(), "outer");
+                EXPECT_FLOAT_EQ(label(button)->FontSize(), 20) << "the variant's change stays";
+                EXPECT_EQ(button.GetComponent<engine::Image>()->GetSprite(), t.Runtime().GetResources().LoadSprite("Atlases/Gallery/GalleryAtlas#Panel"));
+            } },
+        { "added components and children", R"({ "template": "Hostile/Widget",
+              "addComponents": { "Label": [ { "type": "FieldProbe", "m_Title": "added", "m_Close": "Story/Label" } ] },
+              "children": [ { "name": "Dot", "rect": { "sizeDelta": [8, 8] } } ], "name": "Story" })",
+            [](SharedWidgets&, engine::SceneObject&, engine::SceneObject& button) {
+                auto const& transform = button.GetTransform();
+                ASSERT_EQ(transform.ChildCount(), 3);
+                EXPECT_EQ(transform.GetChild(2)->GetSceneObject().Name(), "Dot") << "added children come after the template's own";
+                auto& labelObject = transform.GetChild(0)->GetSceneObject();
+                auto const probes = labelObject.GetComponents<FieldProbe>();
+                ASSERT_EQ(probes.size(), 1u);
+                EXPECT_EQ(probes[0]->m_Title, "added");
+                EXPECT_EQ(probes[0]->m_Close.Get(), &labelObject) << "paths written in the screen resolve from the screen's root";
+                EXPECT_EQ(labelObject.Components().back().get(), probes[0]) << "added after the object's own components";
+            } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedWidgets t;
+        t.WriteScreen(c.embedding);
+        auto const errors = engine::TemplateLoader(t.Runtime()).Validate("Hostile/Screen");
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        auto* screen = t.Runtime().GetResources().Instantiate("Hostile/Screen");
+        ASSERT_NE(screen, nullptr);
+        ASSERT_EQ(screen->GetTransform().ChildCount(), 1);
+        c.check(t, *screen, screen->GetTransform().GetChild(0)->GetSceneObject());
+    }
+}
+
+TEST(TemplateOverrides, UnknownPathsTypesAndFieldsAreRefusedByName)
+{
+    struct Case {
+        char const* embedding;
+        char const* expected;
+    };
+    Case const cases[] = {
+        { R"({ "template": "Hostile/Widget", "overrides": { "Lable": { "Label": { "text": "x" } } } })", ".overrides[Lable]: no object 'Lable' in Hostile/Widget" },
+        { R"({ "template": "Hostile/Widget", "overrides": { "Label": { "Labl": { "text": "x" } } } })", ".overrides[Label]: unknown component type 'Labl'" },
+        { R"({ "template": "Hostile/Widget", "overrides": { "": { "Label": { "text": "x" } } } })", "the root of Hostile/Widget has no Label" },
+        { R"({ "template": "Hostile/Widget", "overrides": { "Label": { "Label": { "txt": "x" } } } })", ".overrides[Label].Label: Label has no field 'txt'" },
+        { R"({ "template": "Hostile/Widget", "overrides": { "Label": { "Label": { "fontSize": "big" } } } })", ".overrides[Label].Label.fontSize: expected a number" },
+        { R"({ "template": "Hostile/Widget", "overrides": { "": { "Button": { "onClick": [ { "target": "Gone", "method": "Bump" } ] } } } })", "no object at 'Gone'" },
+        { R"({ "template": "Hostile/Widget", "overrides": [ "Label" ] })", "'overrides' must be an object of paths inside Hostile/Widget" },
+        { R"({ "template": "Hostile/Widget", "addComponents": { "Nope": [ { "type": "FieldProbe" } ] } })", ".addComponents[Nope]: no object 'Nope' in Hostile/Widget" },
+        { R"({ "template": "Hostile/Widget", "components": [ { "type": "FieldProbe" } ] })", "not 'components'" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.embedding);
+        SharedWidgets t;
+        t.WriteScreen(c.embedding);
+        auto const errors = engine::TemplateLoader(t.Runtime()).Validate("Hostile/Screen");
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? std::string("no error") : errors.front());
+        EXPECT_TRUE(errors.front().starts_with("Hostile/Screen > Screen > ")) << errors.front() << ": the error names the file the override is written in";
+        EXPECT_NE(errors.front().find(c.expected), std::string::npos) << errors.front();
+        // The rest of the screen is still built, with the template's own values where the override failed.
+        auto* screen = t.Runtime().GetResources().Instantiate("Hostile/Screen");
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->GetTransform().ChildCount(), 1);
+    }
+}
+
+TEST(TemplateOverrides, AVariantThatEmbedsItselfStops)
+{
+    HostileTemplates t;
+    t.Write("Loop", R"({ "template": "Hostile/Loop", "name": "Loop" })");
+    auto const errors = engine::TemplateLoader(t.Runtime()).Validate("Hostile/Loop");
+    EXPECT_TRUE(t.Mentions(errors, "nest too deeply"));
+    EXPECT_EQ(t.Scene().ObjectCount(), 0u);
 }
 
 TEST(Template, MissingTemplateGivesNothing)
