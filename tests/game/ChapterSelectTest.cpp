@@ -125,7 +125,7 @@ TEST_P(ChapterSelectEntry, OpensTheMapOnlyOverAReadyOpenChapter)
     EXPECT_EQ(select.GetSceneObject().ActiveSelf(), !c.mapOpens) << "the strip hides under the map and stays otherwise";
     if (!c.mapOpens)
         return;
-    EXPECT_EQ(Map()->ChapterData().INDEX, 2);
+    EXPECT_EQ(testing_support::ScreenProbe(*Map()).Text("Header/Number"), "2");
     EXPECT_TRUE(Map()->GetSceneObject().ActiveSelf());
 
     g.game.PressBack();
