@@ -47,10 +47,6 @@ public:
     kTYPE CurrentType() const { return m_CurrentType; }
     bool IsTalkBoxMarked() const { return m_ObjectOfTalkBoxActive && m_ObjectOfTalkBoxActive->ActiveSelf(); }
     bool IsTalkBoxOn() const { return m_ObjectOfChatMessageTalkbox && m_ObjectOfChatMessageTalkbox->ActiveSelf(); }
-    bool IsBackShown() const { return m_ObjectOfBackActive && m_ObjectOfBackActive->ActiveSelf(); }
-    bool IsContinueShown() const { return m_ObjectOfContinue && m_ObjectOfContinue->ActiveSelf(); }
-    bool IsSpeedBadgeShown() const { return m_ObjectOfSpeedOn && m_ObjectOfSpeedOn->ActiveSelf(); }
-    std::string SpeedBadgeText() const { return m_TextOfSpeedRate ? m_TextOfSpeedRate->Text() : std::string(); }
     std::vector<engine::Ref<UIStoryChatProfileSlot>> const& ProfileSlots() const { return m_ListOfChatProfileSlot; }
     std::vector<engine::Ref<UIStoryChatSelectSlot>> const& SelectSlots() const { return m_ListOfChatSelectSlot; }
 

@@ -60,8 +60,6 @@ public:
     std::vector<engine::Ref<UIStoryObjectSlot>> const& ObjectSlots() const { return m_ListOfStoryObjectSlot; }
     engine::SceneObject* ContinueButton() const { return m_ObjectOfContinueButton.Get(); }
     engine::SceneObject* RequiredNoti() const { return m_ObjectOfRequiredNoti.Get(); }
-    engine::Label* RequiredCountText() const { return m_TextOfRequiredCount.Get(); }
-    engine::Label* MaximumCountText() const { return m_TextOfMaximumCount.Get(); }
     engine::SceneObject* PlaceLabels() const { return m_RootOfPlaceLabels.Get(); }
 
     template<typename T>
