@@ -1,3 +1,4 @@
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/support/TimeZoneScope.h"
@@ -32,6 +33,8 @@
 #include <vector>
 
 namespace {
+
+using testing_support::ScreenProbe;
 
 // Milliseconds of 2025-03-05 23:30 UTC.
 constexpr std::int64_t kMARCH_5_2330_UTC = 1741217400000;
@@ -95,7 +98,20 @@ public:
         return List();
     }
     static UIReward* List() { return UIInstanceManager::Instance().GetObject<UIReward>(); }
-    static std::size_t Rows() { return List() ? List()->ListOfRewardSlot().size() : 0; }
+    static ScreenProbe Probe() { return ScreenProbe(*List()); }
+    // The rows in the list (the pool's idle ones are switched off), each read by the row template's names.
+    static std::vector<ScreenProbe> RowsShown()
+    {
+        std::vector<ScreenProbe> rows;
+        if (!List())
+            return rows;
+        if (engine::SceneObject* content = Probe().Object("Panel/List/Viewport/Content"))
+            for (auto const& child : content->Children())
+                if (child->ActiveSelf() && child->GetComponent<UIRewardSlot>())
+                    rows.emplace_back(*child);
+        return rows;
+    }
+    static std::size_t Rows() { return RowsShown().size(); }
     static void Clear(std::string const& id, std::int64_t at) { DataManager::Instance().GetUserData()->ACHIEVE_DATA.emplace_back(id, at); }
 
     testing_support::GameHarness game;
@@ -127,12 +143,15 @@ TEST_P(RowPacing, RowsComeInStepsOfElevenASecondApartInTableOrder)
         game.Step(2);
     }
     EXPECT_EQ(Rows(), static_cast<std::size_t>(c.rows));
-    EXPECT_FALSE(list->IsBuildingRows());
-    EXPECT_EQ(list->TextOfMaxCount()->Text(), std::to_string(c.rows));
-    EXPECT_EQ(list->TextOfCurrentCount()->Text(), "0");
-    EXPECT_EQ(list->ImageOfProgress()->FillAmount(), 0.0f);
-    for (std::size_t i = 0; i < Rows(); ++i)
-        EXPECT_EQ(list->ListOfRewardSlot()[i]->TextOfRewardQty()->Text(), std::to_string(i + 1)) << "table order";
+    game.Step(120);
+    EXPECT_EQ(Rows(), static_cast<std::size_t>(c.rows)) << "the rows are done";
+    ScreenProbe const probe(*list);
+    EXPECT_EQ(probe.Text("Header/Count/Max"), std::to_string(c.rows));
+    EXPECT_EQ(probe.Text("Header/Count/Current"), "0");
+    EXPECT_EQ(probe.Get<engine::Image>("Header/Bar/Fill")->FillAmount(), 0.0f);
+    auto const rows = RowsShown();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].Text("Reward/Qty"), std::to_string(i + 1)) << "table order";
     EXPECT_TRUE(game.Problems().empty()) << game.Problems().front();
 }
 
@@ -149,8 +168,9 @@ TEST_F(AchievementList, ARowShowsItsStateAndAClearShowsTheLocalDay)
     UIReward* list = Open();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(Rows(), table.size());
-    EXPECT_EQ(list->TextOfCurrentCount()->Text(), "1");
-    EXPECT_FLOAT_EQ(list->ImageOfProgress()->FillAmount(), 1.0f / static_cast<float>(table.size()));
+    ScreenProbe const probe(*list);
+    EXPECT_EQ(probe.Text("Header/Count/Current"), "1");
+    EXPECT_FLOAT_EQ(probe.Get<engine::Image>("Header/Bar/Fill")->FillAmount(), 1.0f / static_cast<float>(table.size()));
 
     struct Case {
         std::size_t row;
@@ -159,17 +179,16 @@ TEST_F(AchievementList, ARowShowsItsStateAndAClearShowsTheLocalDay)
     };
     for (Case const c : { Case { 0, false, "" }, Case { 1, true, "2025/03/06" } }) {
         SCOPED_TRACE(c.row);
-        UIRewardSlot const& slot = *list->ListOfRewardSlot()[c.row];
+        ScreenProbe const slot = RowsShown()[c.row];
         AchieveData const& row = table[c.row];
-        EXPECT_EQ(slot.TextOfName()->Text(), Varnock::TextManager::Instance().GetBundleText(row.TITLE_INDEX));
-        EXPECT_EQ(slot.TextOfDesc()->Text(), Varnock::TextManager::Instance().GetBundleText(row.DESC_INDEX));
-        EXPECT_EQ(slot.TextOfRewardQty()->Text(), std::to_string(row.REWARD));
-        ASSERT_NE(slot.ImageOfIcon()->GetSprite(), nullptr);
-        EXPECT_EQ(slot.ImageOfIcon()->GetSprite()->name, row.IMAGE_NAME + (c.cleared ? "_on" : "_off"));
-        EXPECT_EQ(slot.RootOfUnClear()->ActiveSelf(), !c.cleared);
-        for (auto const& object : slot.ArrayOfClearObject())
-            EXPECT_EQ(object->ActiveSelf(), c.cleared);
-        EXPECT_EQ(slot.TextOfClearDate()->Text(), c.date);
+        EXPECT_EQ(slot.Text("Name"), Varnock::TextManager::Instance().GetBundleText(row.TITLE_INDEX));
+        EXPECT_EQ(slot.Text("Desc"), Varnock::TextManager::Instance().GetBundleText(row.DESC_INDEX));
+        EXPECT_EQ(slot.Text("Reward/Qty"), std::to_string(row.REWARD));
+        EXPECT_EQ(slot.Sprite("Icon"), row.IMAGE_NAME + (c.cleared ? "_on" : "_off"));
+        EXPECT_EQ(slot.Shown("UnClear"), !c.cleared);
+        EXPECT_EQ(slot.Shown("Cleared"), c.cleared);
+        EXPECT_EQ(slot.Shown("Glow"), c.cleared);
+        EXPECT_EQ(slot.Text("Cleared/Date"), c.date);
     }
     EXPECT_EQ(UIRewardSlot::ClearDateText(kMARCH_5_2330_UTC), "2025/03/06");
     {
@@ -184,10 +203,10 @@ TEST_F(AchievementList, ClearsNoLongerInTheTableNeverFillThePastFull)
     Boot(2);
     for (char const* id : { "A0", "GONE_1", "GONE_2" })
         Clear(id, kMARCH_5_2330_UTC);
-    UIReward* list = Open();
-    EXPECT_EQ(list->TextOfCurrentCount()->Text(), "3");
-    EXPECT_EQ(list->TextOfMaxCount()->Text(), "2");
-    EXPECT_EQ(list->ImageOfProgress()->FillAmount(), 1.0f);
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(Probe().Text("Header/Count/Current"), "3");
+    EXPECT_EQ(Probe().Text("Header/Count/Max"), "2");
+    EXPECT_EQ(Probe().Get<engine::Image>("Header/Bar/Fill")->FillAmount(), 1.0f);
 }
 
 TEST_F(AchievementList, ClosingWhileRowsComeInEndsTheRoutineAndHandsTheRowsBack)
@@ -215,8 +234,8 @@ TEST_F(AchievementList, ARebuildWhileRowsComeInStartsOverWithoutDoubles)
     game.Step(200);
     ASSERT_EQ(Rows(), 30u);
     std::vector<std::string> quantities;
-    for (auto const& slot : list->ListOfRewardSlot())
-        quantities.push_back(slot->TextOfRewardQty()->Text());
+    for (ScreenProbe const& row : RowsShown())
+        quantities.push_back(row.Text("Reward/Qty"));
     for (std::size_t i = 0; i < quantities.size(); ++i)
         EXPECT_EQ(quantities[i], std::to_string(i + 1));
 }

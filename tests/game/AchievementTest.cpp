@@ -167,7 +167,8 @@ TEST_F(Achievements, GoalsReachedTogetherGiveAToastEachAndOneGrantOfTheirSum)
     EXPECT_EQ(Votes(), before + 3);
     ASSERT_NE(VoteToast(), nullptr);
     EXPECT_EQ(VoteToast()->m_NumberText->Text(), "+3") << "one grant of the sum";
-    EXPECT_TRUE(VoteToast()->RewardQueue().empty());
+    ASSERT_TRUE(game.StepFrames([] { return !VoteToast() || VoteToast()->m_NumberText->Text() != "+3"; }, 60 * 10));
+    EXPECT_EQ(VoteToast(), nullptr) << "no second amount follows";
 
     // Once recorded, an achievement is never announced nor granted again.
     game.Step(60 * 4);

@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
 
@@ -31,6 +32,7 @@
 namespace {
 
 using story_testing::StoryGame;
+using testing_support::ScreenProbe;
 
 // The demo story's game with the server texts in English, and the album opened as the lobby opens it.
 class Album : public ::testing::Test {
@@ -48,8 +50,22 @@ public:
         return Screen();
     }
     static UIAlbum* Screen() { return UIInstanceManager::Instance().GetObject<UIAlbum>(); }
+    static ScreenProbe Probe() { return ScreenProbe(*Screen()); }
     static std::string Text(int index) { return Varnock::TextManager::Instance().GetBundleText(index); }
-    static UIAlbumTabSlot& Tab(int character) { return *Screen()->ListOfTab().at(static_cast<std::size_t>(character - 1)); }
+    static std::string TabPath(int character) { return "Tabs/Tab" + std::to_string(character); }
+    static UIAlbumTabSlot& Tab(int character) { return *Probe().Get<UIAlbumTabSlot>(TabPath(character)); }
+    static bool TabDot(int character) { return Probe().Shown(TabPath(character) + "/RedDot"); }
+    // Which page is up, read from the tabs: the one tab that is on.
+    static int SelectedTab()
+    {
+        int selected = 0;
+        for (int character = 1; character <= 6; ++character)
+            if (Probe().IsOn(TabPath(character))) {
+                EXPECT_EQ(selected, 0) << "two tabs on: " << selected << " and " << character;
+                selected = character;
+            }
+        return selected;
+    }
 
     // An album item won outside a story, as the chapter map's reward points grant it; its popup is closed.
     static void Grant(int code)
@@ -58,23 +74,34 @@ public:
         UIInstanceManager::Instance().Destroy<UIRewardPopup>();
     }
 
-    static std::vector<int> Shown()
+    static constexpr char kCHARACTER_SCENES[] = "CharacterPage/Scenes";
+    static constexpr char kPLAYER_SCENES[] = "PlayerPage/Scenes";
+    // The scene slots in a page's list (the pool's idle ones are switched off), in list order.
+    static std::vector<UIAlbumCutSceneSlot*> Slots(std::string const& scenes = kCHARACTER_SCENES)
+    {
+        std::vector<UIAlbumCutSceneSlot*> slots;
+        if (engine::SceneObject* content = Probe().Object(scenes + "/Viewport/Content"))
+            for (auto const& child : content->Children())
+                if (auto* slot = child->GetComponent<UIAlbumCutSceneSlot>(); slot && child->ActiveSelf())
+                    slots.push_back(slot);
+        return slots;
+    }
+    static std::vector<int> Shown(std::string const& scenes = kCHARACTER_SCENES)
     {
         std::vector<int> codes;
-        for (auto const& slot : Screen()->ListOfCutSceneSlot())
+        for (auto* slot : Slots(scenes))
             codes.push_back(slot->GetAlbumData().INDEX);
         return codes;
     }
     static UIAlbumCutSceneSlot& Slot(int code)
     {
-        for (auto const& slot : Screen()->ListOfCutSceneSlot())
+        auto const slots = Slots();
+        for (auto* slot : slots)
             if (slot->GetAlbumData().INDEX == code)
                 return *slot;
         ADD_FAILURE() << "no slot for " << code;
-        return *Screen()->ListOfCutSceneSlot().front();
+        return *slots.front();
     }
-    static std::string SpriteName(engine::Image const* image) { return image && image->GetSprite() ? image->GetSprite()->name : "(none)"; }
-    static bool Dot(engine::SceneObject const* dot) { return dot && dot->ActiveSelf(); }
 
     // How often the effect has sounded since the last call.
     long Sounded(std::string const& clip)
@@ -97,49 +124,43 @@ TEST_F(Album, OpensOnTheSecondCharacterAndThePlayerTabShowsThePlayerLayoutWithou
 {
     UIAlbum* album = Open();
     ASSERT_NE(album, nullptr);
-    ASSERT_EQ(album->ListOfTab().size(), 6u);
-    EXPECT_EQ(album->CharIndex(), 2);
-    EXPECT_TRUE(Tab(2).isOn());
-    EXPECT_FALSE(Tab(1).isOn());
-    EXPECT_EQ(SpriteName(Tab(1).GetImage()), "icon_char1_album_off");
-    EXPECT_EQ(SpriteName(Tab(3).GetImage()), "icon_char3_album");
-    EXPECT_TRUE(album->ContentOfCharacter().ListOfEnableRoot[0]->ActiveSelf());
-    EXPECT_FALSE(album->ContentOfPlayer().ListOfEnableRoot[0]->ActiveSelf());
+    ScreenProbe const probe(*album);
+    EXPECT_EQ(SelectedTab(), 2);
+    EXPECT_EQ(probe.Sprite("Tabs/Tab1/Icon"), "icon_char1_album_off");
+    EXPECT_EQ(probe.Sprite("Tabs/Tab3/Icon"), "icon_char3_album");
+    EXPECT_TRUE(probe.Shown("CharacterPage"));
+    EXPECT_FALSE(probe.Shown("PlayerPage"));
     EXPECT_EQ(Shown(), (std::vector<int> { 2100, 2104, 2300, 2401, 2504 })) << "by type, then unlock text";
-    for (auto const& slot : album->ListOfCutSceneSlot())
-        EXPECT_EQ(slot->CacheTransform().Parent(), album->ContentOfCharacter().ScrollRect->Content());
+    EXPECT_EQ(Shown(kPLAYER_SCENES), (std::vector<int> {}));
 
-    UIAlbumProfile const& profile = *album->AlbumProfile();
-    EXPECT_TRUE(profile.GetSceneObject().ActiveInHierarchy());
-    EXPECT_EQ(profile.TextOfName()->Text(), "Go Haneul");
-    EXPECT_EQ(SpriteName(profile.ImageOfProfile()), "char2_album");
-    EXPECT_EQ(profile.TextOfProfileParagraph()->Text(), Text(700026));
-    ASSERT_EQ(profile.ListOfInfo().size(), 6u);
-    EXPECT_EQ(profile.ListOfInfo()[0]->TextOfKey()->Text(), "Age");
-    EXPECT_EQ(profile.ListOfInfo()[0]->TextOfValue()->Text(), Text(700020));
-    EXPECT_EQ(profile.ListOfInfo()[5]->TextOfKey()->Text(), Text(1005));
-    EXPECT_EQ(profile.ListOfInfo()[5]->TextOfValue()->Text(), Text(700025));
+    ScreenProbe const profile = probe.At("CharacterPage/Profile");
+    EXPECT_TRUE(profile.Shown(""));
+    EXPECT_EQ(profile.Text("Name"), "Go Haneul");
+    EXPECT_EQ(profile.Sprite("Picture"), "char2_album");
+    EXPECT_EQ(profile.Text("Paragraph"), Text(700026));
+    EXPECT_EQ(profile.Text("Info0/Key"), "Age");
+    EXPECT_EQ(profile.Text("Info0/Value"), Text(700020));
+    EXPECT_EQ(profile.Text("Info5/Key"), Text(1005));
+    EXPECT_EQ(profile.Text("Info5/Value"), Text(700025));
 
     ForgetSounds();
     Tab(1).isOn(true);
     EXPECT_EQ(Sounded("TAB_CHANGE"), 1);
-    EXPECT_EQ(album->CharIndex(), 1);
-    EXPECT_FALSE(Tab(2).isOn()) << "one tab at a time";
-    EXPECT_EQ(SpriteName(Tab(1).GetImage()), "icon_char1_album_on");
-    EXPECT_TRUE(album->ContentOfPlayer().ListOfEnableRoot[0]->ActiveSelf());
-    EXPECT_FALSE(album->ContentOfCharacter().ListOfEnableRoot[0]->ActiveSelf());
-    EXPECT_EQ(Shown(), (std::vector<int> { 2100, 2504 }));
-    for (auto const& slot : album->ListOfCutSceneSlot())
-        EXPECT_EQ(slot->CacheTransform().Parent(), album->ContentOfPlayer().ScrollRect->Content());
-    EXPECT_EQ(profile.Data().CHAR_CODE, 2) << "the profile keeps the last character";
+    EXPECT_EQ(SelectedTab(), 1) << "one tab at a time";
+    EXPECT_EQ(probe.Sprite("Tabs/Tab1/Icon"), "icon_char1_album_on");
+    EXPECT_TRUE(probe.Shown("PlayerPage"));
+    EXPECT_FALSE(probe.Shown("CharacterPage"));
+    EXPECT_EQ(Shown(kPLAYER_SCENES), (std::vector<int> { 2100, 2504 }));
+    EXPECT_EQ(Shown(), (std::vector<int> {})) << "the slots moved to the player's list";
+    EXPECT_EQ(profile.Text("Name"), "Go Haneul") << "the profile keeps the last character";
 
     Tab(3).isOn(true);
-    EXPECT_EQ(SpriteName(Tab(1).GetImage()), "icon_char1_album_off");
-    EXPECT_EQ(profile.TextOfName()->Text(), "Park Seoyun");
+    EXPECT_EQ(probe.Sprite("Tabs/Tab1/Icon"), "icon_char1_album_off");
+    EXPECT_EQ(profile.Text("Name"), "Park Seoyun");
     EXPECT_EQ(Shown(), (std::vector<int> { 2101, 2104, 2105, 2404, 2504 }));
-    UIAlbumCutSceneSlot const* const first = album->ListOfCutSceneSlot().front().Get();
+    UIAlbumCutSceneSlot const* const first = Slots().front();
     album->OnValueChangedInTab(3);
-    EXPECT_EQ(album->ListOfCutSceneSlot().front().Get(), first) << "the shown character is not filled again";
+    EXPECT_EQ(Slots().front(), first) << "the shown character is not filled again";
     EXPECT_TRUE(g.game.Problems().empty()) << g.game.Problems().front();
 }
 
@@ -159,19 +180,20 @@ TEST_F(Album, ASlotShowsItsLockHintAndNewMarkAndTheTabsMarkCharactersWithNewScen
     for (Case const c : { Case { 2100, false, false }, Case { 2104, true, true }, Case { 2300, true, false } }) {
         SCOPED_TRACE(c.code);
         UIAlbumCutSceneSlot const& slot = Slot(c.code);
+        ScreenProbe const shown(slot);
         EXPECT_EQ(slot.IsOpen(), c.open);
-        EXPECT_EQ(Dot(slot.ObjectOfLock()), !c.open);
-        EXPECT_EQ(Dot(slot.ObjectOfRedDot()), c.isNew);
-        EXPECT_EQ(slot.TextOfTitle()->Text(), Text(slot.GetAlbumData().CUTSCENE_NAME));
-        EXPECT_EQ(SpriteName(slot.GetImage()), slot.GetAlbumData().CUTSCENE_IMAGE);
-        for (auto const& frame : slot.ArrayOfRoationBG())
-            EXPECT_LE(std::abs(frame->LocalRotation()), UIAlbumCutSceneSlot::kMAX_ROTATION);
+        EXPECT_EQ(shown.Shown("Lock"), !c.open);
+        EXPECT_EQ(shown.Shown("RedDot"), c.isNew);
+        EXPECT_EQ(shown.Text("Title"), Text(slot.GetAlbumData().CUTSCENE_NAME));
+        EXPECT_EQ(shown.Sprite("Picture"), slot.GetAlbumData().CUTSCENE_IMAGE);
+        for (char const* frame : { "Frame0", "Frame1" })
+            EXPECT_LE(std::abs(shown.Object(frame)->GetTransform().LocalRotation()), UIAlbumCutSceneSlot::kMAX_ROTATION) << frame;
     }
-    EXPECT_EQ(Slot(2100).TextOfLock()->Text(), Text(412100));
+    EXPECT_EQ(ScreenProbe(Slot(2100)).Text("Lock/Hint"), Text(412100));
 
     // Scene 2104 is tagged with characters 2 to 6, and no scene of the player's is new.
     for (int character = 1; character <= 6; ++character)
-        EXPECT_EQ(Dot(Tab(character).ObjectOfRedDot()), character != 1) << character;
+        EXPECT_EQ(TabDot(character), character != 1) << character;
 
     AlbumData untagged;
     untagged.UNLOCK_INDEX = 412101;
@@ -199,9 +221,9 @@ TEST_F(Album, TouchingASceneReplaysItOnlyWhenItIsOpenAndTheReplayTakesItsNewMark
     EXPECT_EQ(Sounded("GENERAL_BT"), 1);
     EXPECT_TRUE(StoryManager::Instance().IsAlbumPlay());
     EXPECT_FALSE(DataManager::Instance().IsNewItem(2104));
-    EXPECT_FALSE(Dot(Slot(2104).ObjectOfRedDot()));
-    EXPECT_TRUE(Dot(Tab(2).ObjectOfRedDot())) << "2401 is still new for character 2";
-    EXPECT_FALSE(Dot(Tab(3).ObjectOfRedDot())) << "2104 was the only new scene of character 3";
+    EXPECT_FALSE(ScreenProbe(Slot(2104)).Shown("RedDot"));
+    EXPECT_TRUE(TabDot(2)) << "2401 is still new for character 2";
+    EXPECT_FALSE(TabDot(3)) << "2104 was the only new scene of character 3";
 
     ForgetSounds();
     Slot(2401).OnTouch();
@@ -246,25 +268,27 @@ TEST_F(Album, TheBackKeyAndTheStoryMenusWayToTheLobbyCloseItAndHandTheSlotsBack)
 
 TEST_F(Album, AProfileWithFewerArticlesOrNoRowShowsEmptyTexts)
 {
-    UIAlbum* album = Open();
-    UIAlbumProfile& profile = *album->AlbumProfile();
+    Open();
+    ScreenProbe const shown = Probe().At("CharacterPage/Profile");
+    UIAlbumProfile& profile = *shown.Get<UIAlbumProfile>("");
+    auto const info = [](int i, char const* part) { return "Info" + std::to_string(i) + "/" + part; };
     ProfileData shortRow;
     shortRow.CHAR_CODE = 3;
     shortRow.ARTICLE = { IndexData { 700030 }, IndexData { 700031 } };
     profile.UpdateUI(shortRow);
-    EXPECT_EQ(profile.ListOfInfo()[0]->TextOfValue()->Text(), Text(700030));
-    EXPECT_EQ(profile.ListOfInfo()[1]->TextOfValue()->Text(), Text(700031));
-    for (std::size_t i = 2; i < 6; ++i) {
-        EXPECT_EQ(profile.ListOfInfo()[i]->TextOfKey()->Text(), Text(1000 + static_cast<int>(i))) << "the labels stay";
-        EXPECT_EQ(profile.ListOfInfo()[i]->TextOfValue()->Text(), "") << i;
+    EXPECT_EQ(shown.Text(info(0, "Value")), Text(700030));
+    EXPECT_EQ(shown.Text(info(1, "Value")), Text(700031));
+    for (int i = 2; i < 6; ++i) {
+        EXPECT_EQ(shown.Text(info(i, "Key")), Text(1000 + i)) << "the labels stay";
+        EXPECT_EQ(shown.Text(info(i, "Value")), "") << i;
     }
-    EXPECT_EQ(profile.TextOfProfileParagraph()->Text(), "");
+    EXPECT_EQ(shown.Text("Paragraph"), "");
 
     profile.UpdateUI(TableManager::Instance().GetProfileData(99));
-    EXPECT_EQ(profile.TextOfName()->Text(), "");
-    EXPECT_EQ(profile.TextOfProfileParagraph()->Text(), "");
-    for (auto const& info : profile.ListOfInfo())
-        EXPECT_EQ(info->TextOfValue()->Text(), "");
+    EXPECT_EQ(shown.Text("Name"), "");
+    EXPECT_EQ(shown.Text("Paragraph"), "");
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(shown.Text(info(i, "Value")), "") << i;
 }
 
 TEST(AlbumScroll, TheScrollToASlotCentresItAndStaysAtTheTopWhenNothingScrolls)
@@ -288,14 +312,26 @@ TEST(AlbumScroll, TheScrollToASlotCentresItAndStaysAtTheTopWhenNothingScrolls)
 TEST_F(Album, AScrollToASlotTweensTheListAndIgnoresAnythingElse)
 {
     UIAlbum* album = Open();
-    engine::ScrollRect& scroll = *album->ContentOfCharacter().ScrollRect;
+    engine::ScrollRect& scroll = *Probe().Get<engine::ScrollRect>(kCHARACTER_SCENES);
+    // A view a strip high, so that the demo's five scenes scroll.
+    engine::RectTransform& view = *scroll.GetRectTransform();
+    view.SetAnchorMin({ 0.5f, 0.5f });
+    view.SetAnchorMax({ 0.5f, 0.5f });
+    view.SetSizeDelta({ 1200, 200 });
+    g.game.Step(2);
+    scroll.SetVerticalNormalizedPosition(1);
+    UIAlbumCutSceneSlot* const last = Slots().back();
+    float const start = scroll.VerticalNormalizedPosition();
     album->ReceiveObject(UIAlbum::kNOTIFY::ENTER_SLOT, nullptr);
-    album->ReceiveObject(UIAlbum::kNOTIFY::UpdateRedDot, album->ListOfCutSceneSlot().back().Get());
-    EXPECT_EQ(album->RectPositionSeq(), nullptr);
-    UIInstanceManager::Instance().SendObject<UIAlbum>(UIAlbum::kNOTIFY::ENTER_SLOT, album->ListOfCutSceneSlot().back().Get());
-    ASSERT_NE(album->RectPositionSeq(), nullptr);
+    album->ReceiveObject(UIAlbum::kNOTIFY::UpdateRedDot, last);
     g.game.Step(30);
-    EXPECT_FALSE(std::isnan(scroll.VerticalNormalizedPosition()));
+    EXPECT_EQ(scroll.VerticalNormalizedPosition(), start) << "no slot, or another notice: the list stays";
+
+    UIInstanceManager::Instance().SendObject<UIAlbum>(UIAlbum::kNOTIFY::ENTER_SLOT, last);
+    g.game.Step(30);
+    float const target = UIAlbum::ScrollTarget(last->CacheTransform().LocalPosition().y, view.GetRect().height, scroll.Content()->GetRect().height);
+    ASSERT_LT(target, 0.99f) << "the last scene lies below the view";
+    EXPECT_NEAR(scroll.VerticalNormalizedPosition(), target, 1e-3f) << "the tween has run out on the slot's place";
     EXPECT_TRUE(g.game.Problems().empty()) << g.game.Problems().front();
 }
 
@@ -315,7 +351,7 @@ TEST_P(AlbumScreenshot, LooksLikeTheGame)
     Grant(2300);
     Grant(2504);
     DataManager::Instance().ShowItem(2300);
-    UIAlbum* album = Open();
+    Open();
     if (c.character != 2)
         Tab(c.character).isOn(true);
     g.game.Step(30);
@@ -330,8 +366,8 @@ TEST_P(AlbumScreenshot, LooksLikeTheGame)
     engine::Color const ring = surface->PixelAt(static_cast<int>(tabX) - 4, 1080 - 22 - 64);
     EXPECT_GT(ring.r, ring.b + 0.3f) << "the selected tab";
     // The first scene's picture: an open scene is bright, a locked one is covered.
-    UIAlbumCutSceneSlot const& first = *album->ListOfCutSceneSlot().front();
-    auto const corners = first.GetImage()->GetRectTransform()->GetWorldCorners();
+    UIAlbumCutSceneSlot const& first = *Slots(c.character == 1 ? kPLAYER_SCENES : kCHARACTER_SCENES).front();
+    auto const corners = ScreenProbe(first).Object("Picture")->GetRectTransform()->GetWorldCorners();
     engine::Vec2 const middle { (corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2 };
     engine::Color const shown = surface->PixelAt(static_cast<int>(middle.x), static_cast<int>(middle.y));
     EXPECT_EQ(first.IsOpen(), shown.r + shown.g + shown.b > 0.9f) << "open " << first.IsOpen();

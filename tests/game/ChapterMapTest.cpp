@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
 
@@ -39,6 +40,8 @@ using LineType = UIChapterLine::kTYPE;
 
 namespace {
 
+using testing_support::ScreenProbe;
+
 // ---- connector lines ----
 
 UIChapterLine& MakeLine(GameHarness& game)
@@ -52,6 +55,11 @@ UIChapterLine& MakeLine(GameHarness& game)
 }
 
 bool Shown(engine::Component const* c) { return c && c->GetSceneObject().ActiveInHierarchy(); }
+// A route line sorts over the dotted ones.
+bool Solid(UIChapterLine const& line) { return ScreenProbe(line).Get<engine::Canvas>("")->SortingOrder() == UIChapterLine::kORDER_ACTIVE; }
+int SortingOrder(UIChapterLine const& line) { return ScreenProbe(line).Get<engine::Canvas>("")->SortingOrder(); }
+// The pieces of a step, by the names its template gives them.
+engine::RectTransform const* Piece(engine::Component const& step, char const* path) { return ScreenProbe(step).Object(path)->GetRectTransform(); }
 
 engine::Vec2 Size(engine::RectTransform const* rect) { return rect ? rect->SizeDelta() : engine::Vec2 { -1, -1 }; }
 engine::Vec2 Position(engine::RectTransform const* rect) { return rect ? rect->AnchoredPosition() : engine::Vec2 { -1, -1 }; }
@@ -98,10 +106,10 @@ TEST_P(ChapterLineShape, FollowsTheEndPoints)
     } else {
         auto* step = dynamic_cast<ChapterLineCurve*>(shape);
         ASSERT_NE(step, nullptr);
-        EXPECT_FLOAT_EQ(Size(step->LeftLine()).x, c.widths[0]);
-        EXPECT_FLOAT_EQ(Size(step->CenterLine()).x, c.widths[1]) << "a dotted bend is 3 wide";
-        EXPECT_FLOAT_EQ(Size(step->CenterLine()).y, c.centerHeight);
-        EXPECT_FLOAT_EQ(Size(step->RightLine()).x, c.widths[2]);
+        EXPECT_FLOAT_EQ(Size(Piece(*step, "Main/Center/Left")).x, c.widths[0]);
+        EXPECT_FLOAT_EQ(Size(Piece(*step, "Main/Center")).x, c.widths[1]) << "a dotted bend is 3 wide";
+        EXPECT_FLOAT_EQ(Size(Piece(*step, "Main/Center")).y, c.centerHeight);
+        EXPECT_FLOAT_EQ(Size(Piece(*step, "Main/Center/Right")).x, c.widths[2]);
         EXPECT_EQ(Position(step->Main()), c.main);
     }
 }
@@ -123,8 +131,8 @@ TEST(ChapterLine, ALeftAlignedStepBendsAfterTheFixedRun)
     auto* step = dynamic_cast<ChapterLineCurve*>(line.GetStrategy(LineType::UpCurve));
     ASSERT_NE(step, nullptr);
     step->UpdateLine({ 0, 0 }, { 500, 100 }, true);
-    EXPECT_FLOAT_EQ(Size(step->LeftLine()).x, ChapterLineCurve::kRATE);
-    EXPECT_FLOAT_EQ(Size(step->RightLine()).x, 336);
+    EXPECT_FLOAT_EQ(Size(Piece(*step, "Main/Center/Left")).x, ChapterLineCurve::kRATE);
+    EXPECT_FLOAT_EQ(Size(Piece(*step, "Main/Center/Right")).x, 336);
     EXPECT_EQ(Position(step->Main()), (engine::Vec2 { 161, 50 }));
 }
 
@@ -138,12 +146,12 @@ TEST(ChapterLine, ARouteLineIsSolidAndDrawnOverTheDottedOnes)
     ASSERT_NE(image, nullptr);
 
     line.UpdateUI({ 0, 0 }, { 300, 0 }, true);
-    EXPECT_EQ(line.LineCanvas()->SortingOrder(), UIChapterLine::kORDER_ACTIVE);
+    EXPECT_EQ(SortingOrder(line), UIChapterLine::kORDER_ACTIVE);
     EXPECT_EQ(image->Type(), engine::Image::kTYPE::Simple);
     EXPECT_FLOAT_EQ(Size(straight->Line()).y, 7);
 
     line.UpdateUI({ 0, 0 }, { 300, 0 }, false);
-    EXPECT_EQ(line.LineCanvas()->SortingOrder(), UIChapterLine::kORDER_UNACTIVE);
+    EXPECT_EQ(SortingOrder(line), UIChapterLine::kORDER_UNACTIVE);
     EXPECT_EQ(image->Type(), engine::Image::kTYPE::Tiled);
     EXPECT_FLOAT_EQ(Size(straight->Line()).y, 3);
 }
@@ -232,13 +240,32 @@ protected:
     {
         std::vector<DrawnLine> lines;
         for (auto const& line : Node(index)->Lines())
-            lines.push_back({ line->GetSceneObject().ActiveSelf(), line->LineCanvas()->SortingOrder() == UIChapterLine::kORDER_ACTIVE });
+            lines.push_back({ line->GetSceneObject().ActiveSelf(), Solid(*line) });
         return lines;
     }
 
+    ScreenProbe Probe() { return ScreenProbe(*Map()); }
+    engine::ScrollRect& View() { return *Probe().Get<engine::ScrollRect>("ScrollView"); }
+    UIChapterMapPointSlot& Point(int n) { return *Probe().Get<UIChapterMapPointSlot>("Footer/Bar/Point" + std::to_string(n)); }
+    UIChapterStartSlot* StartSlot()
+    {
+        for (auto const& child : Probe().Object("ScrollView/Viewport/Content")->Children())
+            if (auto* start = child->GetComponent<UIChapterStartSlot>(); start && child->ActiveSelf())
+                return start;
+        return nullptr;
+    }
+
+    // Whether the view moves on by itself over the next frame.
+    bool Scrolling()
+    {
+        float const before = View().HorizontalNormalizedPosition();
+        g.game.Step();
+        return View().HorizontalNormalizedPosition() != before;
+    }
+    // Steps until the view stands still: the automatic scroll has run out.
     void StepUntilScrolled()
     {
-        ASSERT_TRUE(g.game.StepUntil([&] { return !Map()->ScrollSequence(); }));
+        ASSERT_TRUE(g.game.StepFrames([&] { return !Scrolling(); }, 600));
     }
 
     engine::Vec2 Expected(UIChapterBaseSlot const& node)
@@ -247,7 +274,7 @@ protected:
         engine::Vec2 const p = node.AnchoredPosition();
         engine::Vec2 const c = Map()->Content()->SizeDelta();
         float const x = std::clamp((std::abs(p.x) - 960) / (c.x - 1920), 0.0f, 1.0f);
-        return { x, Map()->ScrollRectOfEpisode()->VerticalNormalizedPosition() };
+        return { x, View().VerticalNormalizedPosition() };
     }
 
 };
@@ -272,19 +299,20 @@ TEST_F(ChapterMap, EachStoryNodeIsDrawnAsItsKind)
     EXPECT_EQ(static_cast<UIChapterNomalSlot*>(Node(10900))->StateEdition(), Edition::Finish);
 
     // The start marker sits 175 in front of the first node, at its height, joined by a solid line.
-    UIChapterStartSlot* start = map.StartSlot();
+    UIChapterStartSlot* start = StartSlot();
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->AnchoredPosition(), (Node(10000)->AnchoredPosition() - engine::Vec2 { 175, 0 }));
     ASSERT_EQ(start->Lines().size(), 1u);
     EXPECT_TRUE(start->Lines()[0]->GetSceneObject().ActiveSelf());
-    EXPECT_EQ(start->Lines()[0]->LineCanvas()->SortingOrder(), UIChapterLine::kORDER_ACTIVE);
+    EXPECT_TRUE(Solid(*start->Lines()[0]));
 
     ASSERT_TRUE(texts);
-    EXPECT_EQ(map.TextOfChapterNumber()->Text(), "1");
-    EXPECT_EQ(map.TextOfChapterText()->Text(), "CHAPTER");
-    EXPECT_EQ(map.TextOfChapterTitle()->Text(), "The Letter in the Return Slot");
-    EXPECT_EQ(map.TextOfExistEpilogue()->Text(), "1");
-    EXPECT_EQ(map.TextOfClearEpilogue()->Text(), "0");
+    ScreenProbe const probe(map);
+    EXPECT_EQ(probe.Text("Header/Number"), "1");
+    EXPECT_EQ(probe.Text("Header/ChapterText"), "CHAPTER");
+    EXPECT_EQ(probe.Text("Header/Title"), "The Letter in the Return Slot");
+    EXPECT_EQ(probe.Text("Footer/Epilogue/Exist"), "1");
+    EXPECT_EQ(probe.Text("Footer/Epilogue/Clear"), "0");
 
     // The nodes fit in one screen height, so the content is exactly that tall with the block centred.
     EXPECT_FLOAT_EQ(map.Content()->SizeDelta().y, 1080);
@@ -295,16 +323,17 @@ TEST_F(ChapterMap, AnEndingChapterNamesItsBranchAndEveryMarkGoesBackWithItsNode)
     g.Explore({ 70000, 70100 });
     UIChapterMap& map = Open(7);
     ASSERT_TRUE(texts);
-    EXPECT_EQ(map.TextOfChapterNumber()->Text(), "");
-    EXPECT_EQ(map.TextOfChapterText()->Text(), "ENDING");
-    EXPECT_EQ(map.TextOfChapterTitle()->Text(), "Mirae's Story");
+    ScreenProbe const probe(map);
+    EXPECT_EQ(probe.Text("Header/Number"), "");
+    EXPECT_EQ(probe.Text("Header/ChapterText"), "ENDING");
+    EXPECT_EQ(probe.Text("Header/Title"), "Mirae's Story");
 
     auto* ending = dynamic_cast<UIChapterNomalSlot*>(Node(70100));
     ASSERT_NE(ending, nullptr);
     EXPECT_EQ(ending->StateEdition(), Edition::Ending);
     ASSERT_NE(dynamic_cast<UIChapterEndingObject*>(ending->AdditionalObject()), nullptr);
     EXPECT_TRUE(ending->AdditionalObject()->GetSceneObject().ActiveSelf());
-    EXPECT_EQ(ending->IconCanvasGroup()->Alpha(), 1.0f) << "a node on the route is fully opaque";
+    EXPECT_EQ(ScreenProbe(*ending).Get<engine::CanvasGroup>("Open")->Alpha(), 1.0f) << "a node on the route is fully opaque";
 
     auto& pool = Varnock::PoolManager::Instance();
     std::size_t const idle = pool.IdleCount<UIChapterEndingObject>();
@@ -320,7 +349,7 @@ TEST_F(ChapterMap, AChatWithoutTitleOrPictureIsAPlainNode)
     EXPECT_NE(dynamic_cast<UIChapterNomalSlot*>(Node(30100)), nullptr);
     EXPECT_NE(dynamic_cast<UIChapterVideoSlot*>(Node(30350)), nullptr);
     EXPECT_TRUE(Visible(30100));
-    EXPECT_EQ(Map()->TextOfChapterNumber()->Text(), "3");
+    EXPECT_EQ(Probe().Text("Header/Number"), "3");
 }
 
 struct RouteCase {
@@ -400,21 +429,21 @@ TEST_F(ChapterMap, LinesShowFromClearedNodesToShownNodesAndRunPastChoices)
 TEST_F(ChapterMap, RebuildsKeepOneStartLineAndTheViewWhereThePlayerLeftIt)
 {
     g.Explore({ 10000, 10100, 10200, 10300, 10500, 10600, 10700, 10900 });
-    UIChapterMap& map = Open(1);
+    Open(1);
     StepUntilScrolled();
     auto& pool = Varnock::PoolManager::Instance();
     std::size_t const idleLines = pool.IdleCount<UIChapterLine>();
     std::size_t const idleFinish = pool.IdleCount<UIChapterFinishObject>();
     ASSERT_NE(static_cast<UIChapterNomalSlot*>(Node(10900))->AdditionalObject(), nullptr) << "the chapter's end carries its mark";
 
-    map.ScrollRectOfEpisode()->SetHorizontalNormalizedPosition(0.9f);
+    View().SetHorizontalNormalizedPosition(0.9f);
     for (int i = 0; i < 3; ++i) {
         UIInstanceManager::Instance().Notify<UIChapterMap>(UIChapterMap::kNOTIFY::UpdateMap);
-        EXPECT_FLOAT_EQ(map.ScrollRectOfEpisode()->HorizontalNormalizedPosition(), 0.9f) << "no jump back to the start";
+        EXPECT_FLOAT_EQ(View().HorizontalNormalizedPosition(), 0.9f) << "no jump back to the start";
         StepUntilScrolled();
-        map.ScrollRectOfEpisode()->SetHorizontalNormalizedPosition(0.9f);
+        View().SetHorizontalNormalizedPosition(0.9f);
     }
-    EXPECT_EQ(map.StartSlot()->Lines().size(), 1u);
+    EXPECT_EQ(StartSlot()->Lines().size(), 1u);
     EXPECT_EQ(pool.IdleCount<UIChapterLine>(), idleLines) << "every rebuild hands its lines back";
     EXPECT_EQ(pool.IdleCount<UIChapterFinishObject>(), idleFinish) << "and its marks";
 }
@@ -426,34 +455,34 @@ TEST_F(ChapterMap, TheViewScrollsToTheNodeBeforeACurrentChoice)
     g.Data().SetEnterStory(10600, Enter::Target);
     ASSERT_EQ(g.Current(), 10600);
     ASSERT_EQ(g.Data().GetCurrentEpisodeData().PRE_INDEX, 10500);
-    UIChapterMap& map = Open(1);
+    Open(1);
     StepUntilScrolled();
     engine::Vec2 const expected = Expected(*Node(10500));
-    EXPECT_NEAR(map.ScrollRectOfEpisode()->HorizontalNormalizedPosition(), expected.x, 1e-3);
+    EXPECT_NEAR(View().HorizontalNormalizedPosition(), expected.x, 1e-3);
     EXPECT_GT(expected.x, 0.5f);
 }
 
 TEST_F(ChapterMap, ATouchStopsTheAutomaticScrollButNotARequestedOne)
 {
     g.Explore({ 10000, 10100, 10200, 10300, 10500, 10600, 10700, 10900 });
-    UIChapterMap& map = Open(1);
-    ASSERT_NE(map.ScrollSequence(), nullptr);
+    Open(1);
+    ASSERT_TRUE(Scrolling()) << "the map scrolls to the current node by itself";
     g.game.Platform().PointerDown({ 600, 1040 });
     g.game.Step();
-    EXPECT_EQ(map.ScrollSequence(), nullptr);
-    float const stopped = map.ScrollRectOfEpisode()->HorizontalNormalizedPosition();
+    EXPECT_FALSE(Scrolling()) << "a touch stops it";
+    float const stopped = View().HorizontalNormalizedPosition();
     EXPECT_LT(stopped, Expected(*Node(10900)).x);
     g.game.Platform().PointerUp({ 600, 1040 });
     g.game.Step(30);
-    EXPECT_FLOAT_EQ(map.ScrollRectOfEpisode()->HorizontalNormalizedPosition(), stopped);
+    EXPECT_FLOAT_EQ(View().HorizontalNormalizedPosition(), stopped);
 
     UIInstanceManager::Instance().SendObject<UIChapterMap>(UIChapterMap::kNOTIFY::EnterSlot, Node(10000));
     g.game.Platform().PointerDown({ 600, 1040 });
     g.game.Step();
-    EXPECT_NE(map.ScrollSequence(), nullptr);
+    EXPECT_TRUE(Scrolling()) << "a requested scroll goes on under the finger";
     g.game.Platform().PointerUp({ 600, 1040 });
     StepUntilScrolled();
-    EXPECT_NEAR(map.ScrollRectOfEpisode()->HorizontalNormalizedPosition(), Expected(*Node(10000)).x, 1e-3);
+    EXPECT_NEAR(View().HorizontalNormalizedPosition(), Expected(*Node(10000)).x, 1e-3);
 }
 
 TEST_F(ChapterMap, ANodeStartsItsEpisodeAndTheMapComesBackRedrawn)
@@ -507,19 +536,19 @@ TEST_F(ChapterMap, AStoryThatCannotStartStillBringsTheMapBack)
 TEST_F(ChapterMap, ProgressCountsNeitherChoicesNorEpilogues)
 {
     g.Explore({ 10000, 10100, 10200, 10300, 10500 });
-    UIChapterMap& map = Open(1);
-    // Four of the eight countable nodes are cleared.
-    EXPECT_FLOAT_EQ(map.ProgressFill()->GetRectTransform()->SizeDelta().x, 0.5f * map.ProgressFillSize().x);
-    EXPECT_EQ(map.ProgressBubble()->ProgressText()->Text(), "50%");
-    ASSERT_EQ(map.PointSlots().size(), 3u);
-    EXPECT_FALSE(map.PointSlots()[2]->GetSceneObject().ActiveSelf()) << "the chapter has two reward rows";
+    ScreenProbe const probe(Open(1));
+    // Four of the eight countable nodes are cleared; the full fill is 1000 wide.
+    EXPECT_FLOAT_EQ(probe.Object("Footer/Bar/Fill")->GetRectTransform()->SizeDelta().x, 500);
+    EXPECT_EQ(probe.Text("Footer/Bar/Bubble/Label"), "50%");
+    EXPECT_TRUE(probe.Object("Footer/Bar/Point2")->ActiveSelf());
+    EXPECT_FALSE(probe.Object("Footer/Bar/Point3")->ActiveSelf()) << "the chapter has two reward rows";
 }
 
 TEST_F(ChapterMap, TheBubbleShowsWhileThePointerIsOnTheBar)
 {
     g.Explore({ 10000 });
     UIChapterMap& map = Open(1);
-    UIChapterMapProgressBubble& bubble = *map.ProgressBubble();
+    UIChapterMapProgressBubble& bubble = *Probe().Get<UIChapterMapProgressBubble>("Footer/Bar/Bubble");
     auto* fade = bubble.GetSceneObject().GetComponent<engine::CanvasGroup>();
     ASSERT_NE(fade, nullptr);
     map.OnPointerProgressBar(true);
@@ -552,11 +581,14 @@ TEST_P(ChapterMapPoint, ShowsWhetherItCanBeClaimed)
     g.Explore(c.route);
     if (c.claimFirst)
         g.Data().UserGetChapterReward(1, 101);
-    UIChapterMapPointSlot& point = *Open(1).PointSlots()[0];
+    Open(1);
+    UIChapterMapPointSlot& point = Point(1);
+    ScreenProbe const shown(point);
     EXPECT_EQ(point.IsCoverShown(), c.cover);
-    EXPECT_EQ(point.IsRedDotShown(), c.redDot);
-    EXPECT_EQ(point.IsCheckShown(), c.check);
-    EXPECT_EQ(point.PercentText()->Text(), "30%");
+    EXPECT_EQ(shown.Shown("Cover"), c.cover);
+    EXPECT_EQ(shown.Shown("RedDot"), c.redDot);
+    EXPECT_EQ(shown.Shown("Check"), c.check);
+    EXPECT_EQ(shown.Text("Percent"), "30%");
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ChapterMapPoint,
@@ -568,15 +600,15 @@ INSTANTIATE_TEST_SUITE_P(Points, ChapterMapPoint,
 TEST_F(ChapterMap, AClaimGrantsEveryItemAtOnceAndALaterTouchOnlyRestoresAlbumItems)
 {
     g.Explore({ 10000, 10100, 10200, 10300, 10500, 10600, 10700, 10900 });
-    UIChapterMap& map = Open(1);
-    UIChapterMapPointSlot& second = *map.PointSlots()[1];
+    Open(1);
+    UIChapterMapPointSlot& second = Point(2);
     ASSERT_FALSE(second.IsCoverShown());
     second.OnTouch();
     EXPECT_TRUE(g.Data().IsChapterRewarded(102));
     // Votes and the album scene are both in the save before any popup is closed.
     EXPECT_TRUE(g.Data().HasItemQty(Constants::kITEM_VOTE, 2));
     EXPECT_TRUE(g.Data().HasItemQty(2101, 1));
-    EXPECT_TRUE(second.IsCheckShown());
+    EXPECT_TRUE(ScreenProbe(second).Shown("Check"));
     EXPECT_TRUE(second.IsCoverShown());
 
     g.Data().RemoveItemQty(2101, 1);
@@ -588,7 +620,8 @@ TEST_F(ChapterMap, AClaimGrantsEveryItemAtOnceAndALaterTouchOnlyRestoresAlbumIte
 TEST_F(ChapterMap, APointNotReachedSaysWhereItOpens)
 {
     g.Explore({ 10000, 10100 });
-    UIChapterMapPointSlot& first = *Open(1).PointSlots()[0];
+    Open(1);
+    UIChapterMapPointSlot& first = Point(1);
     first.OnTouch();
     EXPECT_FALSE(g.Data().IsChapterRewarded(101));
     EXPECT_FALSE(g.Data().HasItemQty(Constants::kITEM_VOTE, 1));
@@ -681,10 +714,10 @@ TEST_F(ChapterMap, AnOpenEndingBranchGrowsThenOpensItsMapAndIgnoresTouchesMeanwh
     g.game.Step(2);
     seven.OnTouch();
     ASSERT_TRUE(g.game.StepUntil([&] { return Map() != nullptr; }));
-    EXPECT_EQ(Map()->ChapterData().INDEX, 7) << "the touch on the other branch during the movement did nothing";
+    EXPECT_EQ(Probe().Text("Header/Title"), "Mirae's Story") << "the touch on the other branch during the movement did nothing";
     EXPECT_FALSE(UIChapterEndingSelectSlot::IsDirection());
     g.game.Step(40);
-    EXPECT_EQ(Map()->ChapterData().INDEX, 7);
+    EXPECT_EQ(Probe().Text("Header/Title"), "Mirae's Story");
     EXPECT_TRUE(Map()->GetSceneObject().ActiveSelf());
 }
 

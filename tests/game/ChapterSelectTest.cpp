@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
 
@@ -46,6 +47,17 @@ protected:
 
     static UIChapterSelect* Select() { return UIInstanceManager::Instance().GetObject<UIChapterSelect>(); }
     static UIChapterMap* Map() { return UIInstanceManager::Instance().GetObject<UIChapterMap>(); }
+    static testing_support::ScreenProbe Probe() { return testing_support::ScreenProbe(*Select()); }
+    // The chapter slots in the strip (the pool's idle ones are switched off), in strip order.
+    static std::vector<UIChapterSelectSlot*> ChapterSlots()
+    {
+        std::vector<UIChapterSelectSlot*> slots;
+        if (engine::SceneObject* strip = Probe().Object("ScrollView/Viewport/Content/Slots"))
+            for (auto const& child : strip->Children())
+                if (auto* slot = child->GetComponent<UIChapterSelectSlot>(); slot && child->ActiveSelf())
+                    slots.push_back(slot);
+        return slots;
+    }
 
     UIChapterSelect& Open()
     {
@@ -69,18 +81,19 @@ TEST_F(ChapterSelect, ShowsEveryChapterWithALockWhereTheStoryHasNotOpenedIt)
     g.Data().SetChapterPossibleEnter(2);
     UIChapterSelect& select = Open();
     auto const rows = TableManager::Instance().GetChapterSeqDataList(ChapterSeqData::kTYPE::CHAPTER);
-    ASSERT_EQ(select.ChapterSlots().size(), rows.size());
+    auto const slots = ChapterSlots();
+    ASSERT_EQ(slots.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        UIChapterSelectSlot* slot = select.ChapterSlots()[i].Get();
-        ASSERT_NE(slot, nullptr);
+        UIChapterSelectSlot* slot = slots[i];
+        testing_support::ScreenProbe const shown(*slot);
         EXPECT_EQ(slot->Chapter(), rows[i].INDEX) << "table order";
-        EXPECT_EQ(slot->TextOfChapterNumber()->Text(), std::to_string(rows[i].INDEX));
+        EXPECT_EQ(shown.Text("Number"), std::to_string(rows[i].INDEX));
         bool const open = g.Data().IsPossibleChapter(rows[i].INDEX);
         EXPECT_EQ(slot->IsPossibleEnter(), open) << rows[i].INDEX;
-        EXPECT_EQ(slot->ObjectOfLock()->ActiveSelf(), !open) << rows[i].INDEX;
+        EXPECT_EQ(shown.Shown("Lock"), !open) << rows[i].INDEX;
     }
     EXPECT_TRUE(select.GetChapterSlot(2)->IsPossibleEnter());
-    EXPECT_FALSE(select.ObjectOfEndingSelect()->ActiveSelf()) << "no ending is open";
+    EXPECT_FALSE(Probe().Shown("ScrollView/Viewport/Content/EndingSelect")) << "no ending is open";
     EXPECT_TRUE(select.EndingSlots().empty());
 }
 
@@ -112,7 +125,7 @@ TEST_P(ChapterSelectEntry, OpensTheMapOnlyOverAReadyOpenChapter)
     EXPECT_EQ(select.GetSceneObject().ActiveSelf(), !c.mapOpens) << "the strip hides under the map and stays otherwise";
     if (!c.mapOpens)
         return;
-    EXPECT_EQ(Map()->ChapterData().INDEX, 2);
+    EXPECT_EQ(testing_support::ScreenProbe(*Map()).Text("Header/Number"), "2");
     EXPECT_TRUE(Map()->GetSceneObject().ActiveSelf());
 
     g.game.PressBack();
@@ -137,7 +150,7 @@ TEST_F(ChapterSelect, AnOpenEndingBuildsEveryBranchOnceWithItsLine)
     g.Data().SetChapterPossibleEnter(endings[0].INDEX);
     select.Show();
 
-    EXPECT_TRUE(select.ObjectOfEndingSelect()->ActiveSelf());
+    EXPECT_TRUE(Probe().Shown("ScrollView/Viewport/Content/EndingSelect"));
     ASSERT_EQ(select.EndingSlots().size(), endings.size()) << "the locked branches are made too";
     EXPECT_TRUE(select.EndingSlots()[0]->IsPossibleEnter());
     EXPECT_FALSE(select.EndingSlots()[1]->IsPossibleEnter());
@@ -158,7 +171,7 @@ TEST_F(ChapterSelect, AnOpenEndingBuildsEveryBranchOnceWithItsLine)
     auto& pool = Varnock::PoolManager::Instance();
     std::size_t const idleLines = pool.IdleCount<UIChapterLine>();
     std::size_t const idleSlots = pool.IdleCount<UIChapterSelectSlot>();
-    std::size_t const chapters = select.ChapterSlots().size();
+    std::size_t const chapters = ChapterSlots().size();
     select.OnEscapeEvent();
     g.game.Step(2);
     EXPECT_EQ(Select(), nullptr);
@@ -189,7 +202,7 @@ TEST_F(ChapterSelect, TheEndingBranchesStandBehindTheLastChapterAndWithinTheScre
         g.game.Step(2);
         ASSERT_FALSE(select.EndingSlots().empty());
         float lastChapter = 0;
-        for (auto const& slot : select.ChapterSlots())
+        for (auto* slot : ChapterSlots())
             lastChapter = std::max(lastChapter, box(slot->CacheRectTransform()).right);
         for (auto const& slot : select.EndingSlots()) {
             Box const b = box(slot->CacheRectTransform());

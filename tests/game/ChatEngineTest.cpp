@@ -1,4 +1,5 @@
 #include "tests/game/TableTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/TestRuntime.h"
 
 #include "game/manager/ChatManager.h"
@@ -117,6 +118,15 @@ protected:
     static ChatManager& Engine() { return ChatManager::Instance(); }
     static UIStoryChat& Screen() { return *StoryManager::Instance().GetStoryObject<UIStoryChat>(); }
 
+    // The chat's marks, by the names its template gives them: switched on or off.
+    static bool On(std::string_view path)
+    {
+        engine::SceneObject const* object = testing_support::ScreenProbe(Screen()).Object(path);
+        return object && object->ActiveSelf();
+    }
+    static bool IsBackShown() { return On("Phone/MessageTopbar/Back"); }
+    static bool IsContinueShown() { return On("Phone/Continue"); }
+
     void Open(int character)
     {
         Engine().PlayChat();
@@ -211,7 +221,7 @@ TEST_F(ChatEngine, TheRevealStartsAfterWhatWasShownBeforeAndFollowsTheChosenBran
         EXPECT_EQ(Engine().SelectNumber(), 0) << "the common line ends the branch";
         EXPECT_TRUE(Engine().IsClearChatMessage(2));
         EXPECT_EQ(Engine().FinishChatMap().at(2).second, c.shown);
-        EXPECT_TRUE(Screen().IsBackShown());
+        EXPECT_TRUE(IsBackShown());
     }
 }
 
@@ -225,7 +235,7 @@ TEST_F(ChatEngine, RepliesLeadingToOtherNodes)
     EXPECT_EQ(StoryDataManager::Instance().CurrentData()->INDEX, 10500) << "the jump runs once the conversation is revealed";
     EXPECT_TRUE(DataManager::Instance().GetStoryEpisodeData(kEPISODE).NEXT_INDEX == std::vector<int> { 10500 });
     EXPECT_EQ(DataManager::Instance().GetChatData(4, kEPISODE).CHAT_LIST, (std::vector<int> { 401, 405, 408 }));
-    EXPECT_FALSE(Screen().IsBackShown());
+    EXPECT_FALSE(IsBackShown());
 }
 
 TEST_F(ChatEngine, AReplyLeadingToAChatWithoutClipClearsTheWayThroughAndKeepsTheChatOpen)
@@ -248,7 +258,7 @@ TEST_F(ChatEngine, AReplyWhoseNodesCannotBeEnteredStillCounts)
     ReadToEnd();
     EXPECT_EQ(ShownLines(), (std::vector<int> { 401, 404, 407, 408 })) << "the conversation goes on with the reply's branch";
     EXPECT_EQ(StoryDataManager::Instance().CurrentData()->INDEX, kEPISODE);
-    EXPECT_TRUE(Screen().IsBackShown());
+    EXPECT_TRUE(IsBackShown());
 }
 
 TEST_F(ChatEngine, ASecondTouchOnAReplyIsIgnored)
@@ -319,7 +329,7 @@ TEST_F(ChatEngine, TheSpeedBadgeCycles)
 {
     std::vector<std::string> badges;
     for (int i = 0; i < 4; ++i) {
-        badges.push_back(Screen().IsSpeedBadgeShown() ? Screen().SpeedBadgeText() : "hidden");
+        badges.push_back(On("Phone/MessageTopbar/Speed/SpeedOn") ? testing_support::ScreenProbe(Screen()).Text("Phone/MessageTopbar/Speed/SpeedOn/Rate") : "hidden");
         Screen().OnTouchSpeed();
     }
     EXPECT_EQ(badges, (std::vector<std::string> { "hidden", "x2", "x3", "hidden" }));
@@ -354,7 +364,7 @@ TEST_F(ChatEngine, TheExceptionalConversationEndsItsEpisodeOnceRevealed)
     Open(ChatManager::kCHARACTER_EXCEPTION);
     ReadToEnd();
     EXPECT_EQ(DataManager::Instance().GetChatData(4, ChatManager::kINDEX_EXCEPTION).CHAT_LIST, (std::vector<int> { 4611 }));
-    EXPECT_FALSE(Screen().IsBackShown());
+    EXPECT_FALSE(IsBackShown());
     EXPECT_FALSE(Screen().GetSceneObject().ActiveSelf());
     EXPECT_EQ(exits, 1) << "the plain finish leaves the story from a node that leads nowhere";
 }

@@ -1,3 +1,4 @@
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
@@ -100,7 +101,6 @@ TEST_F(RewardPopup, ScenesWonDuringAStoryAreShownOneAfterTheOtherWhenItIsLeft)
     EXPECT_EQ(Popup()->m_PopupTitle->Text(), Text(5503));
     EXPECT_NE(Popup()->m_CutscenePopup.Image->GetSprite(), nullptr) << "the scene's album picture";
     EXPECT_NE(Popup()->m_PopupImages[0]->GetSprite(), nullptr) << "the frame";
-    EXPECT_EQ(Popup()->RewardQueue(), (std::deque<std::int32_t> { 2101 }));
     EXPECT_EQ(Sounded("POPUP"), 1);
     Settle();
 
@@ -124,14 +124,14 @@ TEST_F(RewardPopup, AlbumItemsWonOutsideAStoryOpenThePopupOrJoinItsQueueAndCodes
     EXPECT_EQ(Popup(), first) << "one popup at a time";
     Popup()->AddRewardQueue(9999);
     Popup()->AddRewardQueue(2104);
-    EXPECT_EQ(Popup()->RewardQueue(), (std::deque<std::int32_t> { 2101, 9999, 2104 }));
     Settle();
     Popup()->OnTouchConfirm();
     EXPECT_EQ(SceneName(), Text(402101));
     Popup()->OnTouchConfirm();
     EXPECT_EQ(SceneName(), Text(402104)) << "the code without an album scene is skipped";
-    EXPECT_TRUE(Popup()->RewardQueue().empty());
     EXPECT_FALSE(Popup()->IsClosing());
+    Popup()->OnTouchConfirm();
+    EXPECT_TRUE(Popup()->IsClosing()) << "nothing else was queued";
 }
 
 TEST_F(RewardPopup, NoCloseWhileItOpensThenTheBackKeyClosesItAndDropsWhatIsQueued)
@@ -139,7 +139,6 @@ TEST_F(RewardPopup, NoCloseWhileItOpensThenTheBackKeyClosesItAndDropsWhatIsQueue
     UIRewardPopup::ShowReward(2100);
     UIRewardPopup::ShowReward(2101);
     game.Step();
-    ASSERT_TRUE(Popup()->IsPlayingSequence());
     game.PressBack();
     game.Step();
     Popup()->OnTouchConfirm();
@@ -202,7 +201,7 @@ TEST_F(VoteToastTest, GainsWhileItPlaysFollowOneAfterTheOtherThenItGoes)
     EXPECT_EQ(toast->m_NumberText->Text(), "+3");
     DataManager::Instance().AddItemQty(Constants::kITEM_VOTE, 2);
     EXPECT_EQ(VoteToast(), toast);
-    EXPECT_EQ(toast->RewardQueue(), (std::deque<std::int32_t> { 2 }));
+    EXPECT_EQ(toast->m_NumberText->Text(), "+3") << "the second amount waits for the first";
 
     bool sparked = false;
     ASSERT_TRUE(game.StepUntil([&] {
@@ -211,7 +210,6 @@ TEST_F(VoteToastTest, GainsWhileItPlaysFollowOneAfterTheOtherThenItGoes)
     }));
     EXPECT_TRUE(sparked) << "the banner's growth ends in sparks";
     EXPECT_EQ(Sounded("LOVELETTER"), 1) << "and a chime, once per amount so far";
-    EXPECT_TRUE(toast->RewardQueue().empty());
     ASSERT_TRUE(game.StepUntil([] { return !Screens().IsCreated<UIAchievementReward>(); })) << "gone after the last amount";
     EXPECT_EQ(Sounded("LOVELETTER"), 2);
 
@@ -240,14 +238,14 @@ TEST_F(Spinner, ItsImageAppearsOnlyWhenAShowLastsHalfASecond)
         bool seen = false;
         for (int frame = 0; frame < c.shownFrames; ++frame) {
             game.Step();
-            seen = seen || spinner->IsImageShown();
+            seen = seen || testing_support::ScreenProbe(*spinner).Shown("Spinner");
         }
         EXPECT_EQ(seen, c.imageShown) << c.name;
         UINetworkProgress::SetLoading(false);
         EXPECT_FALSE(spinner->GetSceneObject().ActiveSelf()) << c.name;
-        EXPECT_FALSE(spinner->IsImageShown()) << c.name;
+        EXPECT_FALSE(testing_support::ScreenProbe(*spinner).Object("Spinner")->ActiveSelf()) << c.name;
         game.Step(60);
-        EXPECT_FALSE(spinner->IsImageShown()) << c.name << ": the hide called off the wait";
+        EXPECT_FALSE(testing_support::ScreenProbe(*spinner).Object("Spinner")->ActiveSelf()) << c.name << ": the hide called off the wait";
     }
 }
 

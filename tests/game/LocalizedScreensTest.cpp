@@ -1,5 +1,6 @@
 #include "tests/game/PlayerSettings.h"
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
@@ -208,7 +209,7 @@ TEST_P(LocalizedStory, ChatRowsAndRepliesFitTheirTexts)
     SaveShot(g.game, "chat-list-" + GetParam() + ".png");
 
     chat.ProfileSlots().front()->OnTouch();
-    ASSERT_TRUE(stepFor([&] { return chat.IsTalkBoxMarked() || chat.IsBackShown(); }));
+    ASSERT_TRUE(stepFor([&] { return chat.IsTalkBoxMarked() || testing_support::ScreenProbe(chat).Object("Phone/MessageTopbar/Back")->ActiveSelf(); }));
     if (chat.IsTalkBoxMarked()) {
         chat.OnTouchTalkBox();
         g.game.Step(40);

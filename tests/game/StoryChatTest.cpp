@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 
 #include "game/manager/ChatManager.h"
@@ -25,6 +26,15 @@ protected:
     StoryGame g;
 
     static UIStoryChat& Screen() { return *StoryManager::Instance().GetStoryObject<UIStoryChat>(); }
+
+    // The chat's marks, by the names its template gives them: switched on or off.
+    static bool On(std::string_view path)
+    {
+        engine::SceneObject const* object = testing_support::ScreenProbe(Screen()).Object(path);
+        return object && object->ActiveSelf();
+    }
+    static bool IsBackShown() { return On("Phone/MessageTopbar/Back"); }
+    static bool IsContinueShown() { return On("Phone/Continue"); }
     static ChatManager& Engine() { return ChatManager::Instance(); }
     static bool Shown() { return Screen().GetSceneObject().ActiveSelf(); }
 
@@ -61,7 +71,7 @@ protected:
         row->OnTouch();
         ASSERT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatMessage);
         while (true) {
-            ASSERT_TRUE(StepFor([] { return Screen().IsTalkBoxMarked() || Screen().IsBackShown() || !Shown(); }))
+            ASSERT_TRUE(StepFor([] { return Screen().IsTalkBoxMarked() || IsBackShown() || !Shown(); }))
                 << "the conversation goes on";
             if (!Screen().IsTalkBoxMarked())
                 return;
@@ -93,17 +103,17 @@ TEST_F(StoryChat, BothConversationsReadThenContinueIntoTheFollowUpClipAndTheNext
     g.Explore({ 10000, 10100, 10200 });
     OpenChat(10300);
     EXPECT_EQ(Screen().ProfileSlots().size(), 2u);
-    EXPECT_FALSE(Screen().IsContinueShown());
+    EXPECT_FALSE(IsContinueShown());
     for (int character : { 2, 99 }) {
         ASSERT_NE(Row(character), nullptr);
         EXPECT_TRUE(Row(character)->IsRedDotShown());
     }
 
     Read(2, 0);
-    EXPECT_TRUE(Screen().IsBackShown());
+    EXPECT_TRUE(IsBackShown());
     EXPECT_TRUE(Engine().IsClearChatMessage(2));
     BackToList();
-    EXPECT_FALSE(Screen().IsContinueShown()) << "one conversation is still unread";
+    EXPECT_FALSE(IsContinueShown()) << "one conversation is still unread";
     EXPECT_FALSE(Row(2)->IsRedDotShown());
     EXPECT_FLOAT_EQ(Row(2)->Opacity(), UIStoryChatProfileSlot::kDEACTIVE);
     // The row previews its last line, cut with an ellipsis where the row is too narrow for it.
@@ -118,7 +128,7 @@ TEST_F(StoryChat, BothConversationsReadThenContinueIntoTheFollowUpClipAndTheNext
 
     Read(99, 1);
     BackToList();
-    ASSERT_TRUE(Screen().IsContinueShown());
+    ASSERT_TRUE(IsContinueShown());
     Screen().OnTouchContinue();
     EXPECT_FALSE(Shown()) << "the chat is reset when the episode finishes";
     EXPECT_EQ(g.Logged("SaveChatData").size(), 1u);
@@ -143,9 +153,9 @@ TEST_F(StoryChat, AChatWithoutAClipOpensOverThePictureBeforeIt)
     Read(6, 1);
     BackToList();
     Read(99, 0);
-    EXPECT_TRUE(Screen().IsBackShown()) << "a conversation without a question reads to its end";
+    EXPECT_TRUE(IsBackShown()) << "a conversation without a question reads to its end";
     BackToList();
-    ASSERT_TRUE(Screen().IsContinueShown());
+    ASSERT_TRUE(IsContinueShown());
     Screen().OnTouchContinue();
     EXPECT_EQ(g.Data().GetChatData(6, 30100).CHAT_LIST, (std::vector<int> { 6001, 6002, 6005, 6006, 6007 }));
     EXPECT_EQ(g.Current(), 30200);
@@ -157,7 +167,7 @@ TEST_F(StoryChat, AReplyThatLeadsToAClipEndsTheChatOnceTheConversationIsRevealed
     OpenChat(20400);
     Read(5, 0);
     EXPECT_FALSE(Shown()) << "the chat hides for the clip the reply leads to";
-    EXPECT_FALSE(Screen().IsBackShown());
+    EXPECT_FALSE(IsBackShown());
     EXPECT_EQ(g.Current(), 20600);
     EXPECT_EQ(g.Route(), (std::vector<int> { 20400, 20500, 20600 }));
     EXPECT_EQ(g.Record(20400).NEXT_INDEX, (std::vector<int> { 20500 }));
@@ -206,7 +216,7 @@ TEST_F(StoryChat, TheBackKeyLeavesOnlyAFullyRevealedConversation)
     ASSERT_TRUE(StepFor([] { return Screen().IsTalkBoxMarked(); }));
     Screen().OnTouchTalkBox();
     Screen().SelectSlots()[0]->OnTouch();
-    ASSERT_TRUE(StepFor([] { return Screen().IsBackShown(); }));
+    ASSERT_TRUE(StepFor([] { return IsBackShown(); }));
     g.game.PressBack();
     g.game.Step();
     EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatList);
@@ -219,7 +229,7 @@ TEST_F(StoryChat, TheBackKeyLeavesOnlyAFullyRevealedConversation)
     for (auto const& slot : Engine().MessageSlots())
         shown += slot->GetSceneObject().ActiveSelf() ? 1 : 0;
     EXPECT_EQ(shown, 6) << "the header line and the five lines read";
-    ASSERT_TRUE(StepFor([] { return Screen().IsBackShown(); }, 120));
+    ASSERT_TRUE(StepFor([] { return IsBackShown(); }, 120));
 }
 
 TEST_F(StoryChat, ScreenshotOfAConversation)

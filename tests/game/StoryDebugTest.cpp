@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 
 #include "game/constants/DeveloperMode.h"
@@ -65,9 +66,10 @@ protected:
 
     static UIStoryDebug* Panel() { return StoryGame::Director().GetStoryObject<UIStoryDebug>(); }
     static bool Visible() { return Panel()->GetSceneObject().ActiveSelf(); }
-    static std::string Info() { return Panel()->TextOfStoryInfo()->Text(); }
-    static std::string Favor() { return Panel()->TextOfFavor()->Text(); }
-    static std::string Time() { return Panel()->TextOfTime()->Text(); }
+    static testing_support::ScreenProbe Probe() { return testing_support::ScreenProbe(*Panel()); }
+    static std::string Info() { return Probe().Text("Panel/Info"); }
+    static std::string Favor() { return Probe().Text("Panel/Favor"); }
+    static std::string Time() { return Probe().Text("Panel/Time"); }
     static void SetSwitch(bool on)
     {
         if (on)
@@ -84,9 +86,11 @@ protected:
     static std::vector<std::string> ShownSelects()
     {
         std::vector<std::string> lines;
-        for (auto const& line : Panel()->ListOfSelectText())
-            if (line->GetSceneObject().ActiveSelf())
-                lines.push_back(line->Text());
+        for (int i = 0; i < 6; ++i) {
+            std::string const path = "Panel/Selects/Select" + std::to_string(i);
+            if (Probe().Object(path)->ActiveSelf())
+                lines.push_back(Probe().Text(path));
+        }
         return lines;
     }
     // Makes a node the running one and lets a clip preparation refresh the panel.

@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
 
@@ -397,8 +398,11 @@ TEST(StoryEnding, TheCreditsShowTheRoutesThumbnailsBetweenTheCreditPictures)
         UIEndingCredits& credits = *EndingGame::Credits();
         std::vector<std::string> slides;
         e.Wait(0.5f);
+        testing_support::ScreenProbe const probe(credits);
         for (std::size_t n = 0; n < c.slides.size(); ++n) {
-            slides.push_back(SpriteName(credits.FrontImage()));
+            // The picture moved in last is drawn over the other.
+            engine::SceneObject const* front = probe.Object("Slides")->Children().back().get();
+            slides.push_back(testing_support::ScreenProbe(*front).Sprite(""));
             e.Wait(3);
         }
         EXPECT_EQ(slides, c.slides);

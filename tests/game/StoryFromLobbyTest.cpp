@@ -1,4 +1,5 @@
 #include "tests/game/PlayerSettings.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/TestRuntime.h"
 
 #include "framework/preference/PreferenceManager.h"
@@ -66,7 +67,7 @@ TEST_F(StoryFromLobby, ThePauseMenusMapButtonOpensTheChaptersMapWhichLeadsBackTo
 
     ASSERT_NE(Map(), nullptr) << "the button is the way to the chapter map";
     EXPECT_TRUE(Map()->GetSceneObject().ActiveSelf());
-    EXPECT_EQ(Map()->ChapterData().INDEX, 1);
+    EXPECT_EQ(testing_support::ScreenProbe(*Map()).Text("Header/Number"), "1") << "the story's chapter";
     ASSERT_NE(Select(), nullptr);
     EXPECT_FALSE(Select()->GetSceneObject().ActiveSelf()) << "the strip waits under the map";
     ASSERT_NE(Lobby(), nullptr);

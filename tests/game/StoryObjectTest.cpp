@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 
 #include "game/ui/story/UIStoryObject.h"
@@ -143,8 +144,8 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     EXPECT_EQ(SpotsShown(), (std::vector<int> { 1, 2, 201, 202 }));
     EXPECT_TRUE(IsShown(search.PlaceLabels()));
     ASSERT_TRUE(IsShown(search.RequiredNoti()));
-    EXPECT_EQ(search.RequiredCountText()->Text(), "0");
-    EXPECT_EQ(search.MaximumCountText()->Text(), "1");
+    EXPECT_EQ(testing_support::ScreenProbe(search).Text("RequiredNoti/Found"), "0");
+    EXPECT_EQ(testing_support::ScreenProbe(search).Text("RequiredNoti/Maximum"), "1");
     EXPECT_FALSE(IsShown(search.ContinueButton()));
     EXPECT_EQ(Spot(201)->RectPos(), (engine::Vec2 { 520, 40 }));
     EXPECT_EQ(Spot(201)->RectDotPos(), (engine::Vec2 { 40, 60 }));
@@ -153,7 +154,7 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     TapSpot(1);
     PlayReaction();
     EXPECT_TRUE(g.Story().IsSearchObject(1));
-    EXPECT_EQ(search.RequiredCountText()->Text(), "1");
+    EXPECT_EQ(testing_support::ScreenProbe(search).Text("RequiredNoti/Found"), "1");
     EXPECT_FALSE(IsShown(search.ContinueButton())) << "the close-up and the balcony still hide required spots";
     EXPECT_FALSE(IsShown(Spot(1)->DotEffect())) << "a found spot stops glowing";
     EXPECT_TRUE(IsShown(Spot(2)->DotEffect()));
@@ -270,7 +271,7 @@ TEST(StoryObjectRules, TheContinueButtonAndCounterFollowTheRequiredFinds)
             ASSERT_EQ(SceneShown(), c.scene);
             EXPECT_EQ(IsShown(search.ContinueButton()), c.continueShown);
             std::string const counter = IsShown(search.RequiredNoti())
-                ? search.RequiredCountText()->Text() + "/" + search.MaximumCountText()->Text()
+                ? testing_support::ScreenProbe(search).Text("RequiredNoti/Found") + "/" + testing_support::ScreenProbe(search).Text("RequiredNoti/Maximum")
                 : std::string();
             EXPECT_EQ(counter, c.counter);
         }

@@ -36,12 +36,6 @@ public:
     void OnEscapeEvent() override;
     void Notify(engine::EnumValue notice) override;
 
-    engine::Label* TextOfCurrentCount() const { return m_TextOfCurrentCount.Get(); }
-    engine::Label* TextOfMaxCount() const { return m_TextOfMaxCount.Get(); }
-    engine::Image* ImageOfProgress() const { return m_ImageOfProgress.Get(); }
-    std::vector<engine::Ref<UIRewardSlot>> const& ListOfRewardSlot() const { return m_ListOfRewardSlot; }
-    bool IsBuildingRows() const { return m_Coroutine.IsRunning(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -25,15 +25,6 @@ public:
     // The clear time (epoch milliseconds, UTC) as the player's local date, "yyyy/MM/dd".
     static std::string ClearDateText(std::int64_t milliseconds);
 
-    engine::Image* ImageOfIcon() const { return m_ImageOfIcon.Get(); }
-    engine::Image* ImageOfRewardIcon() const { return m_ImageOfRewardIcon.Get(); }
-    engine::Label* TextOfName() const { return m_TextOfName.Get(); }
-    engine::Label* TextOfDesc() const { return m_TextOfDesc.Get(); }
-    engine::Label* TextOfClearDate() const { return m_TextOfClearDate.Get(); }
-    engine::Label* TextOfRewardQty() const { return m_TextOfRewardQty.Get(); }
-    std::vector<engine::Ref<engine::SceneObject>> const& ArrayOfClearObject() const { return m_ArrayOfClearObject; }
-    engine::SceneObject* RootOfUnClear() const { return m_RootOfUnClear.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

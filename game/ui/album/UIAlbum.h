@@ -41,14 +41,6 @@ public:
     void OnValueChangedInTab(int charIndex);
     void UpdateUI();
 
-    int CharIndex() const { return m_CharIndex; }
-    std::vector<engine::Ref<UIAlbumTabSlot>> const& ListOfTab() const { return m_ListOfTab; }
-    UIAlbumProfile* AlbumProfile() const { return m_AlbumProfile.Get(); }
-    AlbumContent const& ContentOfCharacter() const { return m_ContentOfCharacter; }
-    AlbumContent const& ContentOfPlayer() const { return m_ContentOfPlayer; }
-    std::vector<engine::Ref<UIAlbumCutSceneSlot>> const& ListOfCutSceneSlot() const { return m_ListOfCutSceneSlot; }
-    engine::SequencePtr const& RectPositionSeq() const { return m_RectPositionSeq; }
-
     // The vertical normalised position that brings a slot at |slotY| below the content's top to the middle
     // of the view; 1 (the top) when the content does not scroll.
     static float ScrollTarget(float slotY, float viewHeight, float contentHeight);

@@ -31,12 +31,6 @@ public:
 
     AlbumData const& GetAlbumData() const { return m_AlbumData; }
     bool IsOpen() const { return m_IsOpen; }
-    engine::Image* GetImage() const { return m_Image.Get(); }
-    engine::Label* TextOfTitle() const { return m_TextOfTitle.Get(); }
-    engine::SceneObject* ObjectOfLock() const { return m_ObjectOfLock.Get(); }
-    engine::Label* TextOfLock() const { return m_TextOfLock.Get(); }
-    engine::SceneObject* ObjectOfRedDot() const { return m_ObjectOfRedDot.Get(); }
-    std::vector<engine::Ref<engine::Transform>> const& ArrayOfRoationBG() const { return m_ArrayOfRoationBG; }
 
     // The unlock hint: the row's hint text with the name of its first tagged character (none: empty).
     static std::string UnlockText(AlbumData const& albumData);

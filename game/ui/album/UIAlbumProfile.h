@@ -26,10 +26,6 @@ public:
     void DisposeObject() override { }
 
     ProfileData const& Data() const { return m_Data; }
-    engine::Image* ImageOfProfile() const { return m_ImageOfProfile.Get(); }
-    engine::Label* TextOfProfileParagraph() const { return m_TextOfProfileParagraph.Get(); }
-    engine::Label* TextOfName() const { return m_TextOfName.Get(); }
-    std::vector<engine::Ref<UIAlbumProfileInfo>> const& ListOfInfo() const { return m_ListOfInfo; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -12,9 +12,6 @@ class UIAlbumProfileInfo : public engine::Component {
 public:
     void UpdateUI(std::string const& key, std::string const& value);
 
-    engine::Label* TextOfKey() const { return m_TextOfKey.Get(); }
-    engine::Label* TextOfValue() const { return m_TextOfValue.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -26,9 +26,6 @@ public:
     }
 
     int Index() const { return m_Index; }
-    engine::Toggle* GetToggle() const { return m_Toggle.Get(); }
-    engine::Image* GetImage() const { return m_Image.Get(); }
-    engine::SceneObject* ObjectOfRedDot() const { return m_ObjectOfRedDot.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

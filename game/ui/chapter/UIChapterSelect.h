@@ -49,12 +49,9 @@ public:
     // The horizontal normalised position that shows the slot; clamped.
     float CalculateHorizontalNormalizedPosition(engine::RectTransform const& slot) const;
 
-    std::vector<engine::Ref<UIChapterSelectSlot>> const& ChapterSlots() const { return m_ListOfChapterSelectSlot; }
     std::vector<engine::Ref<UIChapterEndingSelectSlot>> const& EndingSlots() const { return m_ListOfChapterEndingSelectSlot; }
     UIChapterSelectSlot* GetChapterSlot(int chapterIndex) const;
     engine::ScrollRect* ScrollRect() const { return m_ScrollRect.Get(); }
-    engine::SceneObject* ObjectOfEndingSelect() const { return m_ObjectOfEndingSelect.Get(); }
-    engine::Image* ImageOfBG() const { return m_ImageOfBG.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

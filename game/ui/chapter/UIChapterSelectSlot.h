@@ -27,8 +27,6 @@ public:
     int Chapter() const { return m_ChapterSeqData.INDEX; }
     ChapterSeqData const& Data() const { return m_ChapterSeqData; }
     bool IsPossibleEnter() const { return m_IsPossibleEnter; }
-    engine::Label* TextOfChapterNumber() const { return m_TextOfChapterNumber.Get(); }
-    engine::SceneObject* ObjectOfLock() const { return m_ObjectOfLock.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -47,7 +47,6 @@ public:
     void UpdateUI(int count);
     void AddRewardQueue(int rewardSum) { m_RewardQueue.push_back(rewardSum); }
 
-    std::deque<std::int32_t> const& RewardQueue() const { return m_RewardQueue; }
     bool IsPlaying() const { return m_Sequence != nullptr; }
 
     void OnDestroy() override;

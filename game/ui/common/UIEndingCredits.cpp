@@ -65,7 +65,6 @@ void UIEndingCredits::DoFadeBG(engine::Image* image1, engine::Image* image2)
         incoming->SetAlpha(0);
         incoming->GetTransform().SetAsLastSibling();
         outgoing->SetAlpha(1);
-        m_FrontImage = incoming;
     });
     auto fadeIn = engine::DOFade(*image1, 1, kDURATION);
     fadeIn->SetEase(engine::Ease::Linear);

@@ -30,12 +30,7 @@ public:
     void OnEscapeEvent() override;
     void DisposeObject() override;
 
-    // The pictures shown so far.
-    int ShownCount() const { return kNUM; }
-    std::vector<engine::Ref<engine::Image>> const& BGImages() const { return m_ArrayOfBGImage; }
     engine::Image* Logo() const { return m_ImageOfLogo.Get(); }
-    // The image the slideshow moved in last.
-    engine::Image* FrontImage() const { return m_FrontImage.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
@@ -63,5 +58,4 @@ private:
     std::vector<std::shared_ptr<engine::Sprite const>> m_ArrayOfTexture;
     int kNUM { 0 };
     engine::SequencePtr m_SequenceOfFade;
-    engine::Ref<engine::Image> m_FrontImage;
 };

@@ -25,8 +25,6 @@ public:
     // Stays for the run; the screen list lets it go with every other screen.
     void DisposeObject() override { }
 
-    bool IsImageShown() const { return m_Object && m_Object->ActiveSelf(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

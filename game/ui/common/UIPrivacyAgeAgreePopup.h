@@ -28,8 +28,6 @@ public:
     void OnTouchPrivacyPolicy() { OpenPrivacyPage(); }
     void OnTouchAgree();
 
-    bool IsPlayingSequence() const { return m_SequenceOfEscape != nullptr; }
-
     void OnDestroy() override;
 
     template<typename T>

@@ -72,9 +72,6 @@ public:
     // A caller that goes on once the popup has closed; callers set before it run first.
     void AddDisposeCallback(std::function<void()> callback);
 
-    std::deque<std::int32_t> const& RewardQueue() const { return m_RewardQueue; }
-    // True while the opening or the closing plays.
-    bool IsPlayingSequence() const { return m_SequenceOfEscape != nullptr; }
     bool IsClosing() const { return m_IsClosing; }
 
     void OnDestroy() override;

@@ -14,10 +14,6 @@ public:
     void UpdateLine(engine::Vec2 startPos, engine::Vec2 endPos, bool isLeftAligned) override;
     void UpdateActive(bool isActive) override;
 
-    engine::RectTransform* LeftLine() const { return m_RectTransOfLeftLine.Get(); }
-    engine::RectTransform* CenterLine() const { return m_RectTransOfCenterLine.Get(); }
-    engine::RectTransform* RightLine() const { return m_RectTransOfRightLine.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -39,7 +39,6 @@ public:
     IChapterLineStrategy* GetStrategy(kTYPE type) const;
 
     kTYPE Type() const { return m_Type; }
-    engine::Canvas* LineCanvas() const { return m_Canvas.Get(); }
 
     void DisposeObject() override;
 

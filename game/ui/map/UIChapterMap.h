@@ -70,23 +70,8 @@ public:
     // keeps current.
     engine::Vec2 GetNormalizedPosition(engine::Vec2 anchoredPosition, engine::Vec2 current) const;
 
-    ChapterSeqData const& ChapterData() const { return m_ChapterSeqData; }
     std::vector<engine::Ref<UIChapterBaseSlot>> const& Slots() const { return m_ListOfChapterBaseSlot; }
-    UIChapterStartSlot* StartSlot() const { return m_StartSlot.Get(); }
-    engine::ScrollRect* ScrollRectOfEpisode() const { return m_ScrollRectOfEpisode.Get(); }
     engine::RectTransform* Content() const { return m_RectTransformOfContent.Get(); }
-    engine::Image* ProgressFill() const { return m_ImageOfProgressFill.Get(); }
-    engine::Vec2 ProgressFillSize() const { return m_ProgressFillSize; }
-    std::vector<engine::Ref<UIChapterMapPointSlot>> const& PointSlots() const { return m_ProgressPointSlots; }
-    UIChapterMapProgressBubble* ProgressBubble() const { return m_ProgressBubble.Get(); }
-    engine::Label* TextOfChapterNumber() const { return m_TextOfChapterNumber.Get(); }
-    engine::Label* TextOfChapterText() const { return m_TextOfChapterText.Get(); }
-    engine::Label* TextOfChapterTitle() const { return m_TextOfChatperTitle.Get(); }
-    engine::Label* TextOfClearEpilogue() const { return m_TextOfClearEpilouge.Get(); }
-    engine::Label* TextOfExistEpilogue() const { return m_TextOfExistEpilouge.Get(); }
-    // The automatic scroll while it runs, else null.
-    engine::SequencePtr const& ScrollSequence() const { return m_RectPositionSeq; }
-    float ScrollRectDuration() const { return m_ScrollRectDuration; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

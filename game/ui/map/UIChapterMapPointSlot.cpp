@@ -75,16 +75,6 @@ bool UIChapterMapPointSlot::IsCoverShown() const
     return IsActive(m_DisabledCover);
 }
 
-bool UIChapterMapPointSlot::IsRedDotShown() const
-{
-    return IsActive(m_RedDot);
-}
-
-bool UIChapterMapPointSlot::IsCheckShown() const
-{
-    return IsActive(m_RootOfCheck);
-}
-
 void UIChapterMapPointSlot::OnTouch()
 {
     DataManager& save = DataManager::Instance();

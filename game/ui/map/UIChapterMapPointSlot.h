@@ -41,12 +41,7 @@ public:
     void DisposeObject() override { }
 
     ChapterRewardData const& Data() const { return m_Data; }
-    float ProgressRatio() const { return m_ProgressRatio; }
     bool IsCoverShown() const;
-    bool IsRedDotShown() const;
-    bool IsCheckShown() const;
-    engine::Label* PercentText() const { return m_PercentText.Get(); }
-    engine::Image* StateImage() const { return m_StateImage.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

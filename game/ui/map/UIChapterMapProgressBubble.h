@@ -22,8 +22,6 @@ public:
     void Hide() override;
     void DisposeObject() override { }
 
-    engine::Label* ProgressText() const { return m_ProgressText.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -22,8 +22,6 @@ public:
 
     kSTATE_EDITION StateEdition() const { return m_StateEdition; }
     UIChapterAdditionalObject* AdditionalObject() const { return m_AdditionalObject.Get(); }
-    engine::SceneObject* ObjectOfOpen() const { return m_ObjectOfOpen.Get(); }
-    engine::CanvasGroup* IconCanvasGroup() const { return m_IconCanvasGroup.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -18,8 +18,6 @@ public:
     // Lines back to their pool; the marker stays with its map.
     void ClearLines();
 
-    UIChapterBaseSlot* FirstEpisodeSlot() const { return m_FirstEpisodeSlot.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -19,7 +19,6 @@ public:
     void OnTouch() { PlayFromMap(); }
 
     kSTATE_EDITION StateEdition() const { return m_StateEdition; }
-    UIChapterLockObject* LockObject() const { return m_LockObject.Get(); }
     engine::SceneObject* ObjectOfBlur() const { return m_ObjectOfBlur.Get(); }
     engine::Label* Title() const { return m_TextOfTitle.Get(); }
 

@@ -47,13 +47,6 @@ public:
     kTYPE CurrentType() const { return m_CurrentType; }
     bool IsTalkBoxMarked() const { return m_ObjectOfTalkBoxActive && m_ObjectOfTalkBoxActive->ActiveSelf(); }
     bool IsTalkBoxOn() const { return m_ObjectOfChatMessageTalkbox && m_ObjectOfChatMessageTalkbox->ActiveSelf(); }
-    bool IsBackShown() const { return m_ObjectOfBackActive && m_ObjectOfBackActive->ActiveSelf(); }
-    bool IsContinueShown() const { return m_ObjectOfContinue && m_ObjectOfContinue->ActiveSelf(); }
-    bool IsSelectShown() const { return m_ObjectOfChatSelect && m_ObjectOfChatSelect->ActiveInHierarchy(); }
-    bool IsSpeedBadgeShown() const { return m_ObjectOfSpeedOn && m_ObjectOfSpeedOn->ActiveSelf(); }
-    std::string SpeedBadgeText() const { return m_TextOfSpeedRate ? m_TextOfSpeedRate->Text() : std::string(); }
-    std::string TopbarName() const { return m_TextOfChatMessageTopbar ? m_TextOfChatMessageTopbar->Text() : std::string(); }
-    engine::Vec2 ChatPanelSize() const { return m_RectTransformOfChatMessage ? m_RectTransformOfChatMessage->SizeDelta() : engine::Vec2 {}; }
     std::vector<engine::Ref<UIStoryChatProfileSlot>> const& ProfileSlots() const { return m_ListOfChatProfileSlot; }
     std::vector<engine::Ref<UIStoryChatSelectSlot>> const& SelectSlots() const { return m_ListOfChatSelectSlot; }
 

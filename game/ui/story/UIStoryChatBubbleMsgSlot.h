@@ -40,8 +40,6 @@ public:
     engine::Vec2 ChatTextSizeDelta() const { return m_ChatTextSizeDelta; }
     int ChatTextLineCount() const { return m_ChatTextLineCount; }
     bool IsShortMessage() const;
-    engine::SequencePtr const& BeginBubbleSequence() const { return m_BeginBubbleSequence; }
-    engine::SequencePtr const& ShowMessageSequence() const { return m_ShowMessageSequence; }
     // How often the typing dots have played in this show.
     int DotsPlayCount() const { return m_DotsPlayCount; }
 

@@ -29,11 +29,6 @@ public:
     // Minutes, seconds and tenths ("01:23:4"); the hours of a longer time are dropped.
     static std::string FormatTime(float seconds);
 
-    engine::Label* TextOfFavor() const { return m_TextOfFavor.Get(); }
-    engine::Label* TextOfStoryInfo() const { return m_TextOfStoryInfo.Get(); }
-    engine::Label* TextOfTime() const { return m_TextOfTime.Get(); }
-    std::vector<engine::Ref<engine::Label>> const& ListOfSelectText() const { return m_ListOfSelectText; }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -68,7 +68,6 @@ public:
     // The entry of the kind, or an empty look when the template has none.
     kPROPERTY_ENDING GetProperty(EndingData::kTYPE type) const;
     bool IsClosing() const { return m_IsClosing; }
-    std::shared_ptr<engine::Tweener<std::string>> const& ContentTween() const { return m_TweenOfContext; }
     engine::Label* Title() const { return m_TextOfTitle.Get(); }
     engine::Label* Content() const { return m_TextOfContent.Get(); }
     engine::Image* Background() const { return m_ImageOfBG.Get(); }

@@ -57,7 +57,6 @@ public:
     UIStoryFavorParticle* DownParticle() const { return m_DownParticle.Get(); }
     engine::Color FavorUpColor() const { return m_FavorUpColor; }
     engine::Color FavorDownColor() const { return m_FavorDownColor; }
-    engine::Vec2 DefaultAnchoredPosition() const { return m_PosOfDefaultAnchored; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -26,13 +26,11 @@ public:
     void Clear();
     // Emitting, or sparks still in the air.
     bool IsAlive() const { return m_Emitting || !m_Particles.empty(); }
-    bool IsEmitting() const { return m_Emitting; }
 
     float RateMultiplier() const { return m_RateMultiplier; }
     void SetRateMultiplier(float multiplier) { m_RateMultiplier = multiplier; }
     // Sparks thrown since the last Play.
     int EmittedCount() const { return m_EmittedCount; }
-    std::vector<Particle> const& Particles() const { return m_Particles; }
 
     // Advances the burst by a duration of scaled time.
     void Simulate(float deltaTime);

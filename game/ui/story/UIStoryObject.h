@@ -58,13 +58,9 @@ public:
 
     std::optional<ObjectData> const& CurrentObjectData() const { return m_CurrentObjectData; }
     std::vector<engine::Ref<UIStoryObjectSlot>> const& ObjectSlots() const { return m_ListOfStoryObjectSlot; }
-    engine::Image* BackgroundImage() const { return m_ImageOfBG.Get(); }
     engine::SceneObject* ContinueButton() const { return m_ObjectOfContinueButton.Get(); }
     engine::SceneObject* RequiredNoti() const { return m_ObjectOfRequiredNoti.Get(); }
-    engine::Label* RequiredCountText() const { return m_TextOfRequiredCount.Get(); }
-    engine::Label* MaximumCountText() const { return m_TextOfMaximumCount.Get(); }
     engine::SceneObject* PlaceLabels() const { return m_RootOfPlaceLabels.Get(); }
-    bool IsHidePending() const { return m_HideRoutine.IsRunning(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -50,9 +50,7 @@ public:
 
     std::optional<NextActionData> const& GetNextActionData() const { return m_NextActionData; }
     bool IsTouch() const { return m_IsTouch; }
-    engine::Image* DotImage() const { return m_ImageOfDot.Get(); }
     engine::SceneObject* DotEffect() const { return m_RedDotEffectRoot.Get(); }
-    std::vector<engine::Ref<engine::TweenAnimation>> const& TweenAnimations() const { return m_TweenAnimations; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

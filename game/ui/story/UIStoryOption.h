@@ -82,9 +82,7 @@ public:
     bool IsUnLock() const { return m_IsUnLock; }
     bool IsTweenPause() const { return m_IsTweenPause; }
     bool IsShowing() const { return m_CoroutineOfShowing.IsRunning(); }
-    float ShowTick() const { return m_ShowTick; }
     engine::SceneObject* Root() const { return m_ObjectOfRoot.Get(); }
-    engine::SequencePtr const& TweenSequence() const { return m_TweenSequence; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -44,7 +44,6 @@ public:
     void UnsubscribeToVideoEvent() override;
     void OnPreStartHandler(engine::VideoPlayer& player);
 
-    std::vector<SelectData> const& SelectDataList() const { return m_ListOfSelectData; }
     std::vector<engine::Ref<UIStorySelectSlot>> const& Slots() const { return m_ListOfChapterSelectSlot; }
     // The countdown while it runs, else null.
     engine::SequencePtr const& SequenceTimeOut() const { return m_SequenceTimeOut; }
