@@ -33,7 +33,11 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
-    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "BrightnessManager", "PoolManager.UIToast", "PopupManager", "Backend", "StartGame", "DataManager", "AchieveManager" })
+    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "BrightnessManager", "PoolManager.UIToast", "PopupManager", "Backend" })
+        expected.emplace_back(step);
+    EXPECT_EQ(startup.StartupTrace(), expected) << "the backend's check answers on the next frame";
+    game.Step();
+    for (char const* step : { "BackendManager", "StartGame", "DataManager", "AchieveManager" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
     game.Step(3);
