@@ -71,6 +71,8 @@ void Initialization::InitDefaultManager()
     Trace("UIOrderManager");
     UIInstanceManager::Instance().Initialization(kTAG::UICanvas, kEscapeCanvasTags);
     Trace("UIInstanceManager");
+    // Made a frame before its check, so that the check's hand-over runs in the frame it is asked in.
+    BackendManager::Instance();
 }
 
 void Initialization::InitAfterManager()

@@ -25,6 +25,15 @@ struct BackendEvents {
     BackendManager::OnConnectHandler onConnect;
 };
 
+// A text field of a reply or of the kept session; empty when it is missing or not text.
+std::string TextOf(engine::Json const& json, char const* key)
+{
+    if (!json.is_object())
+        return {};
+    auto const found = json.find(key);
+    return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
 bool IsHttpUrl(std::string const& url)
 {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
@@ -93,11 +102,13 @@ void BackendManager::CheckAndFixDependenciesAsync(ResultCallback callback)
         return;
     // No address at all is a build without online services: every request then fails on its own and the
     // game plays on; an address of another kind is a broken deployment. The session file is small, so it
-    // is read here; the answer still comes on the next frame, as the platform's check would give it.
+    // is read here; the answer still comes from the frame's hand-over, never inside this call.
     std::string const url = BackendUrl();
     std::filesystem::path const sessionPath = SessionPath();
-    if ((!url.empty() && !IsHttpUrl(url)) || !engine::FileStore::CreateFolder(sessionPath.parent_path())) {
-        engine::Log::Warning("The backend cannot be used: its address is not an http(s) address, or the data folder cannot be written");
+    // A data folder that cannot be written only means the session is not kept: the save reports that
+    // folder's trouble to the player itself.
+    if (!url.empty() && !IsHttpUrl(url)) {
+        engine::Log::Warning("The backend cannot be used: its address is not an http(s) address");
         engine::Ref<BackendManager> self(this);
         engine::Runtime::Current().Dispatcher().Post([self] {
             if (BackendManager* manager = self.Get(); manager && manager->m_InitState == kINIT_STATE::None)
@@ -110,18 +121,18 @@ void BackendManager::CheckAndFixDependenciesAsync(ResultCallback callback)
     m_LoadedSession = nullptr;
     if (auto text = engine::FileStore::ReadAll(sessionPath)) {
         engine::Json session = engine::Json::parse(*text, nullptr, false);
-        if (session.is_object() && session.value("token", "").size() > 0 && session.value("uid", "").size() > 0)
+        if (!TextOf(session, "token").empty() && !TextOf(session, "uid").empty())
             m_LoadedSession = std::move(session);
     }
     m_InitState = kINIT_STATE::Ing;
 }
 
-void BackendManager::Update()
+void BackendManager::LateUpdate()
 {
     if (m_InitState != kINIT_STATE::Ing)
         return;
     if (m_LoadedSession.is_object()) {
-        m_Token = m_LoadedSession.value("token", "");
+        m_Token = TextOf(m_LoadedSession, "token");
         SetUser(m_LoadedSession);
     }
     m_LoadedSession = nullptr;
@@ -169,8 +180,9 @@ void BackendManager::Send(Method method, std::string const& route, std::string b
 void BackendManager::SetUser(engine::Json const& reply)
 {
     User user;
-    user.uid = reply.value("uid", "");
-    user.anonymous = reply.value("anonymous", true);
+    user.uid = TextOf(reply, "uid");
+    auto const anonymous = reply.find("anonymous");
+    user.anonymous = anonymous == reply.end() || !anonymous->is_boolean() || anonymous->get<bool>();
     if (auto const providers = reply.find("providers"); providers != reply.end() && providers->is_array())
         for (auto const& provider : *providers)
             if (provider.is_string())
@@ -180,9 +192,9 @@ void BackendManager::SetUser(engine::Json const& reply)
 
 bool BackendManager::TakeSession(engine::Json const& reply)
 {
-    if (!reply.is_object() || !reply.contains("token") || !reply["token"].is_string() || !reply.contains("uid") || !reply["uid"].is_string())
+    if (TextOf(reply, "token").empty() || TextOf(reply, "uid").empty())
         return false;
-    m_Token = reply["token"].get<std::string>();
+    m_Token = TextOf(reply, "token");
     SetUser(reply);
     StoreSession();
     return true;
@@ -218,7 +230,7 @@ void BackendManager::ReloadUser(ResultCallback callback)
         return;
     }
     Send(Method::Get, "/auth/user", {}, true, [this, callback = std::move(callback)](engine::HttpResponse const& response, engine::Json const& reply) {
-        if (response.Ok() && reply.is_object() && reply.value("uid", "") == GetUUID()) {
+        if (response.Ok() && TextOf(reply, "uid") == GetUUID()) {
             SetUser(reply);
             StoreSession();
             callback(true);
@@ -319,7 +331,7 @@ void BackendManager::RequestServerCode(std::function<void(std::string)> onCode)
     body["player"] = m_PlayGamesPlayer;
     Send(Method::Post, "/dev/provider/code", body.dump(), false, [onCode = std::move(onCode)](engine::HttpResponse const& response, engine::Json const& reply) {
         // The client's answer carries an empty code when it has none to give.
-        onCode(response.Ok() && reply.is_object() ? reply.value("code", "") : std::string());
+        onCode(response.Ok() ? TextOf(reply, "code") : std::string());
     });
 }
 
@@ -383,7 +395,7 @@ void BackendManager::RequestLinkAccount(std::string const& code, ResultCallback 
     Send(Method::Post, "/auth/provider/link", body.dump(), true, [this, uid, callback = std::move(callback)](engine::HttpResponse const& response, engine::Json const& reply) {
         ExecuteConnectedDBCallback(false);
         // A reply for a user who signed out meanwhile changes nothing here.
-        bool const linked = response.Ok() && reply.is_object() && reply.value("uid", "") == uid;
+        bool const linked = response.Ok() && !uid.empty() && TextOf(reply, "uid") == uid;
         if (linked && GetUUID() == uid) {
             SetUser(reply);
             StoreSession();

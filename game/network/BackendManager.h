@@ -53,8 +53,9 @@ public:
     // The game-services account the stand-in asks codes for.
     void SetPlayGamesPlayer(std::string player) { m_PlayGamesPlayer = std::move(player); }
 
-    // Checks that the backend can be used (a usable address, a data folder for the session) and reads the
-    // kept session; a success is handed over through m_InitState (Ing) and the next frame's update.
+    // Checks that the backend can be used (an http(s) address, or none at all) and reads the
+    // kept session; a success is handed over through m_InitState (Ing) by the late update that follows
+    // (the same frame's when the manager already lived at its start), a failure through the dispatcher.
     void CheckAndFixDependenciesAsync(ResultCallback callback);
     kINIT_STATE InitState() const { return m_InitState; }
     // Activates the game-services client.
@@ -95,7 +96,7 @@ public:
     void DisposeObject() override;
 
 protected:
-    void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -1,4 +1,5 @@
 #include "tests/game/network/OnlineFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include "framework/localization/LocalizationSettings.h"
 #include "game/network/BackendManager.h"
@@ -108,6 +109,29 @@ TEST(BackendManagerTest, RevokedSessionIsForgottenAndTheGuestSignInStartsAnew)
     EXPECT_NE(BackendManager::Instance().GetUUID(), uid);
 }
 
+// What a broken or hostile backend may answer a sign-in: never a session, never a crash.
+TEST(BackendManagerTest, GuestSignInTakesOnlyAWholeSession)
+{
+    struct Case {
+        int status;
+        char const* body;
+    };
+    OnlineGame game;
+    for (Case const c : { Case { 200, "not json" }, Case { 200, R"({"uid":5,"token":"t"})" }, Case { 200, R"({"uid":"u"})" },
+             Case { 200, R"({"uid":"u","token":""})" }, Case { 200, "[]" }, Case { 500, R"({"uid":"u","token":"t"})" } }) {
+        SCOPED_TRACE(c.body);
+        testing_support::LoopbackHttpServer fake;
+        fake.server.Post("/api/auth/guest", [c](httplib::Request const&, httplib::Response& response) {
+            response.status = c.status;
+            response.set_content(c.body, "application/json");
+        });
+        testing_support::UseBackend(fake.Start() + "/api");
+        EXPECT_EQ(game.SignIn(&BackendManager::SignInGuest), kAUTH_STATE::Failure);
+        EXPECT_EQ(BackendManager::Instance().GetUUID(), "");
+        EXPECT_FALSE(engine::FileStore::Exists(engine::FileStore::DataFile(BackendManager::kSESSION_FILE)));
+    }
+}
+
 struct PlayGamesCase {
     char const* name;
     kPLAY_GAMES_MODE mode;
@@ -139,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayGamesSignInTest,
         PlayGamesCase { "Refuse", kPLAY_GAMES_MODE::Refuse, kAUTH_STATE::Cancel },
         PlayGamesCase { "EmptyCode", kPLAY_GAMES_MODE::EmptyCode, kAUTH_STATE::Failure },
         PlayGamesCase { "NeverAnswer", kPLAY_GAMES_MODE::NeverAnswer, kAUTH_STATE::Failure }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& param) { return std::string(param.param.name); });
 
 TEST(BackendManagerTest, MissingServerCodeFailsAfterTenSecondsOfGameTime)
 {
@@ -158,14 +182,14 @@ TEST(BackendManagerTest, LinkTurnsTheGuestIntoAGameServicesAccountKeepingItsId)
 {
     OnlineGame game;
     BackendManager& backend = BackendManager::Instance();
-    EXPECT_FALSE(game.Link()) << "nobody to link";
+    EXPECT_EQ(game.Link(), false) << "nobody to link";
 
     ASSERT_EQ(game.SignIn(&BackendManager::SignInGuest), kAUTH_STATE::Success);
     std::string const uid = backend.GetUUID();
     backend.SetPlayGamesMode(kPLAY_GAMES_MODE::Refuse);
-    EXPECT_FALSE(game.Link());
+    EXPECT_EQ(game.Link(), false);
     backend.SetPlayGamesMode(kPLAY_GAMES_MODE::Succeed);
-    EXPECT_TRUE(game.Link());
+    EXPECT_EQ(game.Link(), true);
     EXPECT_EQ(backend.GetUUID(), uid);
     auto const user = game.server.Get("/api/auth/user", backend.Token());
     EXPECT_FALSE(user.json.value("anonymous", true));
@@ -174,7 +198,7 @@ TEST(BackendManagerTest, LinkTurnsTheGuestIntoAGameServicesAccountKeepingItsId)
     // The same game-services account cannot be linked to a second guest.
     backend.SignOut();
     ASSERT_EQ(game.SignIn(&BackendManager::SignInGuest), kAUTH_STATE::Success);
-    EXPECT_FALSE(game.Link());
+    EXPECT_EQ(game.Link(), false);
 }
 
 TEST(BackendManagerTest, SignOutRevokesTheTokenAndForgetsTheSession)

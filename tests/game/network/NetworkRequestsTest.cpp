@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Types, SignInDispatchTest,
     testing::Values(SignInCase { "None", kLOGIN_TYPE::None, kLOGIN_TYPE::Guest }, SignInCase { "Guest", kLOGIN_TYPE::Guest, kLOGIN_TYPE::Guest },
         SignInCase { "GameCenter", kLOGIN_TYPE::GameCenter, kLOGIN_TYPE::Guest }, SignInCase { "Apple", kLOGIN_TYPE::Apple, kLOGIN_TYPE::Guest },
         SignInCase { "Google", kLOGIN_TYPE::Google, kLOGIN_TYPE::PlayGames }, SignInCase { "PlayGames", kLOGIN_TYPE::PlayGames, kLOGIN_TYPE::PlayGames }),
-    [](auto const& info) { return std::string(info.param.name); });
+    [](auto const& param) { return std::string(param.param.name); });
 
 TEST(NetworkRequestsTest, LoginTypeComesFromTheFirstKnownProvider)
 {

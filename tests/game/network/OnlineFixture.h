@@ -17,9 +17,15 @@ namespace testing_support {
 // Points the game's online clients at a backend ("http://127.0.0.1:PORT/api").
 inline void UseBackend(std::string const& backendUrl)
 {
-    DeploymentSettings settings = DeploymentSettings::Current();
+    // Set, never read first: reading looks for a deployment file, which a test's data folder does not have.
+    DeploymentSettings settings;
     settings.BACKEND_URL = backendUrl;
     DeploymentSettings::Set(settings);
+}
+
+inline std::string BackendUrlOf(TestServer const& server)
+{
+    return "http://127.0.0.1:" + std::to_string(server.Port()) + "/api";
 }
 
 // A headless runtime whose backend client and server requests talk to a development backend of its own
@@ -37,7 +43,7 @@ struct OnlineGame {
             CheckDependencies();
     }
 
-    std::string BackendUrl() const { return "http://127.0.0.1:" + std::to_string(server.Port()) + "/api"; }
+    std::string BackendUrl() const { return BackendUrlOf(server); }
 
     void CheckDependencies()
     {
