@@ -19,7 +19,7 @@
 namespace {
 
 // Until content bundles are downloaded, the game reads the packs the build put in the local host folder,
-// and the lobby signs in as a guest and finds the chapter videos there too.
+// and the lobby finds the chapter videos there too. It signs in against the deployment's backend.
 void UseLocalContentPacks()
 {
     if (auto packs = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR))

@@ -192,10 +192,14 @@ private:
         }
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::OnBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
-        if (request.method == HttpRequest::Method::Post) {
+        if (request.method == HttpRequest::Method::Post || request.method == HttpRequest::Method::Put) {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            if (request.method == HttpRequest::Method::Put)
+                curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+        } else if (request.method == HttpRequest::Method::Delete) {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
         }
         if (!request.contentType.empty())
             state->headerList = curl_slist_append(state->headerList, ("Content-Type: " + request.contentType).c_str());

@@ -13,7 +13,8 @@ namespace engine {
 // One HTTP request as the client sends it. A request with a download path writes its body to that file
 // instead of memory: to a temporary file beside it first, renamed into place only once complete.
 struct HttpRequest {
-    enum class Method { Get, Post };
+    // Put sends its body like Post (an empty one with Content-Length: 0); Delete sends none.
+    enum class Method { Get, Post, Put, Delete };
 
     Method method { Method::Get };
     std::string url;

@@ -22,6 +22,8 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
+#include "game/network/BackendManager.h"
+#include "game/network/NetworkManager.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/generic/BrightnessManager.h"
@@ -69,6 +71,8 @@ void Initialization::InitDefaultManager()
     Trace("UIOrderManager");
     UIInstanceManager::Instance().Initialization(kTAG::UICanvas, kEscapeCanvasTags);
     Trace("UIInstanceManager");
+    // Made a frame before its check, so that the check's hand-over runs in the frame it is asked in.
+    BackendManager::Instance();
 }
 
 void Initialization::InitAfterManager()
@@ -92,7 +96,22 @@ void Initialization::InitAfterManager()
 void Initialization::InitBackend()
 {
     Trace("Backend");
-    StartGame(false);
+    engine::Ref<Initialization> self(this);
+    BackendManager::Instance().CheckAndFixDependenciesAsync([self](bool success) {
+        Initialization* startup = self.Get();
+        if (!startup)
+            return;
+        if (!success) {
+            // The start-up goes no further: without the backend there is no sign-in and no content.
+            startup->Trace("Backend.Failed");
+            PopupManager::Instance().ShowLocalPopup(kTEXT_BACKEND_FAILED, kTEXT_BACKEND_FAILED_TITLE, true, {});
+            return;
+        }
+        BackendManager::Instance().Initialization();
+        NetworkManager::Instance().UseBackendSession();
+        startup->Trace("BackendManager");
+        startup->StartGame(false);
+    });
 }
 
 void Initialization::StartGame(bool)

@@ -20,6 +20,10 @@ public:
     // Key buffer of the developer key check (its last two characters).
     std::string cheatInput;
 
+    // The local texts of the popup shown when the backend cannot be used.
+    static constexpr int kTEXT_BACKEND_FAILED = 5507;
+    static constexpr int kTEXT_BACKEND_FAILED_TITLE = 5508;
+
     void DisposeObject() override { }
 
     // Sign-out and account drop: every screen goes, the restartable managers are disposed, and the game

@@ -1,7 +1,10 @@
 #include "tests/game/PlayerSettings.h"
+#include "tests/game/network/OnlineFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
+#include "framework/localization/LocalizationSettings.h"
 #include "framework/popup/PopupManager.h"
 #include "framework/popup/UITitlePopup.h"
 #include "framework/preference/PreferenceManager.h"
@@ -15,6 +18,7 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
+#include "game/network/BackendManager.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 #include "game/ui/chapter/UIChapterSelect.h"
@@ -35,6 +39,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -54,19 +60,44 @@ SettingData Returning(kLOGIN_TYPE loginType = kLOGIN_TYPE::Guest)
     return testing_support::ReturningPlayerSettings(loginType);
 }
 
-// The game booted headless over the demo content, with the settings given and the lobby's services recorded,
-// stepped until the title has handed over to the lobby.
+// The game booted headless over the demo content and the development backend on loopback, with the settings
+// given and the lobby's other services recorded, stepped until the title has handed over to the lobby; a
+// returning player (consent given) until the sign-in has shown the buttons too.
 class LobbyGame {
 public:
+    struct Options {
+        // The backend the game talks to instead of its own server ("http://127.0.0.1:PORT/api").
+        std::string backendUrl;
+        BackendManager::kPLAY_GAMES_MODE playGames { BackendManager::kPLAY_GAMES_MODE::Succeed };
+        bool waitForSignIn { true };
+        // Called after each frame of the start-up.
+        std::function<void()> onFrame;
+    };
+
     explicit LobbyGame(SettingData const& settings = {}, std::unique_ptr<RecordingLobbyServices> services = std::make_unique<RecordingLobbyServices>())
+        : LobbyGame(settings, Options {}, std::move(services))
+    {
+    }
+
+    LobbyGame(SettingData const& settings, Options const& options, std::unique_ptr<RecordingLobbyServices> services = std::make_unique<RecordingLobbyServices>())
     {
         Varnock::PreferenceManager::Instance().Save(settings);
         m_Services = services.get();
         UILobby::SetServices(std::move(services));
+        testing_support::UseBackend(options.backendUrl.empty() ? testing_support::BackendUrlOf(server) : options.backendUrl);
+        BackendManager::Instance().SetPlayGamesMode(options.playGames);
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
-        game.Step(kFramesToLobby);
+        for (int frame = 0; frame < kFramesToLobby; ++frame) {
+            game.Step();
+            if (options.onFrame)
+                options.onFrame();
+        }
+        if (settings.IS_CHECK_POLICY && options.waitForSignIn) {
+            EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown(); })) << "the lobby signs in";
+        }
     }
 
+    TestServer server { "sqlite" };
     testing_support::GameHarness game;
 
     RecordingLobbyServices& Services() { return *m_Services; }
@@ -114,8 +145,10 @@ private:
 
 TEST(Lobby, FirstStartTakesConsentThenFallsBackToAGuestSignInAndShowsTheButtons)
 {
-    LobbyGame g;
-    g.Services().QueueSignInResults({ false });
+    // A desktop has no game-services account: that sign-in is refused, and the lobby falls back to a guest.
+    LobbyGame::Options options;
+    options.playGames = BackendManager::kPLAY_GAMES_MODE::Refuse;
+    LobbyGame g({}, options);
     UILobby* lobby = g.Lobby();
     ASSERT_NE(lobby, nullptr) << "the title hands over to the lobby";
     EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UITitle>());
@@ -126,12 +159,13 @@ TEST(Lobby, FirstStartTakesConsentThenFallsBackToAGuestSignInAndShowsTheButtons)
     g.game.Step(30);
     EXPECT_FALSE(lobby->IsButtonsShown());
     EXPECT_FALSE(g.Object("Setting").ActiveSelf());
-    EXPECT_TRUE(g.Logged("SignIn").empty()) << "no sign-in before the consent";
+    EXPECT_EQ(BackendManager::Instance().GetUUID(), "") << "no sign-in before the consent";
 
     g.Agree();
-    g.game.Step(3);
-    EXPECT_EQ(g.Logged("SignIn"), (std::vector<std::string> { "SignIn PlayGames", "SignIn Guest" }));
-    EXPECT_TRUE(lobby->IsButtonsShown());
+    ASSERT_TRUE(g.game.StepUntil([&] { return lobby->IsButtonsShown(); }));
+    auto const user = g.server.Get("/api/auth/user", BackendManager::Instance().Token());
+    EXPECT_EQ(user.json.value("uid", ""), BackendManager::Instance().GetUUID()) << "the server knows the guest";
+    EXPECT_TRUE(user.json.value("anonymous", false));
     EXPECT_TRUE(g.Object("Setting").ActiveSelf());
     SettingData const& settings = g.Settings();
     EXPECT_FALSE(settings.IS_FIRST_CONNECTION);
@@ -147,43 +181,80 @@ TEST(Lobby, FirstStartTakesConsentThenFallsBackToAGuestSignInAndShowsTheButtons)
 
 TEST(Lobby, TheSignInTypeFollowsTheFirstConnectionAndTheSavedType)
 {
+    // The game-services stand-in gives its account to whoever asks, so the account tells the sign-in used.
     struct Case {
         bool firstConnection;
         kLOGIN_TYPE saved;
-        char const* expected;
+        kLOGIN_TYPE after;
     };
-    for (Case const c : { Case { true, kLOGIN_TYPE::Guest, "SignIn PlayGames" }, Case { false, kLOGIN_TYPE::None, "SignIn PlayGames" },
-             Case { false, kLOGIN_TYPE::Guest, "SignIn Guest" }, Case { false, kLOGIN_TYPE::PlayGames, "SignIn PlayGames" } }) {
+    for (Case const c : { Case { true, kLOGIN_TYPE::Guest, kLOGIN_TYPE::PlayGames }, Case { false, kLOGIN_TYPE::None, kLOGIN_TYPE::PlayGames },
+             Case { false, kLOGIN_TYPE::Guest, kLOGIN_TYPE::Guest }, Case { false, kLOGIN_TYPE::PlayGames, kLOGIN_TYPE::PlayGames },
+             Case { false, kLOGIN_TYPE::Apple, kLOGIN_TYPE::Guest } }) {
+        SCOPED_TRACE(testing::Message() << c.firstConnection << " " << static_cast<int>(c.saved));
         SettingData settings = Returning(c.saved);
         settings.IS_FIRST_CONNECTION = c.firstConnection;
         LobbyGame g(settings);
-        g.game.Step(2);
         EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UIPrivacyAgeAgreePopup>()) << "consent was given before";
-        EXPECT_EQ(g.Logged("SignIn"), std::vector<std::string> { c.expected }) << c.firstConnection << " " << static_cast<int>(c.saved);
         ASSERT_NE(g.Lobby(), nullptr);
         EXPECT_TRUE(g.Lobby()->IsButtonsShown());
+        EXPECT_EQ(g.Settings().LOGIN_TYPE, c.after);
+        EXPECT_EQ(g.server.Get("/api/auth/user", BackendManager::Instance().Token()).status, 200);
     }
 }
 
-TEST(Lobby, EveryFailedSignInIsAnsweredByOneGuestSignInAndTheButtonsWaitForTheSuccess)
+TEST(Lobby, SignInRetriesWaitLongerEachTime)
 {
-    constexpr int kFailures = 100;
-    auto services = std::make_unique<RecordingLobbyServices>();
-    for (int i = 0; i < kFailures; ++i)
-        services->QueueSignInResults({ false });
-    LobbyGame g(Returning(kLOGIN_TYPE::PlayGames), std::move(services));
+    for (auto const& [failures, delay] : { std::pair { 1, 0.0 }, { 2, 0.5 }, { 3, 1.0 }, { 4, 2.0 }, { 5, 4.0 }, { 6, 4.0 }, { 50, 4.0 } })
+        EXPECT_DOUBLE_EQ(UILobby::SignInRetryDelay(failures), delay) << failures;
+}
+
+// A backend that refuses the first guest sign-ins (the game-services code route does not exist, so that
+// sign-in fails too): the lobby keeps the buttons hidden, answers each failure with a guest sign-in after a
+// longer wait, and shows the buttons once one succeeds.
+TEST(Lobby, FailedSignInsAreRetriedAsAGuestWithAGrowingWaitUntilOneSucceeds)
+{
+    constexpr int kRefusals = 4;
+    testing_support::LoopbackHttpServer fake;
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    fake.server.Post("/api/auth/guest", [calls](httplib::Request const&, httplib::Response& response) {
+        if (++*calls <= kRefusals) {
+            response.status = 503;
+            response.set_content(R"({"error":{"code":"unavailable","message":"try again"}})", "application/json");
+            return;
+        }
+        response.set_content(R"({"uid":"u-guest","token":"t-guest","anonymous":true,"providers":[]})", "application/json");
+    });
+    std::string const url = fake.Start() + "/api";
+    // The frame of each guest sign-in the backend heard, from the first frame on.
+    std::vector<long> frames;
+    long frame = 0;
+    auto const count = [&] {
+        ++frame;
+        while (static_cast<int>(frames.size()) < calls->load())
+            frames.push_back(frame);
+    };
+    LobbyGame::Options options;
+    options.backendUrl = url;
+    options.waitForSignIn = false;
+    options.onFrame = count;
+    LobbyGame g(Returning(kLOGIN_TYPE::PlayGames), options);
     ASSERT_NE(g.Lobby(), nullptr);
-    EXPECT_FALSE(g.Lobby()->IsButtonsShown()) << "an answer a frame: still failing";
+    ASSERT_TRUE(g.game.StepUntil([&] {
+        count();
+        if (frames.size() == 2) {
+            EXPECT_FALSE(g.Lobby()->IsButtonsShown()) << "still failing";
+        }
+        return g.Lobby()->IsButtonsShown();
+    }));
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kRefusals + 1)) << "one guest sign-in per failure";
+    // After the game-services failure the first guest sign-in comes at once; then 0.5, 1, 2 and 4 s.
+    for (int i = 1; i <= kRefusals; ++i)
+        EXPECT_GE(frames[static_cast<std::size_t>(i)] - frames[static_cast<std::size_t>(i - 1)], static_cast<long>(60 * UILobby::SignInRetryDelay(i + 1)) - 2) << i;
+    EXPECT_EQ(g.Settings().LOGIN_TYPE, kLOGIN_TYPE::Guest);
+    EXPECT_EQ(LobbyGame::EnterGameEvents(), 1);
     g.game.PressBack();
     g.game.Step();
     EXPECT_TRUE(PopupManager::Instance().IsActivePopup()) << "the back key still offers to quit";
-    g.game.Step(kFailures);
-    std::vector<std::string> expected { "SignIn PlayGames" };
-    expected.resize(kFailures + 1, "SignIn Guest");
-    EXPECT_EQ(g.Logged("SignIn"), expected);
-    EXPECT_TRUE(g.Lobby()->IsButtonsShown());
-    EXPECT_EQ(g.Settings().LOGIN_TYPE, kLOGIN_TYPE::Guest);
-    EXPECT_EQ(LobbyGame::EnterGameEvents(), 1);
 }
 
 TEST(Lobby, TheNotificationSettingIsTakenFromThePermissionOnlyOnTheFirstStart)
@@ -193,20 +264,27 @@ TEST(Lobby, TheNotificationSettingIsTakenFromThePermissionOnlyOnTheFirstStart)
         bool stored;
         bool permitted;
         bool storedAfter;
-        char const* pushable;
+        bool pushable;
     };
-    for (Case const c : { Case { true, false, true, true, "Pushable 1" }, Case { true, true, false, false, "Pushable 0" },
-             Case { false, false, true, false, "Pushable 0" }, Case { false, true, true, true, "Pushable 1" },
-             Case { false, true, false, true, "Pushable 0" } }) {
+    for (Case const c : { Case { true, false, true, true, true }, Case { true, true, false, false, false }, Case { false, false, true, false, false },
+             Case { false, true, true, true, true }, Case { false, true, false, true, false } }) {
+        SCOPED_TRACE(testing::Message() << c.firstConnection << c.stored << c.permitted);
         SettingData settings = Returning();
         settings.IS_FIRST_CONNECTION = c.firstConnection;
         settings.IS_ENABLED_PUSH_NOTIFICATION = c.stored;
         auto services = std::make_unique<RecordingLobbyServices>();
         services->SetNotificationPermitted(c.permitted);
         LobbyGame g(settings, std::move(services));
-        g.game.Step(2);
-        EXPECT_EQ(g.Settings().IS_ENABLED_PUSH_NOTIFICATION, c.storedAfter) << c.firstConnection << c.stored << c.permitted;
-        EXPECT_EQ(g.Logged("Pushable"), std::vector<std::string> { c.pushable }) << c.firstConnection << c.stored << c.permitted;
+        EXPECT_EQ(g.Settings().IS_ENABLED_PUSH_NOTIFICATION, c.storedAfter);
+        EXPECT_EQ(BackendManager::Instance().IsPush(), c.pushable);
+        std::string const uid = BackendManager::Instance().GetUUID();
+        std::vector<std::string> const topic { Varnock::LocalizationSettings::Instance().GetCurrentLanguage() };
+        if (c.pushable) {
+            EXPECT_TRUE(g.game.StepUntil([&] { return g.server.Db().Topics(uid) == topic; })) << "subscribed on the server";
+        } else {
+            g.game.Step(3);
+            EXPECT_TRUE(g.server.Db().Topics(uid).empty());
+        }
     }
 }
 
@@ -216,7 +294,7 @@ TEST(Lobby, ARestartDuringTheConsentNeverSignsTheOldLobbyIn)
     ASSERT_TRUE(UIInstanceManager::Instance().IsCreated<UIPrivacyAgeAgreePopup>());
     g.game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>()->ReStart();
     g.game.Step(5);
-    EXPECT_TRUE(g.Logged("SignIn").empty());
+    EXPECT_EQ(BackendManager::Instance().GetUUID(), "");
     EXPECT_TRUE(UIInstanceManager::Instance().IsCreated<UITitle>()) << "the game starts again from the title";
     EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UILobby>());
 }
@@ -464,8 +542,8 @@ TEST(Lobby, FromTheTitleThroughTheLobbyIntoAPlayingEpisode)
     g.game.Step(3);
     UILobby* lobby = g.Lobby();
     ASSERT_NE(lobby, nullptr);
-    EXPECT_EQ(g.Logged("SignIn"), (std::vector<std::string> { "SignIn PlayGames", "SignIn Guest" })) << "no phone sign-in on a desktop";
     ASSERT_TRUE(lobby->IsButtonsShown());
+    EXPECT_EQ(g.Settings().LOGIN_TYPE, kLOGIN_TYPE::PlayGames) << "signed in with the development provider's game-services account";
     g.game.Step(120);
     g.Screenshot("lobby_signed_in.png");
 

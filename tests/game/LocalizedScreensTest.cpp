@@ -1,3 +1,4 @@
+#include "tests/game/network/OnlineFixture.h"
 #include "tests/game/PlayerSettings.h"
 #include "tests/game/StoryTestSupport.h"
 #include "tests/support/ScreenProbe.h"
@@ -42,6 +43,7 @@ struct LocalizedGame {
         Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
         Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, language);
         UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
+        testing_support::UseBackend(testing_support::BackendUrlOf(backend));
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(300);
         EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown(); }));
@@ -60,6 +62,8 @@ struct LocalizedGame {
             std::filesystem::copy_file(file, std::filesystem::path(folder) / name, std::filesystem::copy_options::overwrite_existing);
     }
 
+    // The lobby signs in against it.
+    TestServer backend { "sqlite" };
     testing_support::GameHarness game;
 };
 

@@ -1,3 +1,5 @@
+#include "tests/game/network/OnlineFixture.h"
+#include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
 #include "tests/support/TestRuntime.h"
@@ -13,6 +15,7 @@
 #include "game/generic/Initialization.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/LocalContentBundleSource.h"
+#include "game/network/BackendManager.h"
 #include "framework/resource/ResourceManager.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/ui/setting/UISettingAccountLinkPopup.h"
@@ -33,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <memory>
 #include <string>
 #include <cstdlib>
@@ -45,17 +50,28 @@ namespace {
 using testing_support::GameHarness;
 using kLOGIN_TYPE = SettingData::kLOGIN_TYPE;
 
-// The booted game with the server texts read, the online services recorded and the settings screen open.
+// The booted game with the server texts read, the page opener recorded, the player signed in to the
+// development backend on loopback as the stored login type says, and the settings screen open.
 struct Settings {
-    explicit Settings(SettingData stored = {})
+    explicit Settings(SettingData stored = {}, std::string backendUrl = {})
     {
         Varnock::PreferenceManager::Instance().Save(stored);
         // English unless a test picks another, whatever the machine's own language.
         Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, "English");
+        testing_support::UseBackend(backendUrl.empty() ? testing_support::BackendUrlOf(server) : backendUrl);
         // Through the title's sound step, so that effects have their audio source.
         game.Step(6);
+        if (stored.LOGIN_TYPE == kLOGIN_TYPE::Guest || stored.LOGIN_TYPE == kLOGIN_TYPE::PlayGames) {
+            std::optional<BackendManager::kAUTH_STATE> answer;
+            auto done = [&answer](BackendManager::kAUTH_STATE state) { answer = state; };
+            if (stored.LOGIN_TYPE == kLOGIN_TYPE::Guest)
+                BackendManager::Instance().SignInGuest(done);
+            else
+                BackendManager::Instance().SignInWithPlayGames(done);
+            EXPECT_TRUE(game.StepUntil([&] { return answer.has_value(); }));
+            EXPECT_EQ(answer, BackendManager::kAUTH_STATE::Success);
+        }
         services = std::make_shared<RecordingSettingServices>();
-        services->m_IsAutoAnswer = false;
         UISetting::SetServices(services);
         auto source = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR);
         EXPECT_TRUE(source);
@@ -90,6 +106,7 @@ struct Settings {
         return std::count(trace.begin(), trace.end(), "ReStart") > 0;
     }
 
+    TestServer server { "sqlite" };
     GameHarness game;
     std::shared_ptr<RecordingSettingServices> services;
 };
@@ -120,6 +137,7 @@ TEST(Settings, OpensOnTheStoredValuesAndHidesTheAppleControls)
     EXPECT_EQ(s.Percent("SFXVolume"), "80%");
     EXPECT_FALSE(s.Screen()->GetTransform().Find("Panel/Buttons/AppleSignIn")->GetSceneObject().ActiveSelf());
     EXPECT_TRUE(s.services->Log().empty()) << "opening changes nothing";
+    EXPECT_FALSE(BackendManager::Instance().IsPush());
 }
 
 TEST(Settings, BrightnessIsStoredTwiceTheSliderAndShownRoundedUp)
@@ -189,7 +207,7 @@ TEST(Settings, SwitchesStoreTheirStateAndTellTheirListeners)
 
     s.Switch("PushNotification", true).SetIsOn(true);
     EXPECT_TRUE(s.Stored().IS_ENABLED_PUSH_NOTIFICATION);
-    EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "SetPushable true" }));
+    EXPECT_TRUE(BackendManager::Instance().IsPush()) << "the messaging topic follows the switch";
 }
 
 TEST(Settings, TheBackKeyClosesTheOpenLanguageListFirstAndThenTheScreenWhichStoresOnClosing)
@@ -236,67 +254,106 @@ TEST(Settings, TheAccountControlsFollowTheLoginType)
 TEST(Settings, ConfirmingTheSignOutSignsOutForgetsTheLoginAndRestarts)
 {
     Settings s(WithLogin(kLOGIN_TYPE::PlayGames));
+    std::string const token = BackendManager::Instance().Token();
+    ASSERT_FALSE(token.empty());
     s.Screen()->OnTouchSignOut();
     ASSERT_NE(s.Question(), nullptr);
     s.Question()->OnTouchConfirm();
-    EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "SignOut" }));
+    EXPECT_EQ(BackendManager::Instance().GetUUID(), "");
     EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::None);
     EXPECT_TRUE(s.Restarted());
     s.game.Step();
     EXPECT_EQ(s.Screen(), nullptr) << "the restart closes every screen";
     EXPECT_NE(UIInstanceManager::Instance().GetObject<UITitle>(), nullptr);
+    EXPECT_TRUE(s.game.StepUntil([&] { return s.server.Get("/api/auth/user", token).status == 401; })) << "the server revoked the token";
 }
 
-TEST(Settings, TheAccountDropWaitsForTheServerThenRestartsWhateverTheAnswer)
+TEST(Settings, TheAccountDropDeletesTheAccountOnTheServerThenRestarts)
 {
-    for (bool accepted : { true, false }) {
-        Settings s(WithLogin(kLOGIN_TYPE::Guest));
+    Settings s(WithLogin(kLOGIN_TYPE::Guest));
+    std::string const token = BackendManager::Instance().Token();
+    s.Screen()->OnTouchAccountDrop();
+    ASSERT_NE(s.Question(), nullptr);
+    EXPECT_EQ(s.Question()->TextCode(), 5267);
+    s.Question()->OnTouchConfirm();
+    s.game.PressBack();
+    s.game.Step();
+    ASSERT_NE(s.Question(), nullptr) << "the question stays while the server works";
+    ASSERT_TRUE(s.game.StepUntil([&] { return s.Question() && s.Question()->TextCode() == 5268; }));
+    EXPECT_FALSE(s.Question()->m_RootOfCancel->ActiveSelf()) << "the notice has no cancel";
+    EXPECT_EQ(s.server.Get("/api/auth/user", token).status, 401) << "the user is gone from the server";
+    EXPECT_EQ(BackendManager::Instance().GetUUID(), "");
+    EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::None);
+    EXPECT_FALSE(s.Restarted());
+    s.Question()->OnTouchConfirm();
+    s.game.Step(2);
+    auto const& trace = s.Startup().StartupTrace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "ReStart"), 1);
+    EXPECT_EQ(s.Question(), nullptr);
+}
+
+// A backend whose account deletion fails the first time: the player is told, stays signed in, may try again,
+// and the second try goes through; closing the failure notice instead restarts with the account kept.
+TEST(Settings, ARefusedAccountDropSaysSoAndOffersToTryAgain)
+{
+    for (bool retry : { true, false }) {
+        SCOPED_TRACE(retry ? "retried" : "closed");
+        testing_support::LoopbackHttpServer fake;
+        auto drops = std::make_shared<std::atomic<int>>(0);
+        fake.server.Post("/api/auth/guest", [](httplib::Request const&, httplib::Response& response) {
+            response.set_content(R"({"uid":"u-drop","token":"t-drop","anonymous":true,"providers":[]})", "application/json");
+        });
+        fake.server.Post("/api/functions/user", [drops](httplib::Request const&, httplib::Response& response) {
+            if (++*drops == 1) {
+                response.status = 503;
+                response.set_content(R"({"error":{"code":"unavailable","message":"try again"}})", "application/json");
+                return;
+            }
+            response.set_content("{}", "application/json");
+        });
+        Settings s(WithLogin(kLOGIN_TYPE::Guest), fake.Start() + "/api");
         s.Screen()->OnTouchAccountDrop();
-        ASSERT_NE(s.Question(), nullptr);
-        EXPECT_EQ(s.Question()->TextCode(), 5267);
         s.Question()->OnTouchConfirm();
         s.Question()->OnTouchConfirm();
-        EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "ReqAccountDrop" })) << "asked once";
-
-        s.game.PressBack();
-        s.game.Step();
-        ASSERT_NE(s.Question(), nullptr) << "the question stays while the server works";
-
-        ASSERT_TRUE(s.services->AnswerAccountDrop(accepted));
-        s.game.Step();
-        ASSERT_NE(s.Question(), nullptr);
-        EXPECT_EQ(s.Question()->TextCode(), accepted ? 5268 : 5269) << "a refused drop is not reported as done";
-        EXPECT_FALSE(s.Question()->m_RootOfCancel->ActiveSelf()) << "the notice has no cancel";
-        EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::None);
-        EXPECT_EQ(s.services->Log().back(), "SignOut");
+        ASSERT_TRUE(s.game.StepUntil([&] { return s.Question() && s.Question()->TextCode() == UISetting::kTEXT_ACCOUNT_DROP_FAILED; }));
+        EXPECT_EQ(drops->load(), 1) << "asked once";
+        EXPECT_TRUE(s.Question()->m_RootOfCancel->ActiveSelf()) << "the player may also give up";
+        EXPECT_FALSE(Varnock::TextManager::Instance().GetBundleText(UISetting::kTEXT_ACCOUNT_DROP_FAILED).empty());
+        EXPECT_EQ(BackendManager::Instance().GetUUID(), "u-drop") << "still signed in, so the drop can be asked again";
+        EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::Guest);
         EXPECT_FALSE(s.Restarted());
-
-        if (accepted)
+        if (retry) {
             s.Question()->OnTouchConfirm();
-        else
+            ASSERT_TRUE(s.game.StepUntil([&] { return s.Question() && s.Question()->TextCode() == UISetting::kTEXT_ACCOUNT_DROP_COMPLETE; }));
+            EXPECT_EQ(drops->load(), 2);
+            EXPECT_EQ(BackendManager::Instance().GetUUID(), "");
+            s.Question()->OnTouchConfirm();
+        } else {
             s.game.PressBack();
+        }
         s.game.Step(2);
         auto const& trace = s.Startup().StartupTrace();
-        EXPECT_EQ(std::count(trace.begin(), trace.end(), "ReStart"), 1) << "the notice closed by " << (accepted ? "confirm" : "the back key");
-        EXPECT_EQ(s.Question(), nullptr);
+        EXPECT_EQ(std::count(trace.begin(), trace.end(), "ReStart"), 1) << "the save is gone: the game starts again either way";
+        EXPECT_EQ(s.Stored().LOGIN_TYPE, retry ? kLOGIN_TYPE::None : kLOGIN_TYPE::Guest);
     }
 }
 
 TEST(Settings, ALinkTakesEffectInTheSettingsWhenItsPopupCloses)
 {
     Settings s(WithLogin(kLOGIN_TYPE::Guest));
+    std::string const uid = BackendManager::Instance().GetUUID();
     s.Screen()->OnTouchAccountLink();
     auto* popup = s.LinkPopup();
     ASSERT_NE(popup, nullptr);
     popup->OnTouchAccountLink();
     popup->OnTouchAccountLink();
-    EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "LinkWithPlayGames" })) << "one link at a time";
-    ASSERT_TRUE(s.services->AnswerLink(true));
-    s.game.Step(3);
-    EXPECT_TRUE(popup->m_RootOfComplete->ActiveSelf());
+    ASSERT_TRUE(s.game.StepUntil([&] { return popup->m_RootOfComplete->ActiveSelf(); }));
     EXPECT_FALSE(popup->m_RootOfLink->ActiveSelf());
     EXPECT_EQ(s.Record().LOGIN_TYPE, kLOGIN_TYPE::Guest) << "not before the popup closes";
     EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, 1);
+    auto const user = s.server.Get("/api/auth/user", BackendManager::Instance().Token());
+    EXPECT_EQ(user.json.value("uid", ""), uid) << "the same account, now linked";
+    EXPECT_FALSE(user.json.value("anonymous", true));
     popup->OnEscapeEvent();
     EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::PlayGames);
     EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, 0.25f);
@@ -305,23 +362,20 @@ TEST(Settings, ALinkTakesEffectInTheSettingsWhenItsPopupCloses)
 TEST(Settings, AFailedLinkExplainsAndMayBeTriedAgain)
 {
     Settings s(WithLogin(kLOGIN_TYPE::Guest));
+    BackendManager::Instance().SetPlayGamesMode(BackendManager::kPLAY_GAMES_MODE::Refuse);
     s.Screen()->OnTouchAccountLink();
     auto* popup = s.LinkPopup();
     popup->OnTouchAccountLink();
-    s.services->AnswerLink(false);
-    s.game.Step(3);
-    ASSERT_NE(s.Question(), nullptr);
+    ASSERT_TRUE(s.game.StepUntil([&] { return s.Question() != nullptr; }));
     EXPECT_EQ(s.Question()->TextCode(), 5288);
     EXPECT_TRUE(popup->m_RootOfLink->ActiveSelf());
     s.Question()->OnTouchConfirm();
     EXPECT_EQ(s.Question(), nullptr) << "its confirm closes the notice";
+    BackendManager::Instance().SetPlayGamesMode(BackendManager::kPLAY_GAMES_MODE::Succeed);
     popup->OnTouchAccountLink();
-    EXPECT_TRUE(s.services->HasPendingLink()) << "a retry";
     popup->OnEscapeEvent();
     EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::Guest) << "closing without a link keeps the guest";
-    s.services->AnswerLink(true);
-    s.game.Step(3);
-    EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::PlayGames) << "a link that succeeded after the popup closed is not lost";
+    ASSERT_TRUE(s.game.StepUntil([&] { return s.Stored().LOGIN_TYPE == kLOGIN_TYPE::PlayGames; })) << "a link that succeeded after the popup closed is not lost";
     EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, 0.25f);
 }
 
@@ -361,7 +415,9 @@ TEST(Settings, PagesOpenOnlyWithAPageOpenerAndTheInquiryNamesThePlayer)
     ASSERT_EQ(engine::UrlOpener::Requests().size(), 1u);
     std::string const mail = engine::UrlOpener::Requests().back();
     EXPECT_EQ(mail.rfind("mailto:support@cinestory.example?", 0), 0u) << mail;
-    for (char const* part : { "local-player", "PlayGames", "Please%20describe%20your%20question." })
+    std::string const uid = BackendManager::Instance().GetUUID();
+    ASSERT_FALSE(uid.empty());
+    for (std::string const& part : { uid, std::string("PlayGames"), std::string("Please%20describe%20your%20question.") })
         EXPECT_NE(mail.find(part), std::string::npos) << part << " in " << mail;
 }
 
@@ -373,27 +429,16 @@ long Sounded(GameHarness& game, std::string const& clip)
     return std::count_if(plays.begin(), plays.end(), [&](auto const& play) { return play.clip == clip; });
 }
 
-// The build's own services, without an online backend or a page opener: nothing claims a link, and the
-// controls that cannot work here say so instead of doing nothing.
-TEST(Settings, WithoutOnlineServicesTheLinkAndThePagesSayTheyAreUnavailable)
+// The build's own services, without a page opener: the controls that cannot work here say so instead of
+// doing nothing.
+TEST(Settings, WithoutAPageOpenerThePagesSayTheyAreUnavailable)
 {
     Settings s(WithLogin(kLOGIN_TYPE::Guest));
     UISetting::SetServices(std::make_shared<LocalSettingServices>());
-    UIInstanceManager::Instance().Notify<UISetting>(UISetting::kNOTIFY::UpdateAccountLink);
-    EXPECT_FLOAT_EQ(s.At<engine::Image>("Panel/Buttons/AccountLink").Color().a, 0.25f) << "shown as not available";
     auto const& texts = Varnock::TextManager::Instance();
-
-    s.Screen()->OnTouchAccountLink();
-    EXPECT_EQ(s.LinkPopup(), nullptr) << "no popup that could report a link";
-    EXPECT_TRUE(testing_support::IsToastShown(texts.GetBundleText(UISetting::kTEXT_ACCOUNT_LINK_UNAVAILABLE)));
-    EXPECT_FALSE(texts.GetBundleText(UISetting::kTEXT_ACCOUNT_LINK_UNAVAILABLE).empty());
-    EXPECT_EQ(Sounded(s.game, "LOCKED"), 1);
-    s.game.Step(3);
-    EXPECT_EQ(s.Stored().LOGIN_TYPE, kLOGIN_TYPE::Guest);
-
     s.Screen()->OnTouchToS();
     s.Screen()->OnTouchPrivacyPolicy();
-    EXPECT_EQ(Sounded(s.game, "LOCKED"), 3);
+    EXPECT_EQ(Sounded(s.game, "LOCKED"), 2);
     EXPECT_TRUE(testing_support::IsToastShown(texts.GetBundleText(UISetting::kTEXT_PAGE_UNAVAILABLE)));
     EXPECT_TRUE(engine::UrlOpener::Requests().empty());
 }

@@ -3,15 +3,21 @@
 
 #include "framework/manager/GameManager.h"
 #include "framework/popup/PopupManager.h"
+#include "framework/popup/UITitlePopup.h"
+#include "framework/text/TextManager.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/ui/UIOrderManager.h"
 #include "framework/preference/PreferenceManager.h"
 #include "framework/sound/SoundManager.h"
 #include "game/data/user/SettingData.h"
 #include "game/generic/Initialization.h"
+#include "game/network/DeploymentSettings.h"
 #include "game/ui/title/UITitle.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -24,6 +30,13 @@ Initialization& StartupOf(GameHarness& game)
     return *object->GetComponent<Initialization>();
 }
 
+void UseBackendAt(std::string url)
+{
+    DeploymentSettings settings;
+    settings.BACKEND_URL = std::move(url);
+    DeploymentSettings::Set(settings);
+}
+
 TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
 {
     GameHarness game;
@@ -33,7 +46,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
-    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "BrightnessManager", "PoolManager.UIToast", "PopupManager", "Backend", "StartGame", "DataManager", "AchieveManager" })
+    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "BrightnessManager", "PoolManager.UIToast", "PopupManager", "Backend", "BackendManager", "StartGame", "DataManager", "AchieveManager" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
     game.Step(3);
@@ -43,6 +56,26 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     game.Step(5);
     EXPECT_EQ(startup.StartupTrace(), expected) << "then it waits for the splash";
     EXPECT_TRUE(game.Problems().empty()) << game.Problems().front();
+}
+
+// A backend that cannot be used stops the start-up with the local notice, before the title or the save.
+TEST(Startup, ABackendThatCannotBeUsedStopsTheStartUpWithItsNotice)
+{
+    GameHarness game;
+    UseBackendAt("ftp://127.0.0.1/api");
+    game.Step(10);
+    auto const& trace = StartupOf(game).StartupTrace();
+    EXPECT_EQ(trace.back(), "Backend.Failed");
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "StartGame"), 0);
+    EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UITitle>());
+    ASSERT_TRUE(PopupManager::Instance().IsActivePopup());
+    UITitlePopup& popup = *game.Scene().FindObjectOfType<UITitlePopup>(true);
+    auto const& texts = Varnock::TextManager::Instance();
+    EXPECT_EQ(popup.m_LabelText->Text(), texts.GetLocalText(Initialization::kTEXT_BACKEND_FAILED));
+    EXPECT_EQ(popup.m_LabelTextTitle->Text(), texts.GetLocalText(Initialization::kTEXT_BACKEND_FAILED_TITLE));
+    game.PressBack();
+    game.Step(30);
+    EXPECT_TRUE(PopupManager::Instance().IsActivePopup()) << "the back key does not close it";
 }
 
 TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)

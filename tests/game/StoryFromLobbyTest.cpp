@@ -1,3 +1,4 @@
+#include "tests/game/network/OnlineFixture.h"
 #include "tests/game/PlayerSettings.h"
 #include "tests/support/ScreenProbe.h"
 #include "tests/support/TestRuntime.h"
@@ -31,11 +32,14 @@ protected:
     {
         Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
         UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
+        testing_support::UseBackend(testing_support::BackendUrlOf(backend));
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);
         VideoPlayerManager::OnStartHandler().Add([this](engine::VideoPlayer&) { ++starts; });
     }
 
+    // The lobby signs in against it.
+    TestServer backend { "sqlite" };
     testing_support::GameHarness game;
     int starts { 0 };
 

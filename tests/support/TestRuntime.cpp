@@ -1,5 +1,7 @@
 #include "tests/support/TestRuntime.h"
 
+#include "game/network/DeploymentSettings.h"
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -42,6 +44,9 @@ TestRuntime::TestRuntime()
     m_Runtime = std::make_unique<engine::Runtime>(options);
     m_Runtime->GetResources().AddRoot(CINESTORY_TEST_RESOURCE_DIR);
     m_Runtime->SetPlatform(&m_Platform);
+    // A test's game has no deployment file: its online clients are off until the test points them at a
+    // backend, and nothing warns about the missing file.
+    DeploymentSettings::Set({});
 }
 
 TestRuntime::~TestRuntime()

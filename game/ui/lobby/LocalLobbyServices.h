@@ -7,9 +7,8 @@
 
 class VideoPackClips;
 
-// The lobby's services on a desktop without the online backend: a guest sign-in always succeeds, the
-// phone-only sign-ins fail (so the lobby falls back to the guest one), notifications are not offered, and a
-// chapter's video group is read from the packs of the local content host folder that the build makes.
+// The lobby's services on a desktop: notifications are not offered, and a chapter's video group is read
+// from the packs of the local content host folder that the build makes.
 class LocalLobbyServices : public RecordingLobbyServices {
 public:
     explicit LocalLobbyServices(std::filesystem::path hostFolder);
@@ -17,9 +16,6 @@ public:
 
     bool IsNotificationPermitted() override { return false; }
     void DownloadVideoBundle(std::string const& group, std::function<void()> onReady) override;
-
-protected:
-    bool SignInResult(kLOGIN_TYPE type) override { return type == kLOGIN_TYPE::Guest; }
 
 private:
     std::filesystem::path m_HostFolder;

@@ -15,6 +15,8 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/StoryNodes.h"
 #include "game/manager/TableManager.h"
+#include "game/network/BackendManager.h"
+#include "game/network/NetworkManager.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
 #include "game/ui/common/UINetworkProgress.h"
@@ -141,7 +143,7 @@ void UILobby::Notify(engine::EnumValue notice)
         SignInSuccess();
         break;
     case kNOTIFY::SignInFailure:
-        Services().ReqSignIn(ILobbyServices::kLOGIN_TYPE::Guest);
+        SignInFailure();
         break;
     case kNOTIFY::UpdateEmailPromotion:
         UpdatePromotionEmailButton();
@@ -186,19 +188,48 @@ void UILobby::CheckPrivacyConsent(std::function<void()> callback)
 void UILobby::AutoSignIn()
 {
     SettingData const& settings = DataManager::Instance().GetSettingData();
-    if (settings.IS_FIRST_CONNECTION || settings.LOGIN_TYPE == ILobbyServices::kLOGIN_TYPE::None)
+    if (settings.IS_FIRST_CONNECTION || settings.LOGIN_TYPE == SettingData::kLOGIN_TYPE::None)
         AutoPlatformSignIn();
     else
-        Services().ReqSignIn(settings.LOGIN_TYPE);
+        NetworkManager::Instance().ReqSignIn(settings.LOGIN_TYPE);
 }
 
 void UILobby::AutoPlatformSignIn()
 {
-    Services().ReqSignIn(ILobbyServices::kLOGIN_TYPE::PlayGames);
+    NetworkManager::Instance().ReqSignIn(ILobbyServices::kLOGIN_TYPE::PlayGames);
+}
+
+double UILobby::SignInRetryDelay(int failures)
+{
+    if (failures <= 1)
+        return 0;
+    double delay = kSIGN_IN_RETRY_FIRST_SECONDS;
+    for (int i = 2; i < failures && delay < kSIGN_IN_RETRY_MAX_SECONDS; ++i)
+        delay *= 2;
+    return std::min(delay, kSIGN_IN_RETRY_MAX_SECONDS);
+}
+
+void UILobby::SignInFailure()
+{
+    ++m_SignInFailures;
+    double const delay = SignInRetryDelay(m_SignInFailures);
+    if (delay <= 0) {
+        NetworkManager::Instance().ReqSignIn(ILobbyServices::kLOGIN_TYPE::Guest);
+        return;
+    }
+    if (!m_SignInRetry.IsRunning())
+        m_SignInRetry = StartRoutine(RetrySignIn(delay));
+}
+
+engine::Routine UILobby::RetrySignIn(double delay)
+{
+    co_await engine::WaitSecondsRealtime { static_cast<float>(delay) };
+    NetworkManager::Instance().ReqSignIn(ILobbyServices::kLOGIN_TYPE::Guest);
 }
 
 void UILobby::SignInSuccess()
 {
+    m_SignInFailures = 0;
     ILobbyServices& services = Services();
     bool const permitted = services.IsNotificationPermitted();
     DataManager& data = DataManager::Instance();
@@ -208,7 +239,7 @@ void UILobby::SignInSuccess()
         settings.IS_ENABLED_PUSH_NOTIFICATION = permitted;
     settings.IS_FIRST_CONNECTION = false;
     data.SetSettingData(settings);
-    services.SetPushable(settings.IS_ENABLED_PUSH_NOTIFICATION && permitted);
+    BackendManager::Instance().SetPushable(settings.IS_ENABLED_PUSH_NOTIFICATION && permitted);
     data.GetAttributionEvents().Event(kATTRIBUTION_ENTER_GAME);
     UpdatePlayButtonUI();
     UpdateRedDot();

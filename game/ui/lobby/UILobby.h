@@ -55,6 +55,12 @@ public:
     static constexpr int kINDEX_EXIT_BODY = 5506;
     // Toast of a link this device could not open (server text).
     static constexpr int kTEXT_LINK_UNAVAILABLE = 9201;
+    // A failed sign-in is followed by a guest sign-in: the first at once, each later one after a wait that
+    // doubles from the first up to the last, so an offline start neither spins nor floods the backend.
+    static constexpr double kSIGN_IN_RETRY_FIRST_SECONDS = 0.5;
+    static constexpr double kSIGN_IN_RETRY_MAX_SECONDS = 4;
+    // The wait before the guest sign-in that answers the failures-th failed sign-in in a row.
+    static double SignInRetryDelay(int failures);
 
     // The services the lobby reaches; the recording stand-in until one is installed. Kept per running game.
     static ILobbyServices& Services();
@@ -131,6 +137,8 @@ private:
     void AutoSignIn();
     void AutoPlatformSignIn();
     void SignInSuccess();
+    void SignInFailure();
+    engine::Routine RetrySignIn(double delay);
     void ShowPromotionPopup();
     void AdCooldown();
     void SetButtonsShown(bool shown);
@@ -189,6 +197,9 @@ private:
     // Notices and sign-ins of the start-up hand-shake are taken once the content is there.
     bool m_IsCompleteBundle { false };
     bool m_IsSignedIn { false };
+    // Failed sign-ins since the last success, and the wait before the next guest sign-in.
+    int m_SignInFailures { 0 };
+    engine::RoutineHandle m_SignInRetry;
 };
 
 constexpr auto EnumNameTable(UILobby::kNOTIFY)

@@ -17,6 +17,8 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
 #include "game/manager/VideoPlayerManager.h"
+#include "game/network/BackendManager.h"
+#include "game/network/NetworkManager.h"
 #include "game/ui/setting/UISettingAccountLinkPopup.h"
 #include "game/ui/setting/UISettingLanguageSlot.h"
 #include "game/ui/setting/UISettingPrivacyPopup.h"
@@ -207,7 +209,7 @@ void UISetting::OnChangedOfPushNotification()
     bool const isActive = IsOnSelected(m_ToggleOfPushNotification.Get());
     Settings().IS_ENABLED_PUSH_NOTIFICATION = isActive;
     SaveSetting();
-    Services().SetPushable(isActive);
+    BackendManager::Instance().SetPushable(isActive);
 }
 
 // ---- language ----
@@ -424,7 +426,7 @@ void UISetting::OnTouchInquiry()
     int const bundleVersion = server && server->VERSION ? server->VERSION->BUNDLE_VERSION : 0;
     // Within the frame either way: the mail program is only handed the address.
     if (!Varnock::UtilManager::Instance().SendToMail(ServerText(kTEXT_INQUIRY_ADDRESS), ServerText(kTEXT_INQUIRY_TITLE), body,
-            Services().GetUUID(), LoginTypeName(Settings().LOGIN_TYPE), bundleVersion))
+            BackendManager::Instance().GetUUID(), LoginTypeName(Settings().LOGIN_TYPE), bundleVersion))
         return ShowPageUnavailable();
     PlayEffect(kSFX::GENERAL_BT);
 }
@@ -433,7 +435,7 @@ void UISetting::OnTouchInquiry()
 
 void UISetting::UpdateAccountLink()
 {
-    bool const isGuest = Settings().LOGIN_TYPE == kLOGIN_TYPE::Guest && Services().CanLinkAccount();
+    bool const isGuest = Settings().LOGIN_TYPE == kLOGIN_TYPE::Guest;
     if (engine::Image* image = m_ImageOfAccountLink.Get())
         image->SetColor({ 1, 1, 1, isGuest ? 1.0f : 0.25f });
     if (engine::Label* text = m_TextOfAccountLink.Get())
@@ -444,12 +446,6 @@ void UISetting::OnTouchAccountLink()
 {
     if (Settings().LOGIN_TYPE != kLOGIN_TYPE::Guest) {
         PlayEffect(kSFX::LOCKED);
-        return;
-    }
-    if (!Services().CanLinkAccount()) {
-        PlayEffect(kSFX::LOCKED);
-        if (UIToastCanvas* toasts = UIToastCanvas::Instance())
-            toasts->ShowToast(ServerText(kTEXT_ACCOUNT_LINK_UNAVAILABLE));
         return;
     }
     PlayEffect(kSFX::GENERAL_BT);
@@ -484,7 +480,7 @@ void UISetting::OnTouchSignOut()
 
 void UISetting::ConfirmSignOut()
 {
-    Services().SignOut();
+    BackendManager::Instance().SignOut();
     Settings().LOGIN_TYPE = kLOGIN_TYPE::None;
     DataManager::Instance().SetSettingData(Settings());
     ReStartGame();
@@ -501,30 +497,49 @@ void UISetting::OnTouchAccountDrop()
 void UISetting::ConfirmAccountDrop()
 {
     auto* popup = UIInstanceManager::Instance().GetObject<UISettingPrivacyPopup>();
-    // Until the server has answered, the question can neither be asked again nor closed: the save is
-    // already gone, and only the restart brings the game back to a save it can write.
     if (!popup || popup->IsLocked())
         return;
-    popup->SetLocked(true);
     DataManager::Instance().RemoveUserData();
-    Services().ReqAccountDrop(&UISetting::OnAccountDropAnswer);
+    // However the popup closes from now on, the game starts again: the save is gone, and only a restart
+    // gives the game a save it may write. A restart run from the close would reach the popup's own
+    // dispose, so that one waits for the next frame.
+    popup->SetDisposeCallback([] { engine::Runtime::Current().Dispatcher().Post(&UISetting::ReStartGame); });
+    RequestAccountDrop();
 }
 
-void UISetting::OnAccountDropAnswer(bool success)
+void UISetting::RequestAccountDrop()
 {
-    Services().SignOut();
+    auto* popup = UIInstanceManager::Instance().GetObject<UISettingPrivacyPopup>();
+    if (!popup || popup->IsLocked())
+        return;
+    // Until the server has answered, the question can neither be asked again nor closed.
+    popup->SetLocked(true);
+    NetworkManager::Instance().ReqAccountDrop(&UISetting::OnAccountDropAnswer);
+}
+
+void UISetting::OnAccountDropAnswer(bool isError)
+{
+    auto* popup = UIInstanceManager::Instance().GetObject<UISettingPrivacyPopup>();
+    if (isError) {
+        // The account is still there and still signed in, so the player can ask again, now or on a later
+        // start; signing out here would leave an account nobody can reach any more.
+        if (!popup) {
+            ReStartGame();
+            return;
+        }
+        popup->SetLocked(false);
+        popup->UpdatePopup(kTEXT_ACCOUNT_DROP_FAILED, &UISetting::RequestAccountDrop);
+        return;
+    }
+    BackendManager::Instance().SignOut();
     Settings().LOGIN_TYPE = kLOGIN_TYPE::None;
     DataManager::Instance().SetSettingData(Settings());
-    auto* popup = UIInstanceManager::Instance().GetObject<UISettingPrivacyPopup>();
     if (!popup) {
         ReStartGame();
         return;
     }
     popup->SetLocked(false);
-    // However the notice is closed, the game starts again; a restart run from the close would reach the
-    // popup's own dispose, so that one waits for the next frame.
-    popup->SetDisposeCallback([] { engine::Runtime::Current().Dispatcher().Post(&UISetting::ReStartGame); });
-    popup->UpdateConfirmPopup(success ? kTEXT_ACCOUNT_DROP_COMPLETE : kTEXT_ACCOUNT_DROP_FAILED, [] {
+    popup->UpdateConfirmPopup(kTEXT_ACCOUNT_DROP_COMPLETE, [] {
         if (auto* shown = UIInstanceManager::Instance().GetObject<UISettingPrivacyPopup>())
             shown->SetDisposeCallback({});
         ReStartGame();

@@ -31,10 +31,8 @@ public:
     static constexpr int kTEXT_PLATFORM_SIGN_OUT = 5264;
     static constexpr int kTEXT_ACCOUNT_DROP_MESSAGE = 5267;
     static constexpr int kTEXT_ACCOUNT_DROP_COMPLETE = 5268;
-    // The server kept the account although this device's progress is gone.
+    // The server kept the account although this device's progress is gone; the question offers to try again.
     static constexpr int kTEXT_ACCOUNT_DROP_FAILED = 5269;
-    // Toast of a link asked for where no online service can take it.
-    static constexpr int kTEXT_ACCOUNT_LINK_UNAVAILABLE = 9200;
     // Toast of a page or mail this device could not open.
     static constexpr int kTEXT_PAGE_UNAVAILABLE = 9201;
     static constexpr int kTEXT_INQUIRY_ADDRESS = 5280;
@@ -153,7 +151,8 @@ private:
 
     static void ConfirmSignOut();
     static void ConfirmAccountDrop();
-    static void OnAccountDropAnswer(bool success);
+    static void RequestAccountDrop();
+    static void OnAccountDropAnswer(bool isError);
     static void ReStartGame();
 
     // Setting the controls to the stored values must not run their handlers.

@@ -7,6 +7,7 @@
 #include "game/constants/SharedEnums.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
+#include "game/network/BackendManager.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/ui/setting/UISettingPrivacyPopup.h"
 
@@ -39,7 +40,7 @@ void UISettingAccountLinkPopup::OnTouchAccountLink()
     Varnock::SoundManager::Instance().PlayEffect(kSFX::GENERAL_BT, 1);
     m_IsLinking = true;
     engine::Ref<UISettingAccountLinkPopup> self(this);
-    UISetting::Services().LinkWithPlayGames([self](bool success) {
+    BackendManager::Instance().LinkWithPlayGames([self](bool success) {
         UISettingAccountLinkPopup* popup = self.Get();
         if (!popup || popup->GetSceneObject().IsDestroyPending() || !popup->GetSceneObject().ActiveInHierarchy()) {
             if (success)

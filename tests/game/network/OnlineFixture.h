@@ -1,0 +1,76 @@
+#pragma once
+
+#include "tests/devserver/TestServer.h"
+#include "tests/support/TestRuntime.h"
+
+#include "game/network/BackendManager.h"
+#include "game/network/DeploymentSettings.h"
+#include "game/network/NetworkManager.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace testing_support {
+
+// Points the game's online clients at a backend ("http://127.0.0.1:PORT/api").
+inline void UseBackend(std::string const& backendUrl)
+{
+    // Set, never read first: reading looks for a deployment file, which a test's data folder does not have.
+    DeploymentSettings settings;
+    settings.BACKEND_URL = backendUrl;
+    DeploymentSettings::Set(settings);
+}
+
+inline std::string BackendUrlOf(TestServer const& server)
+{
+    return "http://127.0.0.1:" + std::to_string(server.Port()) + "/api";
+}
+
+// A headless runtime whose backend client and server requests talk to a development backend of its own
+// on loopback.
+struct OnlineGame {
+    TestServer server { "sqlite" };
+    TestRuntime rt;
+
+    // With checked, the backend's dependency check has passed.
+    explicit OnlineGame(bool checked = true)
+    {
+        UseBackend(BackendUrl());
+        NetworkManager::Instance().UseBackendSession();
+        if (checked)
+            CheckDependencies();
+    }
+
+    std::string BackendUrl() const { return BackendUrlOf(server); }
+
+    void CheckDependencies()
+    {
+        BackendManager& backend = BackendManager::Instance();
+        backend.Initialization();
+        std::optional<bool> answer;
+        backend.CheckAndFixDependenciesAsync([&](bool ok) { answer = ok; });
+        ASSERT_TRUE(rt.StepUntil([&] { return answer.has_value(); }));
+        ASSERT_TRUE(*answer);
+    }
+
+    // Runs one sign-in of the backend client to its answer (nullopt when none came in time).
+    std::optional<BackendManager::kAUTH_STATE> SignIn(void (BackendManager::*signIn)(BackendManager::AuthCallback))
+    {
+        std::optional<BackendManager::kAUTH_STATE> answer;
+        (BackendManager::Instance().*signIn)([&answer](BackendManager::kAUTH_STATE state) { answer = state; });
+        rt.StepUntil([&] { return answer.has_value(); });
+        return answer;
+    }
+
+    std::optional<bool> Link()
+    {
+        std::optional<bool> answer;
+        BackendManager::Instance().LinkWithPlayGames([&answer](bool ok) { answer = ok; });
+        rt.StepUntil([&] { return answer.has_value(); });
+        return answer;
+    }
+};
+
+}

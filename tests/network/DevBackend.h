@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Server.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace testing_support {
+
+// The development backend on a free loopback port, on a database and data folder of its own, serving
+// the build's content host folder (or a copy of it the test may change) and the build's seed.
+class DevBackend {
+public:
+    // copyContent: serve a copy of the build's content host folder, so the test can add versions or
+    // break packs.
+    explicit DevBackend(bool copyContent = false);
+    ~DevBackend();
+    DevBackend(DevBackend const&) = delete;
+    DevBackend& operator=(DevBackend const&) = delete;
+
+    // Starts on a new free port (after a Stop too), on the same database and content.
+    void Start();
+    void Stop();
+    bool IsRunning() const { return m_Server != nullptr; }
+
+    int Port() const { return m_Port; }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(m_Port); }
+    std::string BackendUrl() const { return BaseUrl() + "/api"; }
+    std::filesystem::path const& ContentDir() const { return m_Content; }
+    std::filesystem::path const& Root() const { return m_Root; }
+
+    // Points the game's deployment settings at this server.
+    void UseForGame() const;
+
+private:
+    std::filesystem::path m_Root;
+    std::filesystem::path m_Content;
+    devserver::ServerOptions m_Options;
+    std::unique_ptr<devserver::Server> m_Server;
+    int m_Port { 0 };
+};
+
+}
