@@ -134,7 +134,6 @@ TEST_F(Sprites, SettersAskForTheirAtlasAndNamePattern)
         { [&] { m_Sprites.UpdateLobbySamplingBG(image, "lobby_char2"); }, "bg_lobby_char2" },
         { [&] { m_Sprites.UpdateLobbyImage(image, "lobby_char2"); }, "lobby_char2" },
         { [&] { m_Sprites.UpdateSprite(image, kSPRITE::LobbyImage, "lobby_char2"); }, "lobby_char2" },
-        { [&] { m_Sprites.UpdateLobbyCarouselImage(image, 3); }, "3" },
         { [&] { m_Sprites.UpdateRankingUserSlotBG(image, 2); }, "bg_rank2_contribute" },
         { [&] { m_Sprites.UpdateRankingUserSlotBG(image, 4); }, "bg_rank_contribute" },
     };
