@@ -7,7 +7,6 @@
 #include "game/ui/achievement/AchievementComponents.h"
 #include "game/ui/album/AlbumComponents.h"
 #include "game/ui/story/UIStoryFavor.h"
-#include "game/ui/story/UIStoryFavorParticle.h"
 #include "game/ui/story/UIStoryScript.h"
 #include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStorySelectSlot.h"
@@ -41,6 +40,7 @@
 #include "framework/localization/FrameworkTextComponents.h"
 #include "framework/popup/FrameworkPopupComponents.h"
 #include "framework/toast/FrameworkToastComponents.h"
+#include "framework/ui/FrameworkScreenComponents.h"
 #include "framework/tween/FrameworkTweenComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -56,7 +56,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIStoryVideo>("UIStoryVideo");
     registry.Register<UIStoryScript>("UIStoryScript");
     registry.Register<UIStoryFavor>("UIStoryFavor");
-    registry.Register<UIStoryFavorParticle>("UIStoryFavorParticle");
     registry.Register<UIStorySelect>("UIStorySelect");
     registry.Register<UIStorySelectSlot>("UIStorySelectSlot");
     registry.Register<Varnock::GaugeBehaviour>("GaugeBehaviour");
@@ -91,6 +90,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     Varnock::RegisterFrameworkTextComponents(registry);
     Varnock::RegisterFrameworkPopupComponents(registry);
     Varnock::RegisterFrameworkToastComponents(registry);
+    Varnock::RegisterFrameworkScreenComponents(registry);
     RegisterAlbumComponents(registry);
     RegisterAchievementComponents(registry);
 }

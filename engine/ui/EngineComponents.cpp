@@ -12,6 +12,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/ParticleSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/tween/TweenAnimation.h"
@@ -46,6 +48,8 @@ void RegisterEngineComponents(ComponentRegistry& registry)
     registry.Register<Slider>("Slider");
     registry.Register<InputField>("InputField");
     registry.Register<Dropdown>("Dropdown");
+    registry.Register<ParticleSystem>("ParticleSystem");
+    registry.Register<Animation>("Animation");
 }
 
 }

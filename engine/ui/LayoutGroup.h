@@ -197,6 +197,8 @@ public:
     void SetHorizontalFit(kFIT fit) { m_HorizontalFit = fit; }
     kFIT VerticalFit() const { return m_VerticalFit; }
     void SetVerticalFit(kFIT fit) { m_VerticalFit = fit; }
+    // Called after the fitter has sized an axis (0 width, 1 height), for fitters that limit the size.
+    virtual void OnAxisFitted(RectTransform& rect, int axis) { (void)rect, (void)axis; }
 
     template<typename T>
     static void Describe(TypeBuilder<T>& type)

@@ -25,10 +25,14 @@ void Rebuild(SceneObject& object)
     if (RectTransform* rect = object.GetRectTransform()) {
         if (auto* fitter = Enabled<ContentSizeFitter>(object)) {
             Vec2 const preferred = LayoutRebuilder::PreferredSize(object);
-            if (fitter->HorizontalFit() == ContentSizeFitter::kFIT::PreferredSize)
+            if (fitter->HorizontalFit() == ContentSizeFitter::kFIT::PreferredSize) {
                 rect->SetSizeWithCurrentAnchors(0, preferred.x);
-            if (fitter->VerticalFit() == ContentSizeFitter::kFIT::PreferredSize)
+                fitter->OnAxisFitted(*rect, 0);
+            }
+            if (fitter->VerticalFit() == ContentSizeFitter::kFIT::PreferredSize) {
                 rect->SetSizeWithCurrentAnchors(1, preferred.y);
+                fitter->OnAxisFitted(*rect, 1);
+            }
         }
         if (auto* group = Enabled<LayoutGroup>(object))
             group->Arrange();

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 namespace Varnock {
@@ -10,6 +12,35 @@ namespace Varnock {
 // the changes give the value back unchanged and Has answers false.
 class FlagExtension {
 public:
+    // The number an enumeration member stands for, kept signed or, for a 32- or 64-bit unsigned underlying
+    // type, unsigned.
+    class Value {
+    public:
+        std::optional<std::int64_t> Signed;
+        std::optional<std::uint64_t> Unsigned() const { return m_Unsigned; }
+
+        // Throws std::invalid_argument for a value of a type that is not an enumeration.
+        template<typename T>
+        static Value Of(T value)
+        {
+            if constexpr (!std::is_enum_v<T>) {
+                (void)value;
+                throw std::invalid_argument("Value provided is not an enumerated type!");
+            } else {
+                using U = std::underlying_type_t<T>;
+                Value result;
+                if constexpr (std::is_same_v<U, std::uint64_t> || std::is_same_v<U, std::uint32_t>)
+                    result.m_Unsigned = static_cast<std::uint64_t>(static_cast<U>(value));
+                else
+                    result.Signed = static_cast<std::int64_t>(static_cast<U>(value));
+                return result;
+            }
+        }
+
+    private:
+        std::optional<std::uint64_t> m_Unsigned;
+    };
+
     template<typename E>
         requires std::is_enum_v<E>
     static E Add(E value, E append)

@@ -14,6 +14,9 @@ public:
     static std::string AppendLastSlash(std::string_view text);
     // One or more ASCII letters or digits and nothing else.
     static bool IsEnglishAndNumber(std::string_view text);
+    // Every character (UTF-8) is a letter or digit of any script or a combining mark; true for the empty
+    // text, false for text that is not UTF-8.
+    static bool IsUnicodeCategory(std::string_view text);
     // Thousands grouped, no decimals, invariant culture: 1234567 -> "1,234,567".
     static std::string ParseToCashFormat(int value);
     // The same for a text holding a 32-bit number; any other text comes back unchanged.

@@ -3,9 +3,12 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/task/Async.h"
 
 #include <array>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 namespace Varnock {
 
@@ -89,6 +92,44 @@ void ResourceManager::DisposeObject()
 {
     StopAllRoutines();
     SingletonGameObject<ResourceManager>::DisposeObject();
+}
+
+std::filesystem::path ResourceManager::StreamingAssetsPath()
+{
+    return engine::Runtime::Current().GetResources().Root().parent_path() / "StreamingAssets";
+}
+
+void ResourceManager::LoadStreamingAssetsToString(std::string path, std::function<void(std::string)> callback)
+{
+    if (!callback)
+        return;
+    if (!engine::Resources::IsSafePath(path)) {
+        engine::Log::Warning("A streaming asset outside its folder was refused: ", path);
+        return;
+    }
+    StartRoutine(ReadStreamingAsset(std::move(path), std::move(callback)));
+}
+
+engine::Routine ResourceManager::ReadStreamingAsset(std::string path, std::function<void(std::string)> callback)
+{
+    // Every resource root may have its streaming assets beside it (the tests' fixtures do); the first has the file.
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::path const& root : engine::Runtime::Current().GetResources().Roots())
+        files.push_back(root.parent_path() / "StreamingAssets" / path);
+    auto read = engine::RunOnThreadPool([files]() -> std::optional<std::string> {
+        for (std::filesystem::path const& file : files) {
+            std::ifstream in(file, std::ios::binary);
+            if (in)
+                return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+        return std::nullopt;
+    });
+    std::optional<std::string> text = co_await read;
+    if (!text) {
+        engine::Log::Warning("No streaming asset ", path);
+        co_return;
+    }
+    callback(std::move(*text));
 }
 
 }

@@ -11,7 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Texture.h"
+#include "engine/task/Routine.h"
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,12 +95,21 @@ public:
 
     std::string GetGoogleSheetData(std::string_view) const { return {}; }
 
+    // The app's streaming-assets folder: "StreamingAssets" beside its resource folder.
+    static std::filesystem::path StreamingAssetsPath();
+    // Reads a file of the streaming-assets folder off the main thread and hands its whole text to the
+    // callback on a later frame; nothing without a callback. A refused path or a missing file is logged and
+    // the callback is not called.
+    void LoadStreamingAssetsToString(std::string path, std::function<void(std::string)> callback);
+
     // Whether bundleName names a video bundle ("Title", "Episode", "Chapter01", ...); exact case.
     static bool IsVideoBundleName(std::string_view bundleName);
 
     void DisposeObject() override;
 
 private:
+    engine::Routine ReadStreamingAsset(std::string path, std::function<void(std::string)> callback);
+
     // The checked file name inside the bundle, or nothing when the bundle may not be read or the name is unsafe.
     std::optional<std::string> BundleFile(std::string_view bundleName, std::string_view path, std::string_view extension) const;
 

@@ -1,5 +1,6 @@
 #include "framework/sound/SoundManager.h"
 
+#include "framework/sound/AudioPreloader.h"
 #include "framework/util/UtilManager.h"
 
 #include "engine/core/Runtime.h"
@@ -11,8 +12,30 @@ namespace Varnock {
 
 void SoundManager::Initialization()
 {
-    // Clips authored to be at hand from the start would be seeded here; the game ships none, so every
-    // clip is loaded on its first play.
+    AudioPreloader const& preloader = AudioPreloader::Instance();
+    auto seed = [](std::map<std::string, Clip>& cache, std::vector<AudioClipSet> const& sets) {
+        auto& runtime = engine::Runtime::Current();
+        for (AudioClipSet const& set : sets)
+            if (!cache.contains(set.key))
+                cache.emplace(set.key, runtime.Audio().LoadClip(runtime.GetResources(), set.clip));
+    };
+    seed(m_DicOfBGM, preloader.BGM_CLIP());
+    seed(m_DicOfEffect, preloader.SFX_CLIP());
+}
+
+void SoundManager::SetAudioSourceForStoryEffectTag(std::string_view tag)
+{
+    if (auto* source = UtilManager::FindObject<engine::AudioSource>(tag))
+        m_AudioSourceForStoryEffect = engine::Ref<engine::AudioSource>(source);
+}
+
+void SoundManager::SetAudioSourceForVoiceTag(std::string_view tag)
+{
+    for (auto const& [name, source] : m_DicOfAudioSourceForVoice)
+        if (name == tag)
+            return;
+    if (auto* source = UtilManager::FindObject<engine::AudioSource>(tag))
+        m_DicOfAudioSourceForVoice.emplace_back(std::string(tag), engine::Ref<engine::AudioSource>(source));
 }
 
 void SoundManager::SetAudioSourceForBGMTag(std::string_view tag)
@@ -123,6 +146,143 @@ void SoundManager::StopEffect()
         source->Stop();
 }
 
+void SoundManager::PauseEffect()
+{
+    engine::AudioSource* source = m_AudioSourceForEffect.Get();
+    if (!source)
+        return;
+    if (source->IsPlaying())
+        source->Pause();
+    else
+        source->SetClip(nullptr);
+}
+
+void SoundManager::ResumeEffect()
+{
+    engine::AudioSource* source = m_AudioSourceForEffect.Get();
+    if (source && source->Clip())
+        source->UnPause();
+}
+
+void SoundManager::PlayStoryEffect(std::string const& key, float volume)
+{
+    if (key.empty())
+        return;
+    PlayStoryEffect(LoadCached(m_DicOfEffect, std::string(), key), volume);
+}
+
+void SoundManager::PlayStoryEffect(Clip const& clip, float volume)
+{
+    engine::AudioSource* source = m_AudioSourceForStoryEffect.Get();
+    if (!clip || !source || source->Volume() <= 0)
+        return;
+    if (volume != 1)
+        source->SetVolume(volume);
+    source->SetClip(clip);
+    source->Play();
+}
+
+void SoundManager::StopStoryEffect()
+{
+    if (engine::AudioSource* source = m_AudioSourceForStoryEffect.Get())
+        source->Stop();
+}
+
+void SoundManager::SetStoryEffectVolume(float vol)
+{
+    if (engine::AudioSource* source = m_AudioSourceForStoryEffect.Get())
+        source->SetVolume(vol);
+}
+
+float SoundManager::PlayVoice(std::string const& fileName, bool isCanOverlap)
+{
+    if (m_DicOfAudioSourceForVoice.empty())
+        return 0;
+    if (!isCanOverlap)
+        for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
+            if (engine::AudioSource* source = voice.Get())
+                source->Stop();
+    engine::AudioSource* source = GetEmptyVoiceAudioSource();
+    if (!source || source->Volume() <= 0)
+        return 0;
+    auto& runtime = engine::Runtime::Current();
+    Clip const clip = runtime.Audio().LoadClip(runtime.GetResources(), m_VoiceRootPath + fileName);
+    if (!clip)
+        return 0;
+    source->SetClip(clip);
+    source->PlayOneShot(clip);
+    return static_cast<float>(clip->Length());
+}
+
+engine::AudioSource* SoundManager::GetEmptyVoiceAudioSource() const
+{
+    for (auto it = m_DicOfAudioSourceForVoice.rbegin(); it != m_DicOfAudioSourceForVoice.rend(); ++it)
+        if (engine::AudioSource* source = it->second.Get(); source && !source->IsPlaying())
+            return source;
+    return m_DicOfAudioSourceForVoice.empty() ? nullptr : m_DicOfAudioSourceForVoice.front().second.Get();
+}
+
+void SoundManager::StopVoice()
+{
+    for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
+        if (engine::AudioSource* source = voice.Get()) {
+            source->Stop();
+            source->SetClip(nullptr);
+        }
+}
+
+void SoundManager::PauseVoice()
+{
+    for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
+        if (engine::AudioSource* source = voice.Get())
+            source->Pause();
+}
+
+void SoundManager::ResumeVoice()
+{
+    for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
+        if (engine::AudioSource* source = voice.Get())
+            source->UnPause();
+}
+
+bool SoundManager::IsPlayVoice() const
+{
+    for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
+        if (engine::AudioSource const* source = voice.Get(); source && source->IsPlaying())
+            return true;
+    return false;
+}
+
+void SoundManager::SetVoiceVolume(float vol)
+{
+    for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
+        if (engine::AudioSource* source = voice.Get())
+            source->SetVolume(vol);
+}
+
+void SoundManager::AudioReset()
+{
+    engine::AudioSource* music = m_AudioSourceForBGM.Get();
+    double const position = music ? music->Time() : 0;
+    // Our mixer keeps one output for the whole run, so there is nothing to re-open: what plays is halted
+    // (the music held where it was, for the next play to continue) and the effects end.
+    if (music) {
+        music->Pause();
+        music->SetTime(position);
+    }
+    StopEffect();
+}
+
+void SoundManager::OnApplicationFocusEvent(bool hasFocus)
+{
+    if (!hasFocus) {
+        PauseBGM();
+        return;
+    }
+    AudioReset();
+    PlayBGM();
+}
+
 void SoundManager::SetBGMVolume(float vol)
 {
     m_BGMVolume = vol;
@@ -150,6 +310,9 @@ void SoundManager::Clear()
     if (engine::AudioSource* source = m_AudioSourceForBGM.Get())
         source->Stop();
     StopEffect();
+    for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
+        if (engine::AudioSource* source = voice.Get())
+            source->Stop();
     m_DicOfBGM.clear();
     m_DicOfEffect.clear();
 }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class AudioClip;
@@ -31,11 +33,20 @@ public:
     void SetAudioSourceForEffectTag(E tag) { SetAudioSourceForEffectTag(engine::EnumName(tag)); }
     void SetAudioSourceForBGMTag(std::string_view tag);
     void SetAudioSourceForEffectTag(std::string_view tag);
+    template<engine::NamedEnum E>
+    void SetAudioSourceForStoryEffectTag(E tag) { SetAudioSourceForStoryEffectTag(engine::EnumName(tag)); }
+    void SetAudioSourceForStoryEffectTag(std::string_view tag);
+    // Adds the tagged source to the voices under the tag's name, unless the name is there or no source is.
+    template<engine::NamedEnum E>
+    void SetAudioSourceForVoiceTag(E tag) { SetAudioSourceForVoiceTag(engine::EnumName(tag)); }
+    void SetAudioSourceForVoiceTag(std::string_view tag);
+    void SetVoiceRootPath(std::string path) { m_VoiceRootPath = std::move(path); }
     void SetBGMRootPath(std::string path) { m_BGMRootPath = std::move(path); }
     void SetEffectRootPath(std::string path) { m_EffectRootPath = std::move(path); }
 
     std::string m_BGMRootPath;
     std::string m_EffectRootPath;
+    std::string m_VoiceRootPath;
 
     template<engine::NamedEnum E>
     void PlayBGM(E key) { PlayBGM(std::string(engine::EnumName(key))); }
@@ -56,6 +67,32 @@ public:
     void PlayEffect(std::string const& key, float volume);
     void PlayEffect(Clip const& clip, float volume);
     void StopEffect();
+    // Pauses a playing effect source, else takes its clip off.
+    void PauseEffect();
+    void ResumeEffect();
+
+    // A clip of the resources at the key itself (no root), on the story-effect source (not a one-shot).
+    void PlayStoryEffect(std::string const& key, float volume);
+    void PlayStoryEffect(Clip const& clip, float volume);
+    void StopStoryEffect();
+    void SetStoryEffectVolume(float vol);
+
+    // Plays a voice clip of the resources (voice root + name, not cached) as a one-shot on a free voice
+    // source, after stopping the others unless voices may overlap; the clip's length in seconds, or 0 when
+    // nothing plays.
+    float PlayVoice(std::string const& fileName, bool isCanOverlap);
+    // The last voice source, in the order added, that is not playing; the first when all play.
+    engine::AudioSource* GetEmptyVoiceAudioSource() const;
+    void StopVoice();
+    void PauseVoice();
+    void ResumeVoice();
+    bool IsPlayVoice() const;
+    void SetVoiceVolume(float vol);
+
+    // Halts the audio keeping the music's place: the music is held at its position, the effects stop.
+    void AudioReset();
+    // Focus lost pauses the music; focus regained resets the audio and plays the music again.
+    void OnApplicationFocusEvent(bool hasFocus);
 
     void SetBGMVolume(float vol);
     // Silent while the developer mute is set.
@@ -65,6 +102,8 @@ public:
 
     engine::AudioSource* AudioSourceForBGM() const { return m_AudioSourceForBGM.Get(); }
     engine::AudioSource* AudioSourceForEffect() const { return m_AudioSourceForEffect.Get(); }
+    engine::AudioSource* AudioSourceForStoryEffect() const { return m_AudioSourceForStoryEffect.Get(); }
+    std::size_t VoiceSourceCount() const { return m_DicOfAudioSourceForVoice.size(); }
     std::size_t CachedEffectCount() const { return m_DicOfEffect.size(); }
 
     // The restart: music and effects stop and both caches empty; the music source keeps its clip.
@@ -78,6 +117,9 @@ private:
     std::map<std::string, Clip> m_DicOfEffect;
     engine::Ref<engine::AudioSource> m_AudioSourceForBGM;
     engine::Ref<engine::AudioSource> m_AudioSourceForEffect;
+    engine::Ref<engine::AudioSource> m_AudioSourceForStoryEffect;
+    // Tag name to voice source, in the order added.
+    std::vector<std::pair<std::string, engine::Ref<engine::AudioSource>>> m_DicOfAudioSourceForVoice;
     float m_BGMVolume { 1 };
 };
 

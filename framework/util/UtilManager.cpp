@@ -1,6 +1,7 @@
 #include "framework/util/UtilManager.h"
 
 #include "framework/manager/GameManager.h"
+#include "framework/ui/Collider2D.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Clipboard.h"
@@ -283,6 +284,57 @@ engine::Vec2 UtilManager::ClampPositionWithScreenSize(engine::Vec2 position) con
     float const halfWidth = ScreenMaxSize.x / 2;
     float const halfHeight = ScreenMaxSize.y / 2;
     return { std::clamp(position.x, -halfWidth, halfWidth), std::clamp(position.y, -halfHeight, halfHeight) };
+}
+
+Camera* UtilManager::MainCamera()
+{
+    if (!m_MainCamera)
+        if (engine::SceneObject* object = engine::Runtime::Current().GetScene().FindWithTag("MainCamera"))
+            m_MainCamera = engine::Ref<Camera>(object->GetComponent<Camera>());
+    return m_MainCamera.Get();
+}
+
+engine::Vec2 UtilManager::ScreenToWorldPoint(engine::Vec2 screen, Camera* camera)
+{
+    if (!camera)
+        camera = MainCamera();
+    return camera ? camera->ScreenToWorldPoint(screen) : screen;
+}
+
+namespace {
+
+void FindHit(engine::SceneObject& object, engine::Vec2 world, engine::SceneObject*& hit)
+{
+    if (!object.ActiveInHierarchy())
+        return;
+    for (Collider2D* collider : object.GetComponents<Collider2D>())
+        if (collider->Enabled() && collider->OverlapPoint(world))
+            hit = &object;
+    for (auto const& child : object.Children())
+        FindHit(*child, world, hit);
+}
+
+}
+
+engine::SceneObject* UtilManager::GetTouchObject(Camera* camera)
+{
+    engine::Vec2 const world = ScreenToWorldPoint(engine::Input::PointerPosition(), camera);
+    engine::SceneObject* hit = nullptr;
+    for (engine::SceneObject* root : engine::Runtime::Current().GetScene().Roots())
+        FindHit(*root, world, hit);
+    return hit;
+}
+
+engine::AnimationState* UtilManager::GetAnimationState(engine::Animation& animation, int findIndex)
+{
+    if (findIndex <= 0)
+        return nullptr;
+    return animation.GetState(static_cast<std::size_t>(findIndex - 1));
+}
+
+engine::AnimationState* UtilManager::GetAnimationState(engine::Animation& animation, std::string_view name)
+{
+    return animation.GetState(name);
 }
 
 }

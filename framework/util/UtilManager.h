@@ -2,6 +2,7 @@
 
 #include "framework/object/SingletonGameObject.h"
 #include "framework/resource/ResourceManager.h"
+#include "framework/ui/Camera.h"
 
 #include "engine/core/EnumNames.h"
 #include "engine/core/Log.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/storage/JsonRecord.h"
+#include "engine/ui/Animation.h"
 #include "engine/ui/LayoutGroup.h"
 
 #include <chrono>
@@ -154,7 +156,29 @@ public:
 
     engine::Vec2 ClampPositionWithScreenSize(engine::Vec2 position) const;
 
+    // The scene's camera: the Camera on the object tagged MainCamera, looked up once and kept.
+    Camera* MainCamera();
+    // The world point (depth 0) at a screen position through the camera (the main camera when none is
+    // given; with no camera at all, world and screen are the same).
+    engine::Vec2 ScreenToWorldPoint(engine::Vec2 screen, Camera* camera = nullptr);
+    // The object whose collider lies under the pointer, through the camera (the main camera when none is
+    // given): of several, the last in hierarchy order, which is drawn on top; null when nothing is hit.
+    engine::SceneObject* GetTouchObject(Camera* camera = nullptr);
+    // The same; null too when the tag's name is not empty and the object hit does not carry it.
+    template<engine::NamedEnum E>
+    engine::SceneObject* GetTouchObject(Camera* camera, E tag)
+    {
+        engine::SceneObject* hit = GetTouchObject(camera);
+        std::string_view const name = engine::EnumName(tag);
+        return hit && !name.empty() && hit->Tag() != name ? nullptr : hit;
+    }
+
+    // The findIndex-th state counting from 1; null when there are fewer or findIndex is 0 or less.
+    static engine::AnimationState* GetAnimationState(engine::Animation& animation, int findIndex);
+    static engine::AnimationState* GetAnimationState(engine::Animation& animation, std::string_view name);
+
 private:
+    engine::Ref<Camera> m_MainCamera;
     std::function<void()> m_OpenURLCallback;
     bool m_WaitingForFocus { false };
 };

@@ -1,6 +1,7 @@
 #include "game/generic/Initialization.h"
 
 #include "framework/manager/GameManager.h"
+#include "framework/manager/MobileScreenManager.h"
 #include "framework/localization/LocalizedFontAsset.h"
 #include "framework/objectpool/PoolManager.h"
 #include "framework/popup/PopupManager.h"
@@ -78,6 +79,8 @@ void Initialization::InitDefaultManager()
 void Initialization::InitAfterManager()
 {
     Trace("AfterManagers");
+    Varnock::MobileScreenManager::Instance().Initialization(Constants::kPREFAB_COMMON_UI_TOUCH_EFFECT);
+    Trace("MobileScreenManager");
     Varnock::LocalizedFontAsset::Instance().Initialization();
     Trace("LocalizedFontAsset");
     auto& texts = Varnock::TextManager::Instance();
@@ -182,12 +185,16 @@ void Initialization::ReStart()
     UIInstanceManager::Instance().DestroyAll([this] {
         UIOrderManager::Instance().DisposeObject();
         Trace("UIOrderManager.Dispose");
+        Varnock::SoundManager::Instance().Clear();
+        Trace("SoundManager.Clear");
         Varnock::PoolManager::Instance().Clear();
         Trace("PoolManager.Clear");
         AchieveManager::Instance().DisposeObject();
         Trace("AchieveManager.Dispose");
         SpriteManager::Instance().Clear();
         Trace("SpriteManager.Clear");
+        Varnock::MobileScreenManager::Instance().DisposeObject();
+        Trace("MobileScreenManager.Dispose");
         StoryManager::Instance().DisposeObject();
         Trace("StoryManager.Dispose");
         StoryDataManager::Instance().DisposeObject();

@@ -1,5 +1,7 @@
 #include "game/manager/SpriteManager.h"
 
+#include "framework/util/UtilManager.h"
+
 #include "game/constants/Constants.h"
 #include "game/manager/TableManager.h"
 
@@ -165,6 +167,43 @@ void SpriteManager::SetSize(engine::Image& image, engine::Vec2 size)
 void SpriteManager::UpdateImage(engine::Image& image, kSPRITE sprite, std::string_view spriteName, bool isNativeSize)
 {
     Apply(image, LoadSpriteFromAtlas(sprite, spriteName, false), isNativeSize);
+}
+
+void SpriteManager::UpdateSprite(engine::Image& image, kSPRITE sprite, std::string_view spriteName)
+{
+    Apply(image, LoadSprite(sprite, spriteName, false), false);
+}
+
+void SpriteManager::UpdateLobbyCarouselImage(engine::Image& image, int characterIndex)
+{
+    Apply(image, LoadSprite(kSPRITE::LobbyImage, std::to_string(characterIndex), false), false);
+}
+
+void SpriteManager::UpdateRankingUserSlotBG(engine::Image& image, int ranking)
+{
+    std::string const place = ranking >= 1 && ranking <= 3 ? std::to_string(ranking) : std::string();
+    UpdateImage(image, kSPRITE::Common32, Format(kSPRITE_FORMAT_RANK_USER_SLOT_BG, place), false);
+}
+
+void SpriteManager::UpdateMaxSize(engine::Image& image, int size)
+{
+    engine::RectTransform* rect = image.GetRectTransform();
+    if (!rect)
+        return;
+    engine::Vec2 const current = rect->SizeDelta();
+    engine::Vec2 const fitted = Varnock::UtilManager::FixedToMaxSize(size, size, static_cast<int>(current.x), static_cast<int>(current.y));
+    rect->SetSizeDelta({ std::trunc(fitted.x), std::trunc(fitted.y) });
+}
+
+void SpriteManager::UpdateMaxHorizontalSize(engine::Image& image, int size)
+{
+    UpdateMaxSize(image, size);
+    engine::RectTransform* rect = image.GetRectTransform();
+    if (!rect || rect->SizeDelta().x <= 0)
+        return;
+    engine::Vec2 const fitted = rect->SizeDelta();
+    float const scale = static_cast<float>(size) / fitted.x;
+    rect->SetSizeDelta({ fitted.x * scale, fitted.y * scale });
 }
 
 void SpriteManager::SetEmptySprite(engine::Image& image)

@@ -45,6 +45,16 @@ public:
     static constexpr std::string_view kUNDERBAR_HOVER = "_hover";
     static constexpr std::string_view kSUFFIX_ON = "_on";
     static constexpr std::string_view kSUFFIX_OFF = "_off";
+    // Texture paths of the app's resources and the plain name formats.
+    static constexpr std::string_view kTEXTURE_FORMAT_ILLUST = "Textures/Illust/{0}";
+    static constexpr std::string_view kTEXTURE_FORMAT_MISSION = "Textures/Mission/{0}";
+    static constexpr std::string_view kTEXTURE_FORMAT_CHARACTER_BODY = "Textures/Character/Char_{0}/body_0";
+    static constexpr std::string_view kTEXTURE_FORMAT_BG = "Textures/BG/{0}";
+    static constexpr std::string_view kTEXTURE_FORMAT_LOBBY = "Textures/Lobby/{0}";
+    static constexpr std::string_view kFORMAT_ONE = "{0}";
+    static constexpr std::string_view kFORMAT_TWO = "{0}_{1}";
+    static constexpr std::string_view kSETTING_SLOT_HOVER = "bg_settings_hover";
+    static constexpr std::string_view kSETTING_SLOT_MENU = "bg_settings_menu";
 
     enum class kSOURCE { Bundle, Resources };
 
@@ -61,6 +71,15 @@ public:
     bool IsAtlasCached(kSPRITE sprite) const { return m_DictSprites.contains(sprite); }
 
     void UpdateImage(engine::Image& image, kSPRITE sprite, std::string_view spriteName, bool isNativeSize);
+    // The sprite of that name from the atlas or bundle of kind sprite, at the image's own size.
+    void UpdateSprite(engine::Image& image, kSPRITE sprite, std::string_view spriteName);
+    void UpdateLobbyCarouselImage(engine::Image& image, int characterIndex);
+    // "bg_rank{0}_contribute" of Common32 with the ranking 1 to 3, else with nothing in its place.
+    void UpdateRankingUserSlotBG(engine::Image& image, int ranking);
+    // The image's size fitted into a size x size square, in whole units.
+    static void UpdateMaxSize(engine::Image& image, int size);
+    // The same, then scaled so that its width is size.
+    static void UpdateMaxHorizontalSize(engine::Image& image, int size);
     void SetEmptySprite(engine::Image& image);
     void UpdateStoryFavorSprite(engine::Image& image, int charCode, bool isNativeSize);
     void UpdateLocalizationImage(engine::Image& image, std::string_view spriteName, bool isNativeSize);

@@ -194,6 +194,23 @@ void VideoPlayerManager::SetClip(std::shared_ptr<VideoRenderTexture> const& rend
     player->Prepare();
 }
 
+bool VideoPlayerManager::SetClip(kVIDEO video, std::string const& videoName)
+{
+    engine::VideoPlayer* player = m_VideoPlayer.Get();
+    if (!player || !IsValidClipName(videoName))
+        return false;
+    auto clip = GetVideoClip(video, videoName);
+    if (!clip)
+        return false;
+    player->SetSource(std::move(*clip));
+    return true;
+}
+
+std::string VideoPlayerManager::GetVideoUrl(std::string const& fileName)
+{
+    return (Varnock::ResourceManager::StreamingAssetsPath() / fileName).string();
+}
+
 void VideoPlayerManager::Play()
 {
     if (engine::VideoPlayer* player = m_VideoPlayer.Get())

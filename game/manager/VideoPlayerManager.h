@@ -73,6 +73,8 @@ public:
     // "Video_N/<group>/<clip>.mp4": where a clip sits on the content service and in the data folder.
     static std::string GetVideoPath(kVIDEO video, std::string_view videoName, bool isContainExtension = true);
     static std::string GetExtension(kVIDEO video, std::string_view videoName) { return VideoClipNames::GetExtension(video, videoName); }
+    // The file of that name in the app's streaming-assets folder.
+    static std::string GetVideoUrl(std::string const& fileName);
 
     // ---- seams for what the rest of the game supplies ----
 
@@ -100,6 +102,8 @@ public:
     // ---- playing ----
 
     void SetClip(std::shared_ptr<VideoRenderTexture> const& renderTexture, kVIDEO video, std::string const& videoName, bool isLooping);
+    // Sets the pack's clip on the player without preparing it; false when there is none (or no player).
+    bool SetClip(kVIDEO video, std::string const& videoName);
     void Play();
     void Pause();
     void SavePlayState();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <ctime>
 
 namespace {
@@ -71,6 +72,38 @@ TEST(FlagExtension, BitOperations)
     auto u = [](unsigned v) { return static_cast<kUFLAGS>(v); };
     EXPECT_EQ(FlagExtension::Add(u(1), u(2)), u(1));
     EXPECT_FALSE(FlagExtension::Has(u(3), u(1)));
+}
+
+enum class kU64 : std::uint64_t { Big = 0xFFFFFFFFFFFFFFF0ull };
+enum class kU16 : std::uint16_t { Small = 65535 };
+
+TEST(FlagExtension, ValueKeepsUnsignedWideTypesApartAndRefusesOtherTypes)
+{
+    EXPECT_EQ(FlagExtension::Value::Of(kFLAGS { -3 }).Signed, -3);
+    EXPECT_FALSE(FlagExtension::Value::Of(kFLAGS { -3 }).Unsigned());
+    EXPECT_EQ(FlagExtension::Value::Of(kU64::Big).Unsigned(), 0xFFFFFFFFFFFFFFF0ull);
+    EXPECT_FALSE(FlagExtension::Value::Of(kU64::Big).Signed);
+    EXPECT_EQ(FlagExtension::Value::Of(kUFLAGS { 7 }).Unsigned(), 7u);
+    EXPECT_EQ(FlagExtension::Value::Of(kU16::Small).Signed, 65535) << "narrow unsigned types are held signed";
+    try {
+        (void)FlagExtension::Value::Of(42);
+        ADD_FAILURE() << "a number is not an enumeration";
+    } catch (std::invalid_argument const& error) {
+        EXPECT_STREQ(error.what(), "Value provided is not an enumerated type!");
+    }
+}
+
+TEST(TextExtension, IsUnicodeCategoryTakesLettersDigitsAndMarksOfAnyScript)
+{
+    struct Case {
+        char const* text;
+        bool expected;
+    };
+    for (Case const c : { Case { "", true }, Case { "abc123", true }, Case { "\xED\x95\x9C\xEA\xB8\x80", true } /* Hangul */,
+             Case { "\xE6\x97\xA5\xE6\x9C\xAC", true } /* Han */, Case { "e\xCC\x81", true } /* e and a combining acute */,
+             Case { "\xD9\xA3", true } /* Arabic-Indic three */, Case { "a b", false }, Case { "ab!", false }, Case { "\xF0\x9F\x98\x80", false } /* emoji */,
+             Case { "\xE0\xA4", false } /* cut-off sequence */ })
+        EXPECT_EQ(TextExtension::IsUnicodeCategory(c.text), c.expected) << c.text;
 }
 
 TEST(ShuffleExtension, PermutesInPlaceAndLeavesOneElementAlone)

@@ -1,5 +1,6 @@
 #include "tests/support/TestRuntime.h"
 
+#include "framework/sound/AudioPreloader.h"
 #include "framework/sound/SoundManager.h"
 
 #include "engine/media/AudioClip.h"
@@ -179,6 +180,93 @@ TEST_F(Sound, PlayBGMOfTheMusicThatPlaysStartsItAgainAndStopBGMDropsTheClip)
     sound.PlayBGM();
     EXPECT_FALSE(Music().IsPlaying()) << "nothing to play";
     sound.StopBGM();
+}
+
+}
+
+namespace {
+
+using testing_support::GameHarness;
+using Varnock::SoundManager;
+
+TEST(SoundPreload, TheFirstSetOfAKeyWinsAndACachedKeyKeepsItsClip)
+{
+    GameHarness game;
+    game.Step(2);
+    auto& sound = SoundManager::Instance();
+    sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+    sound.m_EffectRootPath = "Sounds/SFX/";
+    sound.PlayEffect(kSFX::TOAST, 1); // cached before the preloader seeds
+    Varnock::AudioPreloader::Instance().SetClips({}, { { "CONFIRM", "Sounds/SFX/CANCEL" }, { "CONFIRM", "Sounds/SFX/TAB" }, { "TOAST", "Sounds/SFX/TAB" } });
+    sound.Initialization();
+    EXPECT_EQ(sound.CachedEffectCount(), 2u);
+    sound.PlayEffect(kSFX::CONFIRM, 1);
+    EXPECT_EQ(sound.AudioSourceForEffect()->Clip()->Name(), "CANCEL") << "the first set of the key";
+    sound.PlayEffect(kSFX::TOAST, 1);
+    EXPECT_EQ(sound.AudioSourceForEffect()->Clip()->Name(), "TOAST") << "the clip cached first stays";
+}
+
+TEST(SoundSources, StoryEffectsAndVoicesPlayOnTheirOwnSources)
+{
+    GameHarness game;
+    game.Step(2);
+    auto& sound = SoundManager::Instance();
+    for (char const* tag : { "StoryEffect", "VoiceA", "VoiceB" }) {
+        auto& object = game.Scene().CreateObject(tag);
+        object.SetTag(tag);
+        object.AddComponent<engine::AudioSource>();
+    }
+    sound.SetAudioSourceForStoryEffectTag("StoryEffect");
+    sound.SetAudioSourceForVoiceTag("VoiceA");
+    sound.SetAudioSourceForVoiceTag("VoiceB");
+    sound.SetAudioSourceForVoiceTag("VoiceA");
+    sound.SetAudioSourceForVoiceTag("NoSuchTag");
+    EXPECT_EQ(sound.VoiceSourceCount(), 2u) << "a name once, and only with a source";
+
+    sound.PlayStoryEffect(std::string("Sounds/SFX/CONFIRM"), 1);
+    EXPECT_TRUE(sound.AudioSourceForStoryEffect()->IsPlaying());
+    sound.StopStoryEffect();
+    EXPECT_FALSE(sound.AudioSourceForStoryEffect()->IsPlaying());
+
+    sound.SetVoiceRootPath("Sounds/SFX/");
+    EXPECT_EQ(sound.GetEmptyVoiceAudioSource(), game.Scene().FindWithTag("VoiceB")->GetComponent<engine::AudioSource>()) << "the last free one";
+    EXPECT_GT(sound.PlayVoice("CONFIRM", true), 0.f);
+    EXPECT_EQ(sound.GetEmptyVoiceAudioSource(), game.Scene().FindWithTag("VoiceA")->GetComponent<engine::AudioSource>());
+    EXPECT_GT(sound.PlayVoice("CANCEL", true), 0.f);
+    EXPECT_TRUE(sound.IsPlayVoice());
+    EXPECT_EQ(sound.GetEmptyVoiceAudioSource(), game.Scene().FindWithTag("VoiceA")->GetComponent<engine::AudioSource>()) << "all busy: the first";
+    EXPECT_FLOAT_EQ(sound.PlayVoice("NO_SUCH_VOICE", false), 0.f);
+    EXPECT_FALSE(sound.IsPlayVoice()) << "a voice that may not overlap stops the others first";
+    sound.SetVoiceVolume(0);
+    EXPECT_FLOAT_EQ(sound.PlayVoice("CONFIRM", true), 0.f) << "a silent source plays nothing";
+}
+
+TEST(SoundSources, EffectsPauseAndResumeAndFocusPausesTheMusic)
+{
+    GameHarness game;
+    game.Step(2);
+    auto& sound = SoundManager::Instance();
+    sound.SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
+    sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+    sound.m_BGMRootPath = "Sounds/BGM/";
+    sound.m_EffectRootPath = "Sounds/SFX/";
+    engine::AudioSource& effect = *sound.AudioSourceForEffect();
+    sound.PauseEffect();
+    EXPECT_EQ(effect.Clip(), nullptr) << "nothing playing: the clip is taken off";
+    sound.PlayEffect(kSFX::CONFIRM, 1);
+    sound.PauseEffect();
+    EXPECT_TRUE(effect.IsPaused());
+    sound.ResumeEffect();
+    EXPECT_FALSE(effect.IsPaused());
+
+    sound.PlayBGM(kBGM::INTRO);
+    game.Step(30);
+    sound.OnApplicationFocusEvent(false);
+    EXPECT_FALSE(sound.AudioSourceForBGM()->IsPlaying());
+    double const at = sound.AudioSourceForBGM()->Time();
+    sound.OnApplicationFocusEvent(true);
+    EXPECT_TRUE(sound.AudioSourceForBGM()->IsPlaying());
+    EXPECT_NEAR(sound.AudioSourceForBGM()->Time(), at, 0.05) << "the music goes on from where it was";
 }
 
 }

@@ -101,7 +101,8 @@ protected:
 
 TEST_F(Sprites, SettersAskForTheirAtlasAndNamePattern)
 {
-    Shelve("Atlas/Common32", { "icon_char3_favor", "deco_rank_3", "bg_rank_1", "icon_char4_chat", "icon_google", "icon_love_letter" });
+    Shelve("Atlas/Common32", { "icon_char3_favor", "deco_rank_3", "bg_rank_1", "icon_char4_chat", "icon_google", "icon_love_letter", "bg_rank2_contribute",
+                                  "bg_rank_contribute" });
     Shelve("Atlas/ChapterSelectThumbnail", { "bg_chap2", "icon_char5_ending_hover", "icon_char5_ending" });
     Shelve("Atlas/Ranking", { "char2_ranking", "char2_ranking_off" });
     Shelve("Atlas/Album", { "icon_char1_album_on", "icon_char1_album_off", "icon_char2_album", "char3_album" });
@@ -132,6 +133,9 @@ TEST_F(Sprites, SettersAskForTheirAtlasAndNamePattern)
         { [&] { m_Sprites.UpdateAchievementIcon(image, "ach_ferry", false); }, "ach_ferry_off" },
         { [&] { m_Sprites.UpdateLobbySamplingBG(image, "lobby_char2"); }, "bg_lobby_char2" },
         { [&] { m_Sprites.UpdateLobbyImage(image, "lobby_char2"); }, "lobby_char2" },
+        { [&] { m_Sprites.UpdateSprite(image, kSPRITE::LobbyImage, "lobby_char2"); }, "lobby_char2" },
+        { [&] { m_Sprites.UpdateRankingUserSlotBG(image, 2); }, "bg_rank2_contribute" },
+        { [&] { m_Sprites.UpdateRankingUserSlotBG(image, 4); }, "bg_rank_contribute" },
     };
     for (auto const& c : cases) {
         image.SetSprite(nullptr);
@@ -141,6 +145,30 @@ TEST_F(Sprites, SettersAskForTheirAtlasAndNamePattern)
     // Each atlas was loaded once and then answered from the cache.
     std::set<std::string> const distinct(m_Shelf->asked.begin(), m_Shelf->asked.end());
     EXPECT_EQ(distinct.size(), m_Shelf->asked.size());
+}
+
+TEST_F(Sprites, MaxSizesFitTheImageIntoASquareInWholeUnits)
+{
+    struct Case {
+        engine::Vec2 size;
+        int limit;
+        engine::Vec2 square;     // UpdateMaxSize
+        engine::Vec2 horizontal; // UpdateMaxHorizontalSize
+    };
+    Case const cases[] = {
+        { { 300, 200 }, 100, { 100, 66 }, { 100, 66 } },
+        { { 200, 300 }, 100, { 66, 100 }, { 100, 151.5151f } },
+        { { 50, 40 }, 100, { 50, 40 }, { 100, 80 } },
+    };
+    for (Case const& c : cases) {
+        Resize(c.size.x, c.size.y);
+        SpriteManager::UpdateMaxSize(image, c.limit);
+        EXPECT_EQ(Size(), c.square) << c.size.x << " x " << c.size.y;
+        Resize(c.size.x, c.size.y);
+        SpriteManager::UpdateMaxHorizontalSize(image, c.limit);
+        EXPECT_NEAR(Size().x, c.horizontal.x, 0.01f);
+        EXPECT_NEAR(Size().y, c.horizontal.y, 0.01f);
+    }
 }
 
 TEST_F(Sprites, AMissingAtlasGivesTheEmptySpriteAndIsTriedAgain)

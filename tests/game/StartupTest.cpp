@@ -46,7 +46,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
-    for (char const* step : { "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "BrightnessManager", "PoolManager.UIToast", "PopupManager", "Backend", "BackendManager", "StartGame", "DataManager", "AchieveManager" })
+    for (char const* step : { "AfterManagers", "MobileScreenManager", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "BrightnessManager", "PoolManager.UIToast", "PopupManager", "Backend", "BackendManager", "StartGame", "DataManager", "AchieveManager" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
     game.Step(3);
@@ -104,8 +104,9 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 11u);
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "PoolManager.Clear", "AchieveManager.Dispose", "SpriteManager.Clear",
-        "StoryManager.Dispose", "StoryDataManager.Dispose", "VideoPlayerManager.Dispose", "AfterManagers", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
+    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "SoundManager.Clear", "PoolManager.Clear", "AchieveManager.Dispose",
+        "SpriteManager.Clear", "MobileScreenManager.Dispose", "StoryManager.Dispose", "StoryDataManager.Dispose", "VideoPlayerManager.Dispose", "AfterManagers",
+        "MobileScreenManager", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
         "BrightnessManager", "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "AchieveManager", "VideoPlayerManager", "StoryManager", "ChatManager" }))
         << "the closed title's steps stop; the new title's go on";
 

@@ -3,7 +3,7 @@
 
 #include "game/constants/SharedEnums.h"
 #include "game/ui/story/UIStoryFavor.h"
-#include "game/ui/story/UIStoryFavorParticle.h"
+#include "engine/ui/ParticleSystem.h"
 
 #include "framework/localization/LocalizationSettings.h"
 #include "framework/text/TextManager.h"
@@ -80,8 +80,8 @@ TEST_F(FavorScreen, SignColourSoundPunchAndBurstFollowTheDirectionOfTheChange)
         EXPECT_NE(Favor()->ProfileImage()->GetSprite(), nullptr) << "the character's favor picture";
         EXPECT_EQ(Favor()->TextOfFavor()->Color(), c.isMinus ? Favor()->FavorDownColor() : Favor()->FavorUpColor());
 
-        UIStoryFavorParticle* burst = c.isMinus ? Favor()->DownParticle() : Favor()->UpParticle();
-        UIStoryFavorParticle* other = c.isMinus ? Favor()->UpParticle() : Favor()->DownParticle();
+        engine::ParticleSystem* burst = c.isMinus ? Favor()->DownParticle() : Favor()->UpParticle();
+        engine::ParticleSystem* other = c.isMinus ? Favor()->UpParticle() : Favor()->DownParticle();
         EXPECT_FLOAT_EQ(burst->RateMultiplier(), static_cast<float>(c.burst));
         ASSERT_TRUE(g.game.StepUntil([&] { return burst->IsAlive(); })) << "the burst plays once the background has grown";
         EXPECT_FALSE(other->IsAlive());
@@ -95,7 +95,7 @@ TEST_F(FavorScreen, SignColourSoundPunchAndBurstFollowTheDirectionOfTheChange)
 
 TEST_F(FavorScreen, TheStrongerTheChangeTheMoreSparksFly)
 {
-    UIStoryFavorParticle& burst = *Favor()->UpParticle();
+    engine::ParticleSystem& burst = *Favor()->UpParticle();
     auto const sparks = [&](float multiplier) {
         burst.SetRateMultiplier(multiplier);
         burst.Play();

@@ -25,7 +25,6 @@ std::set<std::string_view> const kExpectedMissing {
     Constants::kPREFAB_RANKING_UI_RANKING_CHAR_BIG_SLOT,
     Constants::kPREFAB_RANKING_UI_RANKING_CHAR_SMALL_SLOT,
     Constants::kPREFAB_RANKING_UI_RANKING_VOTE_POPUP,
-    Constants::kPREFAB_COMMON_UI_TOUCH_EFFECT,
     Constants::kPREFAB_UI_EMAIL_POPUP,
 };
 

@@ -4,6 +4,8 @@
 
 #include "engine/core/EnumNames.h"
 
+#include "framework/resource/ResourceManager.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,6 +65,18 @@ TEST(VideoNames, OnlyLettersDigitsAndUnderscoresFormAClipName)
 }
 
 using VideoEvents = ManagerFixture;
+
+TEST_F(VideoEvents, SettingAPackClipWithoutPreparingItAnswersWhetherThereIsOne)
+{
+    EXPECT_TRUE(manager->SetClip(kVIDEO::Chapter01, "EPISODE_1_01"));
+    EXPECT_FALSE(player->Source() == engine::VideoSource {}) << "the clip is on the player";
+    t.Step(5);
+    EXPECT_EQ(log.FrameOf("prepared"), -1) << "not prepared";
+    EXPECT_FALSE(manager->SetClip(kVIDEO::Chapter01, "NOT A NAME"));
+    manager->SetClipFinder([](std::string_view, std::string_view) { return std::optional<engine::VideoSource> {}; });
+    EXPECT_FALSE(manager->SetClip(kVIDEO::Chapter01, "EPISODE_1_02")) << "no such clip in the pack";
+    EXPECT_EQ(Manager::GetVideoUrl("Intro.mp4"), (Varnock::ResourceManager::StreamingAssetsPath() / "Intro.mp4").string());
+}
 
 TEST_F(VideoEvents, AClipPreparesStartsTwoFramesLaterAndFinishesInOrder)
 {

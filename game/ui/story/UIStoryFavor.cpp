@@ -136,7 +136,7 @@ void UIStoryFavor::ClearFavor()
         sequence->Kill();
     m_IsPlayingFavor = false;
     StopPunch();
-    for (UIStoryFavorParticle* particle : { m_UpParticle.Get(), m_DownParticle.Get() })
+    for (engine::ParticleSystem* particle : { m_UpParticle.Get(), m_DownParticle.Get() })
         if (particle)
             particle->Clear();
 }
@@ -166,7 +166,7 @@ void UIStoryFavor::UpdateFavorUI(RewardData const& data)
     bool const isMinus = data.GetFavorType();
     if (engine::Label* favor = m_TextOfFavor.Get())
         favor->SetColor(isMinus ? m_FavorDownColor : m_FavorUpColor);
-    UIStoryFavorParticle* particle = isMinus ? m_DownParticle.Get() : m_UpParticle.Get();
+    engine::ParticleSystem* particle = isMinus ? m_DownParticle.Get() : m_UpParticle.Get();
     if (particle)
         particle->SetRateMultiplier(static_cast<float>(data.GetFavorLevelCount()));
 
@@ -196,7 +196,7 @@ void UIStoryFavor::UpdateFavorUI(RewardData const& data)
     float const grow = in + Longest({ m_TweenFade.Duration(), m_TweenAppear.Duration(), m_TweenProfileAlphaForward.Duration() });
     Place(*sequence, grow, m_TweenBackgroundForward.DOSizeDelta(true));
     Place(*sequence, grow, m_TweenTextFade.DOFade(true));
-    sequence->InsertCallback(grow + m_TweenBackgroundForward.Duration(), [this, isMinus, particle = engine::Ref<UIStoryFavorParticle>(particle)] {
+    sequence->InsertCallback(grow + m_TweenBackgroundForward.Duration(), [this, isMinus, particle = engine::Ref<engine::ParticleSystem>(particle)] {
         Punch(isMinus, particle.Get());
     });
 
@@ -222,7 +222,7 @@ void UIStoryFavor::UpdateFavorUI(RewardData const& data)
     m_IsPlayingFavor = true;
 }
 
-void UIStoryFavor::Punch(bool isMinus, UIStoryFavorParticle* particle)
+void UIStoryFavor::Punch(bool isMinus, engine::ParticleSystem* particle)
 {
     StopPunch();
     if (isMinus) {

@@ -2,7 +2,7 @@
 
 #include "game/data/table/RewardData.h"
 #include "game/ui/story/UIStoryBaseObject.h"
-#include "game/ui/story/UIStoryFavorParticle.h"
+#include "engine/ui/ParticleSystem.h"
 
 #include "framework/tween/TweenPreset.h"
 
@@ -53,8 +53,8 @@ public:
     engine::Label* TextOfCharacterName() const { return m_TextOfCharacterName.Get(); }
     engine::CanvasGroup* ToastGroup() const { return m_CanvasGroup.Get(); }
     engine::Image* ProfileImage() const { return m_ProfileImage.Get(); }
-    UIStoryFavorParticle* UpParticle() const { return m_UpParticle.Get(); }
-    UIStoryFavorParticle* DownParticle() const { return m_DownParticle.Get(); }
+    engine::ParticleSystem* UpParticle() const { return m_UpParticle.Get(); }
+    engine::ParticleSystem* DownParticle() const { return m_DownParticle.Get(); }
     engine::Color FavorUpColor() const { return m_FavorUpColor; }
     engine::Color FavorDownColor() const { return m_FavorDownColor; }
 
@@ -86,14 +86,14 @@ private:
     void ShowTransparent();
     void UpdateFavorUI(RewardData const& data);
     void PlayNextAtOnce();
-    void Punch(bool isMinus, UIStoryFavorParticle* particle);
+    void Punch(bool isMinus, engine::ParticleSystem* particle);
     void StopPunch();
 
     engine::Ref<engine::Label> m_TextOfFavor;
     engine::Ref<engine::Label> m_TextOfCharacterName;
     engine::Ref<engine::CanvasGroup> m_CanvasGroup;
-    engine::Ref<UIStoryFavorParticle> m_UpParticle;
-    engine::Ref<UIStoryFavorParticle> m_DownParticle;
+    engine::Ref<engine::ParticleSystem> m_UpParticle;
+    engine::Ref<engine::ParticleSystem> m_DownParticle;
     engine::Ref<engine::Image> m_ProfileImage;
     Varnock::TweenPreset<engine::CanvasGroup, float> m_TweenFade;
     Varnock::TweenPreset<engine::RectTransform, engine::Vec2> m_TweenAppear;

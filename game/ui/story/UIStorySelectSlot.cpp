@@ -11,6 +11,7 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/ParticleSystem.h"
 
 namespace {
 
@@ -41,12 +42,26 @@ void UIStorySelectSlot::UpdateUI(SelectData const& selectData, std::function<voi
     m_SelectData = selectData;
     m_ActionSelect = std::move(actionSelect);
     UpdateTextLanguage();
+    SetParticleEmission(false);
     if (m_SelectData.BUTTON_STRING != 0)
         Show();
     else
         Hide();
     if (engine::SceneObject* ads = m_ObjectOfAds.Get())
         ads->SetActive(m_SelectData.AD_TYPE);
+}
+
+void UIStorySelectSlot::SetParticleEmission(bool isEmission)
+{
+    engine::SceneObject* root = m_HoverParticle.Get();
+    if (!root)
+        return;
+    for (engine::ParticleSystem* particles : root->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+        if (isEmission)
+            particles->Play();
+        else
+            particles->Stop();
+    }
 }
 
 void UIStorySelectSlot::UpdateTextLanguage()

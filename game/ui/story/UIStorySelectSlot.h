@@ -28,6 +28,8 @@ public:
     void SetWidth(int selectCount);
     void SetDoubleLineScale(bool isDoubleLine);
     void OnTouch();
+    // Starts the hover particles afresh (on) or ends their emission (off); nothing without them.
+    void SetParticleEmission(bool isEmission);
     // Hover is not shown on this build's buttons.
     void OnPointer(bool isPointer) { (void)isPointer; }
     void DisposeObject() override;
@@ -37,6 +39,7 @@ public:
     engine::Image* HoverImage() const { return m_HoverImage.Get(); }
     engine::SceneObject* ObjectOfAds() const { return m_ObjectOfAds.Get(); }
     engine::RectTransform* RootTransform() const { return m_RootTransform.Get(); }
+    engine::SceneObject* HoverParticle() const { return m_HoverParticle.Get(); }
 
     // A pick is in progress on some choice button.
     static bool IsSelected();
@@ -53,6 +56,7 @@ public:
         type.Field("m_WidthFive", &UIStorySelectSlot::m_WidthFive);
         type.Field("m_WidthSix", &UIStorySelectSlot::m_WidthSix);
         type.Field("m_RootTransform", &UIStorySelectSlot::m_RootTransform);
+        type.Field("m_HoverParticle", &UIStorySelectSlot::m_HoverParticle);
         type.Action("OnTouch", &UIStorySelectSlot::OnTouch);
     }
 
@@ -69,6 +73,8 @@ protected:
     float m_WidthFive { 440 };
     float m_WidthSix { 360 };
     engine::Ref<engine::RectTransform> m_RootTransform;
+    // The root of the hover particle systems (may be absent).
+    engine::Ref<engine::SceneObject> m_HoverParticle;
 
     SelectData m_SelectData;
     std::function<void()> m_ActionSelect;
