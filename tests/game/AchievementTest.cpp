@@ -6,6 +6,7 @@
 #include "framework/toast/UIToastCanvas.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "game/generic/Initialization.h"
+#include "game/manager/DataManager.h"
 #include "game/manager/AchieveManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/common/UIAchievementReward.h"
@@ -209,6 +210,8 @@ TEST_F(Achievements, TheVideoJudgesEpisodesOnItsLastFinishAndFavorOnItsStartAlso
     raise(VideoPlayerManager::OnLastFinishHandler());
     EXPECT_EQ(Recorded(), (std::vector<std::string> { "FAVOR", "EPISODE" }));
 
+    // A restart loads what is on the disk: the saves of the episodes above reach it first, however slow the disk.
+    ASSERT_TRUE(DataManager::Instance().WaitForSaves(std::chrono::seconds(30)));
     game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>()->ReStart();
     ASSERT_TRUE(game.StepUntil([] { return AchieveManager::HasInstance(); })) << "the new title's steps make the manager again";
     game.Step(4);

@@ -2,6 +2,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "game/generic/Initialization.h"
+#include "game/manager/DataManager.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 #include "game/ui/story/UIStorySelect.h"
 #include "game/ui/story/UIStorySelectSlot.h"
@@ -441,6 +442,8 @@ TEST(StorySelect, ARestartDuringTheHighlightLeavesNoButtonBehind)
     s.Tap(s.Slot(0));
     ASSERT_TRUE(UIStorySelectSlot::IsSelected());
     engine::Ref<UIStorySelectSlot> const button(&s.Slot(0));
+    // A restart loads what is on the disk: the saves above reach it first, however slow the disk.
+    ASSERT_TRUE(DataManager::Instance().WaitForSaves(std::chrono::seconds(30)));
     s.g().game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>()->ReStart();
     ASSERT_TRUE(s.g().game.StepUntil([] { return StoryManager::HasInstance() && StoryManager::Instance().GetStoryObject<UIStorySelect>(); }));
     s.g().game.Step(2);
