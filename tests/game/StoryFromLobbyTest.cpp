@@ -1,4 +1,5 @@
 #include "tests/game/PlayerSettings.h"
+#include "tests/support/DownloadScreen.h"
 #include "tests/support/TestRuntime.h"
 
 #include "framework/preference/PreferenceManager.h"
@@ -32,6 +33,7 @@ protected:
         UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);
+        EXPECT_TRUE(testing_support::FinishDownloads(game));
         VideoPlayerManager::OnStartHandler().Add([this](engine::VideoPlayer&) { ++starts; });
     }
 
@@ -50,7 +52,7 @@ protected:
         if (!Lobby())
             return false;
         Lobby()->OnTouchContinue();
-        return game.StepUntil([&] { return starts > 0 || !Playing(); }) && Playing();
+        return testing_support::FinishDownloads(game) && game.StepUntil([&] { return starts > 0 || !Playing(); }) && Playing();
     }
 };
 

@@ -29,9 +29,6 @@ public:
     virtual void AppEvent(std::string_view eventName) = 0;
     // Calls back once the advertisement is over (at once when there is none).
     virtual void ShowInterstitial(std::function<void()> callback) = 0;
-    // Makes the chapter's video group ("Chapter01") playable; onReady runs once it is, and never when it
-    // fails or the player declines the download.
-    virtual void DownloadVideoBundle(std::string const& group, std::function<void()> onReady) = 0;
 
 protected:
     // Sends the sign-in's answer to the lobby that asked, on the next frame, saving the login type on success.
@@ -47,15 +44,12 @@ public:
     // The answers of the next sign-ins in order; once they are used up every sign-in succeeds.
     void QueueSignInResults(std::initializer_list<bool> results) { m_SignInResults.insert(m_SignInResults.end(), results); }
     void SetNotificationPermitted(bool permitted) { m_IsNotificationPermitted = permitted; }
-    // A video group that fails to get ready never calls back.
-    void SetVideoBundleReady(bool ready) { m_IsVideoBundleReady = ready; }
 
     void ReqSignIn(kLOGIN_TYPE type) override;
     bool IsNotificationPermitted() override { return m_IsNotificationPermitted; }
     void SetPushable(bool isActive) override { Note(std::string("Pushable ") + (isActive ? "1" : "0")); }
     void AppEvent(std::string_view eventName) override { Note("AppEvent " + std::string(eventName)); }
     void ShowInterstitial(std::function<void()> callback) override;
-    void DownloadVideoBundle(std::string const& group, std::function<void()> onReady) override;
 
 protected:
     // Whether the sign-in of this type succeeds: the queued answer, else success.
@@ -66,5 +60,4 @@ private:
     std::vector<std::string> m_Log;
     std::deque<bool> m_SignInResults;
     bool m_IsNotificationPermitted { true };
-    bool m_IsVideoBundleReady { true };
 };

@@ -3,25 +3,15 @@
 #include "game/ui/lobby/ILobbyServices.h"
 
 #include <filesystem>
-#include <memory>
-
-class VideoPackClips;
 
 // The lobby's services on a desktop without the online backend: a guest sign-in always succeeds, the
-// phone-only sign-ins fail (so the lobby falls back to the guest one), notifications are not offered, and a
-// chapter's video group is read from the packs of the local content host folder that the build makes.
+// phone-only sign-ins fail (so the lobby falls back to the guest one) and notifications are not offered.
 class LocalLobbyServices : public RecordingLobbyServices {
 public:
-    explicit LocalLobbyServices(std::filesystem::path hostFolder);
-    ~LocalLobbyServices() override;
+    explicit LocalLobbyServices(std::filesystem::path hostFolder = {});
 
     bool IsNotificationPermitted() override { return false; }
-    void DownloadVideoBundle(std::string const& group, std::function<void()> onReady) override;
 
 protected:
     bool SignInResult(kLOGIN_TYPE type) override { return type == kLOGIN_TYPE::Guest; }
-
-private:
-    std::filesystem::path m_HostFolder;
-    std::shared_ptr<VideoPackClips> m_Clips;
 };

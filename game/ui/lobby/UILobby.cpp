@@ -17,6 +17,7 @@
 #include "game/manager/TableManager.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
+#include "game/ui/bundle/UIBundle.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 #include "game/ui/setting/UISetting.h"
@@ -450,7 +451,7 @@ void UILobby::OnTouchContinue()
         return;
     int const chapterIndex = TableManager::Instance().GetChapterDataByCurrentEpisodeIndex().INDEX;
     engine::Ref<UILobby> self(this);
-    Services().DownloadVideoBundle(VideoClipNames::ChapterGroupName(chapterIndex), [self, chapterIndex] {
+    UIBundle::OpenVideoBundle(VideoClipNames::ChapterGroupName(chapterIndex), [self, chapterIndex] {
         if (UILobby* lobby = Alive(self))
             lobby->PlayCurrentEpisode(chapterIndex);
     });
