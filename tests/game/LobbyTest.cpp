@@ -69,7 +69,10 @@ public:
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);
         // The download screen checks the (cached) content over loopback before the lobby hears of it.
-        EXPECT_TRUE(game.StepUntil([] { return !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
+        EXPECT_TRUE(game.StepUntil([] {
+            auto& screens = UIInstanceManager::Instance();
+            return screens.IsCreated<UILobby>() && !screens.IsCreated<UIBundle>() && screens.IsCreated<UINetworkProgress>();
+        }));
         game.Step();
     }
 

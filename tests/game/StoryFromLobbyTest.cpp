@@ -33,7 +33,7 @@ protected:
         UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);
-        EXPECT_TRUE(testing_support::FinishDownloads(game));
+        EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown() && !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
         VideoPlayerManager::OnStartHandler().Add([this](engine::VideoPlayer&) { ++starts; });
     }
 
