@@ -1,6 +1,8 @@
 #include "game/GameComponents.h"
 
 #include "game/generic/Initialization.h"
+#include "game/ui/bundle/BundleImageInitializer.h"
+#include "game/ui/bundle/UIBundle.h"
 #include "game/ui/story/UIStoryEndingPopup.h"
 #include "game/ui/story/UIStoryEndingSelect.h"
 #include "game/ui/story/UIStoryEndingSelectSlot.h"
@@ -51,6 +53,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
 {
     registry.Register<Initialization>("Initialization");
     registry.Register<UITitle>("UITitle");
+    registry.Register<UIBundle>("UIBundle");
+    registry.Register<BundleImageInitializer>("BundleImageInitializer");
     registry.Register<UILobby>("UILobby");
     registry.Register<UILobbyImageSet>("UILobbyImageSet");
     registry.Register<UIStoryVideo>("UIStoryVideo");

@@ -5,9 +5,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/SoftwareSurface.h"
-#include "framework/resource/ResourceManager.h"
 #include "game/GameScene.h"
-#include "game/manager/LocalContentBundleSource.h"
 #include "game/ui/lobby/LocalLobbyServices.h"
 #include "game/ui/lobby/UILobby.h"
 
@@ -18,13 +16,12 @@
 
 namespace {
 
-// Until content bundles are downloaded, the game reads the packs the build put in the local host folder,
-// and the lobby finds the chapter videos there too. It signs in against the deployment's backend.
-void UseLocalContentPacks()
+// The content comes from the content host named by the deployment settings, through the download
+// screen, and the lobby signs in against the deployment's backend; the lobby's desktop services answer
+// what has no online client yet.
+void UseDesktopLobbyServices()
 {
-    if (auto packs = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR))
-        Varnock::ResourceManager::Instance().SetBundleSource(std::move(packs));
-    UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
+    UILobby::SetServices(std::make_unique<LocalLobbyServices>());
 }
 
 struct Options {
@@ -66,7 +63,7 @@ int RunScreenshot(Options const& options)
         engine::Log::Error("The game's scene could not be loaded");
         return 1;
     }
-    UseLocalContentPacks();
+    UseDesktopLobbyServices();
     for (int frame = 0; frame < options.frames; ++frame)
         runtime.Tick(platform.PaceFrame(runtime.Clock().targetFrameRate));
     engine::SoftwareSurface surface(platform.ScreenSize());
@@ -104,6 +101,6 @@ int main(int argc, char** argv)
         engine::Log::Error("The game's scene could not be loaded");
         return 1;
     }
-    UseLocalContentPacks();
+    UseDesktopLobbyServices();
     return runtime.Run();
 }

@@ -1,5 +1,8 @@
 #include "framework/resource/ResourceManager.h"
 
+#include "framework/network/AssetBundleSetting.h"
+#include "framework/network/BundleManager.h"
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -58,19 +61,36 @@ std::optional<std::string> ResourceManager::BundleFile(std::string_view bundleNa
     return file;
 }
 
+void ResourceManager::Awake()
+{
+    if (AssetBundleSetting const* setting = AssetBundleSetting::Instance()) {
+        m_Settings.m_BundleType = static_cast<kBUNDLE_TYPE>(setting->GetBundleType());
+        m_Settings.m_SheetType = static_cast<kSHEET_TYPE>(setting->GetSheetType());
+        m_Settings.m_BundleResourcePath = setting->GetBundleResourcePath();
+    }
+}
+
 std::optional<std::string> ResourceManager::LoadBundle(std::string_view bundleName, std::string_view path, std::string_view extension)
 {
     auto const file = BundleFile(bundleName, path, extension);
-    if (!file || !m_Source)
+    if (!file)
         return std::nullopt;
+    if (!m_Source) {
+        auto const bundle = BundleManager::HasInstance() ? BundleManager::Instance().GetBundle(Lower(bundleName)) : nullptr;
+        return bundle ? bundle->ReadText(*file) : std::nullopt;
+    }
     return m_Source->LoadBundleText(Lower(bundleName), *file);
 }
 
 std::optional<std::vector<std::byte>> ResourceManager::LoadBundleBytes(std::string_view bundleName, std::string_view path, std::string_view extension)
 {
     auto const file = BundleFile(bundleName, path, extension);
-    if (!file || !m_Source)
+    if (!file)
         return std::nullopt;
+    if (!m_Source) {
+        auto const bundle = BundleManager::HasInstance() ? BundleManager::Instance().GetBundle(Lower(bundleName)) : nullptr;
+        return bundle ? bundle->ReadBytes(*file) : std::nullopt;
+    }
     return m_Source->LoadBundleBytes(Lower(bundleName), *file);
 }
 

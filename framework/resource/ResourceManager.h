@@ -41,6 +41,7 @@ public:
 
     void SetBundleSettings(BundleSettings settings) { m_Settings = std::move(settings); }
     BundleSettings const& GetBundleSettings() const { return m_Settings; }
+    // Without a source of its own, bundle files answer from the packs the bundle manager opened.
     void SetBundleSource(std::unique_ptr<IBundleSource> source) { m_Source = std::move(source); }
 
     // The asset of kind T at a path of the app's resources, shared; null when there is none or the path is
@@ -106,6 +107,10 @@ public:
     static bool IsVideoBundleName(std::string_view bundleName);
 
     void DisposeObject() override;
+
+protected:
+    // Takes the bundle settings from the settings asset, when the app has one.
+    void Awake() override;
 
 private:
     engine::Routine ReadStreamingAsset(std::string path, std::function<void(std::string)> callback);

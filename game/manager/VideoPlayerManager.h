@@ -81,6 +81,7 @@ public:
     // Finds a clip of the downloaded video packs: the bundle's name and the entry's full asset path.
     using ClipFinder = std::function<std::optional<engine::VideoSource>(std::string_view bundleName, std::string_view entryName)>;
     void SetClipFinder(ClipFinder finder) { m_ClipFinder = std::move(finder); }
+    bool HasClipFinder() const { return static_cast<bool>(m_ClipFinder); }
     // Shows (true) or hides the loading indicator while a clip loads.
     void SetLoadingIndicator(std::function<void(bool shown)> indicator) { m_LoadingIndicator = std::move(indicator); }
     // Whether the player wants the main character's voice; read when tracks are routed.

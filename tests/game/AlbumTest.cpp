@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/DownloadScreen.h"
 #include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
@@ -219,6 +220,7 @@ TEST_F(Album, TouchingASceneReplaysItOnlyWhenItIsOpenAndTheReplayTakesItsNewMark
     ForgetSounds();
     Slot(2104).OnTouch();
     EXPECT_EQ(Sounded("GENERAL_BT"), 1);
+    ASSERT_TRUE(testing_support::FinishDownloads(g.game)) << "the scene's video group is checked first";
     EXPECT_TRUE(StoryManager::Instance().IsAlbumPlay());
     EXPECT_FALSE(DataManager::Instance().IsNewItem(2104));
     EXPECT_FALSE(ScreenProbe(Slot(2104)).Shown("RedDot"));

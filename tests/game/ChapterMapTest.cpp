@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/DownloadScreen.h"
 #include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
@@ -709,6 +710,7 @@ TEST_F(ChapterMap, AnOpenEndingBranchGrowsThenOpensItsMapAndIgnoresTouchesMeanwh
     UIChapterEndingSelectSlot& seven = MakeEndingSlot(g.game, 7);
     UIChapterEndingSelectSlot& eight = MakeEndingSlot(g.game, 8);
     seven.OnTouch();
+    ASSERT_TRUE(testing_support::FinishDownloads(g.game)) << "the branch's video group is checked first";
     EXPECT_TRUE(UIChapterEndingSelectSlot::IsDirection());
     eight.OnTouch();
     g.game.Step(2);

@@ -1,8 +1,11 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/DownloadScreen.h"
 #include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
 
+#include "game/network/DeploymentSettings.h"
+#include "game/ui/bundle/UIBundle.h"
 #include "game/ui/chapter/ChapterEntryFlow.h"
 #include "game/ui/chapter/UIChapterSelect.h"
 #include "game/ui/chapter/UIChapterSelectSlot.h"
@@ -67,11 +70,6 @@ protected:
         return *Select();
     }
 
-    bool Downloaded(std::string const& group) const
-    {
-        auto const& log = services->Log();
-        return std::find(log.begin(), log.end(), "VideoBundle " + group) != log.end();
-    }
 
 };
 
@@ -114,12 +112,14 @@ TEST_P(ChapterSelectEntry, OpensTheMapOnlyOverAReadyOpenChapter)
     g.Explore({ 10000 });
     if (c.open)
         g.Data().SetChapterPossibleEnter(2);
-    services->SetVideoBundleReady(c.ready);
+    // No content host: the video group cannot be checked.
+    if (!c.ready)
+        DeploymentSettings::Set({});
     UIChapterSelect& select = Open();
     select.GetChapterSlot(2)->OnTouch();
+    EXPECT_EQ(UIInstanceManager::Instance().IsCreated<UIBundle>(), c.open) << "a locked chapter fetches nothing";
+    ASSERT_TRUE(g.game.StepUntil([] { return !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
     g.game.Step();
-
-    EXPECT_EQ(Downloaded("Chapter02"), c.open) << "a locked chapter fetches nothing";
     EXPECT_EQ(testing_support::IsToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterSelectSlot::kTEXT_LOCKED)), !c.open);
     ASSERT_EQ(Map() != nullptr, c.mapOpens);
     EXPECT_EQ(select.GetSceneObject().ActiveSelf(), !c.mapOpens) << "the strip hides under the map and stays otherwise";
@@ -237,6 +237,7 @@ TEST_F(ChapterSelect, FromTheLobbyANodePlaysAndTheMapComesBackRedrawn)
     g.Explore({ 10000 });
     UIChapterSelect& select = Open();
     select.GetChapterSlot(1)->OnTouch();
+    ASSERT_TRUE(testing_support::FinishDownloads(g.game));
     ASSERT_NE(Map(), nullptr);
     g.game.Step();
     static_cast<UIChapterNomalSlot*>(Map()->GetChapterSlot(10000))->OnTouch();

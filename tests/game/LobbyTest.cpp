@@ -1,6 +1,7 @@
 #include "tests/game/PlayerSettings.h"
 #include "tests/game/network/OnlineFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/DownloadScreen.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
@@ -22,6 +23,8 @@
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 #include "game/ui/chapter/UIChapterSelect.h"
+#include "game/network/DeploymentSettings.h"
+#include "game/ui/bundle/UIBundle.h"
 #include "game/ui/lobby/LocalLobbyServices.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
@@ -92,6 +95,12 @@ public:
             if (options.onFrame)
                 options.onFrame();
         }
+        // The download screen checks the (cached) content over loopback before the lobby hears of it.
+        EXPECT_TRUE(game.StepUntil([] {
+            auto& screens = UIInstanceManager::Instance();
+            return screens.IsCreated<UILobby>() && !screens.IsCreated<UIBundle>() && screens.IsCreated<UINetworkProgress>();
+        }));
+        game.Step();
         if (settings.IS_CHECK_POLICY && options.waitForSignIn) {
             EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown(); })) << "the lobby signs in";
         }
@@ -518,11 +527,14 @@ TEST(Lobby, ContinuePlaysTheCurrentEpisodeOnceItsVideoGroupIsReadyAndComesBackAf
         SCOPED_TRACE(c.name);
         LobbyGame g(Returning());
         g.game.Step(2);
-        g.Services().SetVideoBundleReady(c.videoReady);
+        // No content host: the video group cannot be checked.
+        if (!c.videoReady)
+            DeploymentSettings::Set({});
         DataManager::Instance().GetUserData()->STORY_DATA.CURRENT_EPISODE.INDEX = c.currentEpisode;
         UILobby& lobby = *g.Lobby();
         lobby.OnTouchContinue();
-        EXPECT_EQ(g.Logged("VideoBundle"), std::vector<std::string> { c.currentEpisode ? "VideoBundle Chapter01" : "VideoBundle Chapter00" });
+        EXPECT_TRUE(UIInstanceManager::Instance().IsCreated<UIBundle>()) << "the video group is checked first";
+        ASSERT_TRUE(g.game.StepUntil([] { return !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
         EXPECT_EQ(StoryManager::Instance().IsPlay(), c.plays);
         EXPECT_EQ(lobby.GetSceneObject().ActiveSelf(), !c.plays) << "the lobby makes way for the episode, and only for it";
         if (c.plays) {
@@ -538,7 +550,7 @@ TEST(Lobby, ContinuePlaysTheCurrentEpisodeOnceItsVideoGroupIsReadyAndComesBackAf
 // then continue into the demo story's first episode, played from the chapter's video pack.
 TEST(Lobby, FromTheTitleThroughTheLobbyIntoAPlayingEpisode)
 {
-    LobbyGame g(Returning(kLOGIN_TYPE::None), std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
+    LobbyGame g(Returning(kLOGIN_TYPE::None), std::make_unique<LocalLobbyServices>());
     g.game.Step(3);
     UILobby* lobby = g.Lobby();
     ASSERT_NE(lobby, nullptr);
@@ -550,6 +562,7 @@ TEST(Lobby, FromTheTitleThroughTheLobbyIntoAPlayingEpisode)
     int starts = 0;
     VideoPlayerManager::OnStartHandler().Add([&](engine::VideoPlayer&) { ++starts; });
     lobby->OnTouchContinue();
+    ASSERT_TRUE(testing_support::FinishDownloads(g.game));
     ASSERT_TRUE(StoryManager::Instance().IsPlay());
     EXPECT_FALSE(lobby->GetSceneObject().ActiveSelf());
     ASSERT_TRUE(g.game.StepUntil([&] { return starts > 0 || !StoryManager::Instance().IsPlay(); }));

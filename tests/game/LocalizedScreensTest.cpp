@@ -42,7 +42,7 @@ struct LocalizedGame {
     {
         Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
         Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, language);
-        UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
+        UILobby::SetServices(std::make_unique<LocalLobbyServices>());
         testing_support::UseBackend(testing_support::BackendUrlOf(backend));
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(300);

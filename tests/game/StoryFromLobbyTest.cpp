@@ -1,5 +1,6 @@
 #include "tests/game/network/OnlineFixture.h"
 #include "tests/game/PlayerSettings.h"
+#include "tests/support/DownloadScreen.h"
 #include "tests/support/ScreenProbe.h"
 #include "tests/support/TestRuntime.h"
 
@@ -31,10 +32,11 @@ protected:
     StoryFromLobby()
     {
         Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
-        UILobby::SetServices(std::make_unique<LocalLobbyServices>(CINESTORY_CONTENT_SERVER_DIR));
+        UILobby::SetServices(std::make_unique<LocalLobbyServices>());
         testing_support::UseBackend(testing_support::BackendUrlOf(backend));
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);
+        EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown() && !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
         VideoPlayerManager::OnStartHandler().Add([this](engine::VideoPlayer&) { ++starts; });
     }
 
@@ -55,7 +57,7 @@ protected:
         if (!Lobby())
             return false;
         Lobby()->OnTouchContinue();
-        return game.StepUntil([&] { return starts > 0 || !Playing(); }) && Playing();
+        return testing_support::FinishDownloads(game) && game.StepUntil([&] { return starts > 0 || !Playing(); }) && Playing();
     }
 };
 

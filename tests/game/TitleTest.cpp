@@ -4,6 +4,7 @@
 #include "game/generic/Initialization.h"
 #include "framework/resource/ResourceManager.h"
 #include "game/manager/LocalContentBundleSource.h"
+#include "game/ui/bundle/UIBundle.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/title/UITitle.h"
 
@@ -46,6 +47,8 @@ TEST(Title, TheStartUpOpensTheTitleAndMovesItOnAfterBothLogos)
     EXPECT_TRUE(Traced(game, "TitleMoveNext"));
     EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UITitle>()) << "the title closes when it moves on";
     EXPECT_TRUE(UIInstanceManager::Instance().IsCreated<UILobby>()) << "and hands over to the lobby";
+    EXPECT_TRUE(UIInstanceManager::Instance().IsCreated<UIBundle>()) << "under the download screen";
+    ASSERT_TRUE(game.StepUntil([] { return !UIInstanceManager::Instance().IsCreated<UIBundle>(); })) << "which closes once the content is ready";
     for (auto const& problem : game.Problems())
         ADD_FAILURE() << problem;
 }

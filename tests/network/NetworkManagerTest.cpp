@@ -1,4 +1,4 @@
-#include "DevBackend.h"
+#include "tests/support/DevBackend.h"
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRuntime.h"

@@ -1,6 +1,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "game/network/DeploymentSettings.h"
+#include "tests/support/DevBackend.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
@@ -90,8 +91,11 @@ bool TestRuntime::StepUntil(std::function<bool()> const& condition)
     return true;
 }
 
-GameHarness::GameHarness()
+GameHarness::GameHarness(bool warmContentCache)
 {
+    DevBackend::Shared().UseForGame();
+    if (warmContentCache)
+        WarmContentCache(DataFolder());
     if (!LoadGameScene(Runtime()))
         throw std::runtime_error("the game scene did not load");
 }

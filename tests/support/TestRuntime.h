@@ -48,9 +48,12 @@ private:
 };
 
 // The real game scene booted headless: the start-up script runs as it does in play.
+// Its content comes from the shared development backend; with a warm cache (the default) every pack of
+// the build is cached already, as for a player who downloaded it all before, so nothing is asked or
+// downloaded unless a test wants it.
 class GameHarness : public TestRuntime {
 public:
-    GameHarness();
+    explicit GameHarness(bool warmContentCache = true);
 
     engine::SceneObject* Find(std::string const& path) { return Scene().Find(path); }
 };

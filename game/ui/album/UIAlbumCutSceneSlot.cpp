@@ -4,7 +4,9 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/SpriteManager.h"
 #include "game/manager/StoryManager.h"
+#include "game/manager/VideoPlayerManager.h"
 #include "game/ui/album/UIAlbum.h"
+#include "game/ui/bundle/UIBundle.h"
 
 #include "framework/extension/ShuffleExtension.h"
 #include "framework/objectpool/PoolManager.h"
@@ -69,8 +71,11 @@ void UIAlbumCutSceneSlot::OnTouch()
     // One replay at a time: a second touch before the scene covers the album starts nothing.
     if (StoryManager::Instance().IsPlay())
         return;
-    // The scene's clips are read from the chapter packs already installed.
-    PlayStory(engine::Ref<UIAlbumCutSceneSlot>(this), m_AlbumData);
+    if (UIInstanceManager::Instance().IsCreated<UIBundle>())
+        return;
+    // The scene plays once its clips' video group is ready; a failed or declined download plays nothing.
+    std::string const group(engine::EnumName(VideoPlayerManager::GetVideoType(m_AlbumData.VIDEO_FILE)));
+    UIBundle::OpenVideoBundle(group, [slot = engine::Ref<UIAlbumCutSceneSlot>(this), albumData = m_AlbumData] { PlayStory(slot, albumData); });
 }
 
 void UIAlbumCutSceneSlot::PlayStory(engine::Ref<UIAlbumCutSceneSlot> slot, AlbumData const& albumData)

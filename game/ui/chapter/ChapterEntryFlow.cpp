@@ -2,6 +2,7 @@
 
 #include "game/constants/Constants.h"
 #include "game/data/VideoClipNames.h"
+#include "game/ui/bundle/UIBundle.h"
 #include "game/ui/chapter/UIChapterSelect.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/map/UIChapterMap.h"
@@ -15,8 +16,7 @@ std::string ChapterEntryFlow::VideoBundleName(int chapterIndex)
 
 void ChapterEntryFlow::DownloadVideoBundle(int chapterIndex, std::function<void()> onReady)
 {
-    // Until the content-download screen exists the groups come from the locally built packs.
-    UILobby::Services().DownloadVideoBundle(VideoBundleName(chapterIndex), std::move(onReady));
+    UIBundle::OpenVideoBundle(VideoBundleName(chapterIndex), std::move(onReady));
 }
 
 void ChapterEntryFlow::Enter(ChapterSeqData const& chapter)

@@ -6,10 +6,3 @@ void RecordingLobbyServices::ShowInterstitial(std::function<void()> callback)
     if (callback)
         callback();
 }
-
-void RecordingLobbyServices::DownloadVideoBundle(std::string const& group, std::function<void()> onReady)
-{
-    Note("VideoBundle " + group);
-    if (m_IsVideoBundleReady && onReady)
-        onReady();
-}

@@ -8,8 +8,8 @@
 #include <vector>
 
 // What the lobby asks of the platform services around it that the game does not have yet: the
-// notification permission, analytics, the interstitial advertisement and a chapter's video group (the
-// sign-in and the messaging topic go through the backend client). Each service installs its own answer as
+// notification permission, analytics and the interstitial advertisement (the sign-in and the messaging
+// topic go through the backend client, a chapter's video group through the download screen). Each service installs its own answer as
 // it joins the game (UILobby::SetServices); until then RecordingLobbyServices answers and keeps one
 // ordered log.
 class ILobbyServices {
@@ -22,9 +22,6 @@ public:
     virtual void AppEvent(std::string_view eventName) = 0;
     // Calls back once the advertisement is over (at once when there is none).
     virtual void ShowInterstitial(std::function<void()> callback) = 0;
-    // Makes the chapter's video group ("Chapter01") playable; onReady runs once it is, and never when it
-    // fails or the player declines the download.
-    virtual void DownloadVideoBundle(std::string const& group, std::function<void()> onReady) = 0;
 };
 
 class RecordingLobbyServices : public ILobbyServices {
@@ -34,13 +31,10 @@ public:
     void ClearLog() { m_Log.clear(); }
 
     void SetNotificationPermitted(bool permitted) { m_IsNotificationPermitted = permitted; }
-    // A video group that fails to get ready never calls back.
-    void SetVideoBundleReady(bool ready) { m_IsVideoBundleReady = ready; }
 
     bool IsNotificationPermitted() override { return m_IsNotificationPermitted; }
     void AppEvent(std::string_view eventName) override { Note("AppEvent " + std::string(eventName)); }
     void ShowInterstitial(std::function<void()> callback) override;
-    void DownloadVideoBundle(std::string const& group, std::function<void()> onReady) override;
 
 protected:
     void Note(std::string line) { m_Log.push_back(std::move(line)); }
@@ -48,5 +42,4 @@ protected:
 private:
     std::vector<std::string> m_Log;
     bool m_IsNotificationPermitted { true };
-    bool m_IsVideoBundleReady { true };
 };

@@ -19,6 +19,7 @@
 #include "game/network/NetworkManager.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
+#include "game/ui/bundle/UIBundle.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 #include "game/ui/setting/UISetting.h"
@@ -481,7 +482,7 @@ void UILobby::OnTouchContinue()
         return;
     int const chapterIndex = TableManager::Instance().GetChapterDataByCurrentEpisodeIndex().INDEX;
     engine::Ref<UILobby> self(this);
-    Services().DownloadVideoBundle(VideoClipNames::ChapterGroupName(chapterIndex), [self, chapterIndex] {
+    UIBundle::OpenVideoBundle(VideoClipNames::ChapterGroupName(chapterIndex), [self, chapterIndex] {
         if (UILobby* lobby = Alive(self))
             lobby->PlayCurrentEpisode(chapterIndex);
     });

@@ -4,6 +4,7 @@
 #include "framework/ui/UIInstanceManager.h"
 #include "game/constants/Constants.h"
 #include "game/manager/SpriteManager.h"
+#include "game/ui/bundle/UIBundle.h"
 #include "game/ui/lobby/UILobby.h"
 
 #include "engine/tween/TweenShortcuts.h"
@@ -89,9 +90,16 @@ void UITitle::ShowSplash(std::function<void()> callback)
 
 void UITitle::OnTouchStart()
 {
-    // The content packs are read from the local host folder, so there is nothing to download: the lobby
-    // learns at once that the content is ready.
+    // The download screen lies over the lobby, whose buttons stay hidden until the content is ready.
     UIInstanceManager::Instance().Create<UILobby>(
-        [](UILobby*) { UIInstanceManager::Instance().Notify<UILobby>(UILobby::kNOTIFY::CompleteBundle); }, Constants::kPREFAB_LOBBY_UI_LOBBY);
+        [](UILobby*) {
+            UIInstanceManager::Instance().Create<UIBundle>(
+                [](UIBundle* bundle) {
+                    bundle->SetDisposeCallback([] { UIInstanceManager::Instance().Notify<UILobby>(UILobby::kNOTIFY::CompleteBundle); });
+                    bundle->DownloadDefaultBundle();
+                },
+                Constants::kPREFAB_BUNDLE_UI_BUNDLE);
+        },
+        Constants::kPREFAB_LOBBY_UI_LOBBY);
     UIInstanceManager::Instance().Destroy<UITitle>();
 }

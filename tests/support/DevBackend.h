@@ -33,6 +33,10 @@ public:
     // Points the game's deployment settings at this server.
     void UseForGame() const;
 
+    // One server for the whole test program, on the build's content, started on first use: the game
+    // harness points every game at it, so a start-up downloads its content as it does in play.
+    static DevBackend& Shared();
+
 private:
     std::filesystem::path m_Root;
     std::filesystem::path m_Content;
@@ -40,5 +44,10 @@ private:
     std::unique_ptr<devserver::Server> m_Server;
     int m_Port { 0 };
 };
+
+// Fills the data folder's pack cache with every pack of the build's content host folder (links to the
+// host's files, filed by name and hash as a download would file them), so a game starts as a player's
+// who downloaded everything before.
+void WarmContentCache(std::filesystem::path const& dataFolder);
 
 }
