@@ -1,5 +1,6 @@
 #include "tests/game/PlayerSettings.h"
 #include "tests/game/network/OnlineFixture.h"
+#include "tests/support/DevBackend.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/DownloadScreen.h"
 #include "tests/support/Screenshot.h"
@@ -232,6 +233,14 @@ TEST(Lobby, FailedSignInsAreRetriedAsAGuestWithAGrowingWaitUntilOneSucceeds)
             return;
         }
         response.set_content(R"({"uid":"u-guest","token":"t-guest","anonymous":true,"providers":[]})", "application/json");
+    });
+    // The server configuration comes from the test program's development backend, as in play, so the
+    // download screen hands over to the lobby.
+    fake.server.Post("/api/functions/onGetServerData", [](httplib::Request const&, httplib::Response& response) {
+        httplib::Client backend(testing_support::DevBackend::Shared().BaseUrl());
+        auto const reply = backend.Post("/api/functions/onGetServerData", "", "application/json");
+        response.status = reply ? reply->status : 503;
+        response.set_content(reply ? reply->body : std::string(), "application/json");
     });
     std::string const url = fake.Start() + "/api";
     // The frame of each guest sign-in the backend heard, from the first frame on.

@@ -17,8 +17,9 @@ namespace testing_support {
 // Points the game's online clients at a backend ("http://127.0.0.1:PORT/api").
 inline void UseBackend(std::string const& backendUrl)
 {
-    // Set, never read first: reading looks for a deployment file, which a test's data folder does not have.
-    DeploymentSettings settings;
+    // The content and promotion hosts stay where the test's game has them (the shared backend of the test
+    // program, or none). A test's runtime has set the settings already, so no deployment file is looked for.
+    DeploymentSettings settings = DeploymentSettings::Current();
     settings.BACKEND_URL = backendUrl;
     DeploymentSettings::Set(settings);
 }
