@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +52,16 @@ void DecodeAndPresent(benchmark::State& state, char const* clip)
     decoder.Start();
     engine::Texture texture(1, 1, std::vector<std::uint8_t>(4, 0));
     std::vector<float> mixed(48000 * 2);
+    // The sound streams start paused until the player plays; the mixer then drains them.
+    for (auto const deadline = Clock::now() + std::chrono::seconds(10); !opened.load() && Clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!opened.load()) {
+        state.SkipWithError("the clip did not open within 10 s");
+        return;
+    }
+    for (int track = 0; track < kTRACKS; ++track)
+        if (auto stream = decoder.TrackStream(track))
+            stream->SetPaused(false);
     std::int64_t frames = 0;
     auto const start = Clock::now();
     for (auto _ : state) {
