@@ -1,7 +1,10 @@
 // One asynchronous save of a save in which every chapter has been played: the part the caller's frame pays
 // (the JSON snapshot and the hand-over to the save queue) and the whole save until the disk holds it (backup
-// copy, encryption and two flushed atomic writes on the thread pool).
+// copy, encryption and two flushed atomic writes on the thread pool); and the encryption step alone (AES and
+// Base64 of the save's JSON) against `openssl speed` encrypting the same number of bytes in the same run.
 #include "game/manager/DataManager.h"
+
+#include "framework/encrypt/EncryptManager.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Runtime.h"
@@ -9,6 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -110,11 +115,64 @@ void SaveOnce(benchmark::State& state, bool untilWritten)
     state.SetItemsProcessed(changes);
 }
 
+double ThreadSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Bytes per second of `openssl speed -evp aes-256-cbc` for blocks of this size, or 0 without the tool.
+double OpensslAesRate(std::size_t bytes)
+{
+    std::string const command = "openssl speed -seconds 1 -bytes " + std::to_string(bytes) + " -evp aes-256-cbc 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return 0;
+    double rate = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        double thousands = 0;
+        // The result line: "AES-256-CBC  772014.08k".
+        if (std::sscanf(line, "AES-256-CBC %lfk", &thousands) == 1 || std::sscanf(line, "aes-256-cbc %lfk", &thousands) == 1)
+            rate = thousands * 1000;
+    }
+    ::pclose(pipe);
+    return rate;
+}
+
+// The whole encryption step of one save (AES-256-CBC and Base64), as the save queue runs it.
+void BM_SaveEncryption(benchmark::State& state)
+{
+    SaveFixture fixture;
+    std::string const json = UserSaveFile::ToJsonText(*DataManager::Instance().GetUserData());
+    auto& encrypt = Varnock::EncryptManager::Instance();
+    std::string const& password = DataManager::Instance().GetPassword();
+    benchmark::DoNotOptimize(encrypt.EncryptAES(json, password));
+    // Timed in this thread's processor time, as `openssl speed` counts its user time: a loaded machine
+    // slows both alike.
+    double const start = ThreadSeconds();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encrypt.EncryptAES(json, password));
+    double const seconds = (ThreadSeconds() - start) / static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
+    state.counters["json_bytes"] = static_cast<double>(json.size());
+    // openssl encrypting the same number of bytes, and how many times its time this step takes (goal: 2).
+    if (double const rate = OpensslAesRate(json.size()); rate > 0) {
+        double const reference = static_cast<double>(json.size()) / rate;
+        state.counters["openssl_us"] = reference * 1e6;
+        state.counters["x_openssl"] = seconds / reference;
+    } else {
+        state.SetLabel("openssl is not installed: no reference");
+    }
+}
+
 void BM_SaveMainThread(benchmark::State& state) { SaveOnce(state, false); }
 void BM_SaveUntilOnDisk(benchmark::State& state) { SaveOnce(state, true); }
 
 }
 
+BENCHMARK(BM_SaveEncryption)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveUntilOnDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
 

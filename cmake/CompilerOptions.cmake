@@ -31,6 +31,12 @@ function(cinestory_target_options target)
         endif()
     endif()
 
+    # A program loads only the shared objects it calls into: a library named on the link line for nothing
+    # costs its loading and relocation before main() on every start.
+    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
+        target_link_options(${target} PRIVATE LINKER:--as-needed)
+    endif()
+
     if(CINESTORY_FUZZ)
         # The fuzz targets add -fsanitize=fuzzer, which brings libFuzzer's main; everything else only gets
         # the coverage hooks, so that the game, the tools and the tests still link on their own. Clang 14

@@ -1,5 +1,7 @@
 #include "engine/assets/FontLibrary.h"
 
+#include "engine/assets/Font.h"
+
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -8,7 +10,13 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 
 namespace engine {
 
@@ -17,6 +25,89 @@ namespace {
 constexpr char const* kSETTINGS_PATH = "Fonts/FontSettings";
 constexpr int kMAX_PIXEL_SIZE = 512;
 
+}
+
+std::shared_ptr<FontFile const> FontFile::Open(std::string const& path)
+{
+    std::shared_ptr<FontFile> file(new FontFile());
+    int const descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        struct stat info {};
+        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+            if (mapped != MAP_FAILED) {
+                file->m_Data = mapped;
+                file->m_Size = static_cast<std::size_t>(info.st_size);
+                file->m_Mapped = true;
+            }
+        }
+        ::close(descriptor);
+    }
+    if (!file->m_Mapped) {
+        // No mapping (a file system without it): the bytes are read once instead.
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in)
+            return nullptr;
+        auto const size = static_cast<std::streamoff>(in.tellg());
+        if (size <= 0)
+            return nullptr;
+        file->m_Read = std::make_unique<unsigned char[]>(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(file->m_Read.get()), size))
+            return nullptr;
+        file->m_Data = file->m_Read.get();
+        file->m_Size = static_cast<std::size_t>(size);
+    }
+    return file;
+}
+
+FontFile::~FontFile()
+{
+    if (m_Mapped)
+        ::munmap(const_cast<void*>(m_Data), m_Size);
+}
+
+Font::Font(TTF_Font* ttf, std::shared_ptr<FontFile const> file)
+    : m_Ttf(ttf)
+    , m_File(std::move(file))
+{
+    m_Ascent = TTF_FontAscent(m_Ttf);
+    m_Descent = TTF_FontDescent(m_Ttf);
+    m_LineSkip = TTF_FontLineSkip(m_Ttf);
+    m_Style = TTF_GetFontStyle(m_Ttf);
+}
+
+Font::~Font() { TTF_CloseFont(m_Ttf); }
+
+bool Font::HasGlyph(char32_t cp) const { return TTF_GlyphIsProvided32(m_Ttf, static_cast<Uint32>(cp)) != 0; }
+
+void Font::UseStyle(int style)
+{
+    // SDL_ttf drops its glyph cache when bold or italic change; setting the same style again costs nothing.
+    if (style != m_Style) {
+        TTF_SetFontStyle(m_Ttf, style);
+        m_Style = style;
+    }
+}
+
+float Font::Width(int style, std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    style &= ~TTF_STYLE_ITALIC;
+    m_Key.assign(1, static_cast<char>(style));
+    m_Key.append(text);
+    if (auto it = m_Widths.find(m_Key); it != m_Widths.end())
+        return it->second;
+    UseStyle(style);
+    int w = 0;
+    int h = 0;
+    TTF_SizeUTF8(m_Ttf, m_Key.c_str() + 1, &w, &h);
+    if (m_Widths.size() >= kKEPT_WIDTHS)
+        m_Widths.clear();
+    float const width = static_cast<float>(w);
+    m_Widths.emplace(m_Key, width);
+    return width;
 }
 
 FontLibrary::FontLibrary()
@@ -29,9 +120,8 @@ FontLibrary::FontLibrary()
 
 FontLibrary::~FontLibrary()
 {
-    for (auto& [key, face] : m_Open)
-        if (face.font)
-            TTF_CloseFont(face.font);
+    m_Open.clear();
+    m_Files.clear();
     if (m_TtfStarted)
         TTF_Quit();
     // fontconfig keeps its configuration until told otherwise; each library releases what it loaded.
@@ -151,21 +241,35 @@ void FontLibrary::LocateFiles(LanguageFont& font)
         font.boldFile.reset();
 }
 
-TTF_Font* FontLibrary::Open(std::pair<std::string, int> const& file, int pixelSize)
+Font* FontLibrary::Open(std::pair<std::string, int> const& file, int pixelSize)
 {
     std::int64_t const frame = Time::FrameCount();
     auto const key = std::make_tuple(file.first, file.second, pixelSize);
     if (auto it = m_Open.find(key); it != m_Open.end()) {
         it->second.lastFrame = frame;
-        return it->second.font;
+        return it->second.font.get();
     }
     if (m_Open.size() >= kKEPT_FACES)
         CloseUnused(frame);
-    TTF_Font* font = m_TtfStarted ? TTF_OpenFontIndex(file.first.c_str(), pixelSize, file.second) : nullptr;
-    if (!font)
-        Log::Error("The font '", file.first, "' could not be opened: ", TTF_GetError());
-    m_Open.emplace(key, OpenFace { font, frame });
-    return font;
+    std::unique_ptr<Font> font;
+    if (m_TtfStarted) {
+        auto bytes = m_Files.find(file.first);
+        if (bytes == m_Files.end())
+            bytes = m_Files.emplace(file.first, FontFile::Open(file.first)).first;
+        if (!bytes->second) {
+            Log::Error("The font '", file.first, "' could not be read");
+        } else {
+            // The stream reads the shared bytes; SDL frees the stream (not the bytes) with the font.
+            SDL_RWops* stream = SDL_RWFromConstMem(bytes->second->Data(), static_cast<int>(bytes->second->Size()));
+            if (TTF_Font* ttf = stream ? TTF_OpenFontIndexRW(stream, 1, pixelSize, file.second) : nullptr)
+                font = std::make_unique<Font>(ttf, bytes->second);
+            else
+                Log::Error("The font '", file.first, "' could not be opened: ", TTF_GetError());
+        }
+    }
+    Font* const opened = font.get();
+    m_Open.emplace(key, OpenFace { std::move(font), frame });
+    return opened;
 }
 
 // Closes the least recently used faces until kKEPT_FACES - 1 remain, sparing every face asked for in this
@@ -180,8 +284,6 @@ void FontLibrary::CloseUnused(std::int64_t frame)
     for (auto it : unused) {
         if (m_Open.size() < kKEPT_FACES)
             break;
-        if (it->second.font)
-            TTF_CloseFont(it->second.font);
         m_Open.erase(it);
     }
 }

@@ -12,19 +12,21 @@
 #include <tuple>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace engine {
 
-// A face chosen for one text style: the font to draw with and the styles SDL_ttf must add itself because
-// the family has no face of its own for them.
+class Font;
+class FontFile;
+
+// A face chosen for one text style: the font to draw with (engine/assets/Font.h, for the engine's text code)
+// and the styles SDL_ttf must add itself because the family has no face of its own for them.
 struct FontFace {
-    TTF_Font* font { nullptr };
+    Font* font { nullptr };
     int syntheticStyle { 0 };
 };
 
 // The fonts of the game: which family each language uses (resources/Fonts/FontSettings.json), found on
-// the system through fontconfig and opened with SDL_ttf, one open font per file, size and style.
+// the system through fontconfig and opened with SDL_ttf, one open font per file, size and style. Each file
+// is mapped into memory once and every size is opened from those bytes.
 //
 //     { "defaultLanguage": "English",
 //       "fallbackLanguages": ["Korean", "Japanese", "ChineseSimplified"],
@@ -76,11 +78,11 @@ private:
 
     LanguageFont* FindLanguage(std::string_view language);
     void LocateFiles(LanguageFont& font);
-    TTF_Font* Open(std::pair<std::string, int> const& file, int pixelSize);
+    Font* Open(std::pair<std::string, int> const& file, int pixelSize);
     void CloseUnused(std::int64_t frame);
 
     struct OpenFace {
-        TTF_Font* font { nullptr };
+        std::unique_ptr<Font> font;
         std::int64_t lastFrame { 0 };
     };
 
@@ -88,6 +90,7 @@ private:
     std::string m_Language { "English" };
     std::vector<std::string> m_Fallbacks;
     std::map<std::string, LanguageFont, std::less<>> m_Languages;
+    std::map<std::string, std::shared_ptr<FontFile const>, std::less<>> m_Files;
     std::map<std::tuple<std::string, int, int>, OpenFace> m_Open;
 };
 

@@ -14,6 +14,7 @@ extern "C" {
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 
@@ -167,6 +168,15 @@ bool VideoDecoder::FrontTime(double& time)
     return true;
 }
 
+bool VideoDecoder::WaitForFront(double& time, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_Mutex);
+    bool const ready = m_Queued.wait_for(lock, timeout, [this] { return !m_Queue.empty() && m_Queue.front().seekSerial == m_SeekSerial; });
+    if (ready)
+        time = m_Queue.front().frame->time;
+    return ready;
+}
+
 std::unique_ptr<VideoFrame> VideoDecoder::PopFront()
 {
     std::unique_ptr<VideoFrame> frame;
@@ -220,6 +230,7 @@ bool VideoDecoder::PushFrame(std::unique_ptr<VideoFrame> frame, std::uint64_t se
         return false;
     }
     m_Queue.push_back({ seekSerial, std::move(frame) });
+    m_Queued.notify_all();
     return true;
 }
 
@@ -335,6 +346,37 @@ bool VideoDecoder::Open(State& state, std::string& error)
     return true;
 }
 
+// The decoded picture into a frame of the queue: 4:2:0 planes are copied as they are (the window shows them
+// as a YUV texture); any other layout (full-range 4:2:0 included) is converted to RGBA here.
+void VideoDecoder::TakePicture(State& state, VideoFrame& picture)
+{
+    AVFrame const& frame = *state.frame;
+    auto const format = static_cast<AVPixelFormat>(frame.format);
+    if (format == AV_PIX_FMT_YUV420P) {
+        picture.format = VideoFrame::kFORMAT::Yuv420;
+        picture.rgba.clear();
+        int const widths[3] = { frame.width, VideoFrame::ChromaWidth(frame.width), VideoFrame::ChromaWidth(frame.width) };
+        int const heights[3] = { frame.height, VideoFrame::ChromaHeight(frame.height), VideoFrame::ChromaHeight(frame.height) };
+        for (int p = 0; p < 3; ++p) {
+            auto const width = static_cast<std::size_t>(widths[p]);
+            auto& plane = picture.planes[static_cast<std::size_t>(p)];
+            plane.resize(width * static_cast<std::size_t>(heights[p]));
+            for (int y = 0; y < heights[p]; ++y)
+                std::memcpy(plane.data() + static_cast<std::size_t>(y) * width,
+                    frame.data[p] + static_cast<std::ptrdiff_t>(y) * frame.linesize[p], width);
+        }
+        return;
+    }
+    picture.format = VideoFrame::kFORMAT::Rgba;
+    picture.rgba.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
+    state.scaler = sws_getCachedContext(state.scaler, frame.width, frame.height, format, picture.width, picture.height,
+        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    std::uint8_t* planes[1] = { picture.rgba.data() };
+    int strides[1] = { picture.width * 4 };
+    if (state.scaler)
+        sws_scale(state.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+}
+
 void VideoDecoder::Run()
 {
     State state;
@@ -382,16 +424,9 @@ void VideoDecoder::Run()
             auto picture = TakeFreeFrame();
             picture->width = state.frame->width;
             picture->height = state.frame->height;
-            picture->rgba.resize(static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height) * 4);
             picture->time = time + epoch * length;
             picture->index = static_cast<std::int64_t>(std::llround(time * state.info.frameRate));
-            state.scaler = sws_getCachedContext(state.scaler, state.frame->width, state.frame->height,
-                static_cast<AVPixelFormat>(state.frame->format), picture->width, picture->height, AV_PIX_FMT_RGBA,
-                SWS_BILINEAR, nullptr, nullptr, nullptr);
-            std::uint8_t* planes[1] = { picture->rgba.data() };
-            int strides[1] = { picture->width * 4 };
-            if (state.scaler)
-                sws_scale(state.scaler, state.frame->data, state.frame->linesize, 0, state.frame->height, planes, strides);
+            TakePicture(state, *picture);
             av_frame_unref(state.frame);
             if (!PushFrame(std::move(picture), serial))
                 return false;

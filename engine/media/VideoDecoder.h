@@ -5,6 +5,7 @@
 #include "engine/media/VideoSource.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,7 +27,7 @@ struct VideoInfo {
     int audioTracks { 0 };
 };
 
-// Decodes one clip on its own thread: pictures, converted to RGBA, into a short queue the main thread
+// Decodes one clip on its own thread: pictures (4:2:0 planes as decoded) into a short queue the main thread
 // takes them from when they are due; each routed sound track into an AudioStream the mixer drains.
 // Looping continues the timeline (frame times keep rising by the clip's length per loop) so the sound
 // and the picture never jump. The callbacks run on the decoding thread.
@@ -61,6 +62,9 @@ public:
 
     // The time of the oldest queued picture of the current seek, if any.
     bool FrontTime(double& time);
+    // The same, waiting up to timeout for a picture: for a consumer with nothing else to do (a benchmark,
+    // a tool), which would otherwise spin. The game's frame only asks.
+    bool WaitForFront(double& time, std::chrono::milliseconds timeout);
     std::unique_ptr<VideoFrame> PopFront();
     void Recycle(std::unique_ptr<VideoFrame> frame);
     // The clip has been read to its end (and does not loop) and every picture was taken.
@@ -75,6 +79,7 @@ private:
 
     void Run();
     bool Open(State& state, std::string& error);
+    static void TakePicture(State& state, VideoFrame& picture);
     bool PushFrame(std::unique_ptr<VideoFrame> frame, std::uint64_t seekSerial);
     bool WriteAudio(int track, std::vector<float> const& samples, std::uint64_t seekSerial);
     std::unique_ptr<VideoFrame> TakeFreeFrame();
@@ -92,6 +97,7 @@ private:
 
     std::mutex m_Mutex;
     std::condition_variable m_Wake;
+    std::condition_variable m_Queued;
     std::deque<Queued> m_Queue;
     std::vector<std::unique_ptr<VideoFrame>> m_Free;
     std::uint64_t m_SeekSerial { 0 };

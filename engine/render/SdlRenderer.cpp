@@ -88,14 +88,17 @@ SDL_Texture* SdlRenderer::Prepare(Texture const& texture)
     if (upload.texture && upload.version == texture.Version())
         return upload.texture;
 
+    bool const yuv = texture.Format() == Texture::kFORMAT::Yuv420 && TakesYuv();
     int width = 0;
     int height = 0;
     if (upload.texture)
         SDL_QueryTexture(upload.texture, nullptr, nullptr, &width, &height);
-    if (!upload.texture || width != texture.Width() || height != texture.Height()) {
+    if (!upload.texture || width != texture.Width() || height != texture.Height() || upload.yuv != yuv) {
         if (upload.texture)
             SDL_DestroyTexture(upload.texture);
-        upload.texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.Width(), texture.Height());
+        upload.yuv = yuv;
+        upload.texture = SDL_CreateTexture(m_Renderer, yuv ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+            texture.Width(), texture.Height());
         if (!upload.texture) {
             Log::Error("SDL_CreateTexture failed: ", SDL_GetError());
             m_Uploads.erase(texture.Id());
@@ -104,9 +107,27 @@ SDL_Texture* SdlRenderer::Prepare(Texture const& texture)
         SDL_SetTextureBlendMode(upload.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(upload.texture, SDL_ScaleModeLinear);
     }
-    SDL_UpdateTexture(upload.texture, nullptr, texture.Pixels().data(), texture.Width() * 4);
+    if (yuv) {
+        auto const& planes = texture.YuvPlanes();
+        int const chromaWidth = (texture.Width() + 1) / 2;
+        SDL_UpdateYUVTexture(upload.texture, nullptr, planes[0].data(), texture.Width(), planes[1].data(), chromaWidth, planes[2].data(), chromaWidth);
+    } else {
+        SDL_UpdateTexture(upload.texture, nullptr, texture.Pixels().data(), texture.Width() * 4);
+    }
     upload.version = texture.Version();
     return upload.texture;
+}
+
+bool SdlRenderer::TakesYuv()
+{
+    if (!m_TakesYuv) {
+        SDL_RendererInfo info {};
+        m_TakesYuv = SDL_GetRendererInfo(m_Renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+        // The decoder's pictures are BT.601; this is the conversion their RGBA form was made with.
+        if (*m_TakesYuv)
+            SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_BT601);
+    }
+    return *m_TakesYuv;
 }
 
 void SdlRenderer::DrawGeometry(Texture const* texture, std::span<UIVertex const> vertices, std::span<int const> indices)
@@ -115,7 +136,8 @@ void SdlRenderer::DrawGeometry(Texture const* texture, std::span<UIVertex const>
         return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
-        if (texture->Width() <= 0 || texture->Height() <= 0)
+        // A transparent texture blends to nothing: no upload, no draw.
+        if (texture->Width() <= 0 || texture->Height() <= 0 || texture->IsTransparent())
             return;
         sdlTexture = Prepare(*texture);
         if (!sdlTexture)

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -37,7 +38,11 @@ private:
         SDL_Texture* texture { nullptr };
         std::uint32_t version { 0 };
         std::uint64_t lastUsedFrame { 0 };
+        bool yuv { false };
     };
+
+    // Whether YUV pictures go up as they are; a software renderer takes their RGBA form instead.
+    bool TakesYuv();
 
     SDL_Texture* Prepare(Texture const& texture);
     // Draws an axis-aligned quad of one colour with a blit or a fill; false when it is not such a quad.
@@ -51,6 +56,7 @@ private:
     float m_ScreenHeight { 0 };
     std::uint64_t m_Frame { 0 };
     std::unordered_map<std::uint64_t, Upload> m_Uploads;
+    std::optional<bool> m_TakesYuv;
     std::vector<SDL_Vertex> m_Scratch;
 };
 

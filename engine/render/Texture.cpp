@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -86,8 +91,112 @@ void Texture::Replace(int width, int height, std::vector<std::uint8_t> rgba)
 {
     m_Width = width;
     m_Height = height;
+    m_Format = kFORMAT::Rgba;
     m_Pixels = std::move(rgba);
+    m_PixelsStale = false;
+    m_Transparent = false;
+    for (auto& plane : m_Planes)
+        plane = {};
     ++m_Version;
+}
+
+void Texture::ReplaceYuv(int width, int height, Planes const& planes)
+{
+    m_Width = width;
+    m_Height = height;
+    if (m_Format != kFORMAT::Yuv420)
+        m_Pixels = {};
+    m_Format = kFORMAT::Yuv420;
+    for (std::size_t p = 0; p < planes.size(); ++p)
+        m_Planes[p].assign(planes[p].begin(), planes[p].end());
+    m_PixelsStale = true;
+    m_Transparent = false;
+    ++m_Version;
+}
+
+void Texture::Clear(int width, int height)
+{
+    m_Width = width;
+    m_Height = height;
+    m_Format = kFORMAT::Rgba;
+    m_Pixels = {};
+    m_PixelsStale = true;
+    m_Transparent = true;
+    for (auto& plane : m_Planes)
+        plane = {};
+    ++m_Version;
+}
+
+namespace {
+
+struct ScalerDeleter {
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
+};
+
+// Rows padded to 64 bytes, with a spare row: swscale's vector code reads and writes whole blocks past the
+// end of a row.
+struct PaddedPlane {
+    std::vector<std::uint8_t> bytes;
+    int stride { 0 };
+
+    void Shape(int rowBytes, int rows)
+    {
+        stride = (rowBytes + 63) / 64 * 64;
+        bytes.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(rows + 1));
+    }
+};
+
+// The conversion the video decoder made before pictures stayed YUV, so that drawn pixels do not change.
+void YuvToRgba(int width, int height, Texture::Planes const& planes, std::vector<std::uint8_t>& rgba)
+{
+    rgba.assign(static_cast<std::size_t>(std::max(0, width)) * static_cast<std::size_t>(std::max(0, height)) * 4, 0);
+    int const chromaWidth = (width + 1) / 2;
+    int const chromaHeight = (height + 1) / 2;
+    int const widths[3] = { width, chromaWidth, chromaWidth };
+    int const heights[3] = { height, chromaHeight, chromaHeight };
+    for (int p = 0; p < 3; ++p)
+        if (width <= 0 || height <= 0 || planes[static_cast<std::size_t>(p)].size() < static_cast<std::size_t>(widths[p]) * static_cast<std::size_t>(heights[p]))
+            return;
+    thread_local std::unique_ptr<SwsContext, ScalerDeleter> scaler;
+    thread_local std::array<PaddedPlane, 4> scratch;
+    scaler.reset(sws_getCachedContext(scaler.release(), width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGBA,
+        SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler)
+        return;
+    std::uint8_t const* source[4] = {};
+    int sourceStrides[4] = {};
+    for (int p = 0; p < 3; ++p) {
+        auto& padded = scratch[static_cast<std::size_t>(p)];
+        padded.Shape(widths[p], heights[p]);
+        auto const* from = planes[static_cast<std::size_t>(p)].data();
+        for (int y = 0; y < heights[p]; ++y)
+            std::memcpy(padded.bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(padded.stride),
+                from + static_cast<std::size_t>(y) * static_cast<std::size_t>(widths[p]), static_cast<std::size_t>(widths[p]));
+        source[p] = padded.bytes.data();
+        sourceStrides[p] = padded.stride;
+    }
+    auto& out = scratch[3];
+    out.Shape(width * 4, height);
+    std::uint8_t* const target[4] = { out.bytes.data(), nullptr, nullptr, nullptr };
+    int const targetStrides[4] = { out.stride, 0, 0, 0 };
+    sws_scale(scaler.get(), source, sourceStrides, 0, height, target, targetStrides);
+    auto const row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * row, out.bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(out.stride), row);
+}
+
+}
+
+std::vector<std::uint8_t> const& Texture::Pixels() const
+{
+    if (m_PixelsStale) {
+        if (m_Transparent)
+            m_Pixels.assign(static_cast<std::size_t>(std::max(0, m_Width)) * static_cast<std::size_t>(std::max(0, m_Height)) * 4, 0);
+        else
+            YuvToRgba(m_Width, m_Height, m_Planes, m_Pixels);
+        m_PixelsStale = false;
+    }
+    return m_Pixels;
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,10 +11,15 @@
 
 namespace engine {
 
-// Pixels a graphic draws from, kept on the CPU in RGBA byte order. Renderers upload a texture on first use
-// and again whenever its version moves; the id is never reused, so a renderer can key its uploads by it.
+// Pixels a graphic draws from, kept on the CPU in RGBA byte order, or for a video picture as the decoder's
+// planar YUV 4:2:0 (BT.601, limited range), which a window's renderer converts as it draws. Renderers upload
+// a texture on first use and again whenever its version moves; the id is never reused, so a renderer can
+// key its uploads by it.
 class Texture {
 public:
+    enum class kFORMAT { Rgba, Yuv420 };
+    using Planes = std::array<std::vector<std::uint8_t>, 3>;
+
     Texture(int width, int height, std::vector<std::uint8_t> rgba);
 
     // Decodes an image file's bytes (PNG, JPEG and the other formats SDL_image reads) into RGBA. Null, with
@@ -26,16 +32,31 @@ public:
     int Height() const { return m_Height; }
     std::uint64_t Id() const { return m_Id; }
     std::uint32_t Version() const { return m_Version; }
-    std::vector<std::uint8_t> const& Pixels() const { return m_Pixels; }
+    kFORMAT Format() const { return m_Format; }
+    // RGBA, top row first. A YUV picture is converted on the first ask after each change: only what reads
+    // pixels (the software renderer, tests) pays for it.
+    std::vector<std::uint8_t> const& Pixels() const;
+    // Of a YUV picture: Y (width x height), U and V (half each way, rounded up), rows without padding.
+    Planes const& YuvPlanes() const { return m_Planes; }
 
     void Replace(int width, int height, std::vector<std::uint8_t> rgba);
+    // A YUV picture, its planes copied into the texture's own buffers (kept from one picture to the next).
+    void ReplaceYuv(int width, int height, Planes const& planes);
+    // Transparent black of this size, held as no pixels at all until something reads them; renderers draw
+    // nothing for it.
+    void Clear(int width, int height);
+    bool IsTransparent() const { return m_Transparent; }
 
 private:
     int m_Width;
     int m_Height;
     std::uint64_t m_Id;
     std::uint32_t m_Version { 1 };
-    std::vector<std::uint8_t> m_Pixels;
+    kFORMAT m_Format { kFORMAT::Rgba };
+    mutable std::vector<std::uint8_t> m_Pixels;
+    mutable bool m_PixelsStale { false };
+    bool m_Transparent { false };
+    Planes m_Planes;
 };
 
 }

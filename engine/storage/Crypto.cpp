@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <array>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -49,20 +50,30 @@ Bytes EncryptCbc(std::span<std::uint8_t const> plain, Crypto::AesKey const& key,
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int DecodeChar(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
+// Two output characters for every 12 bits of input, so that three bytes take two look-ups.
+struct PairTable {
+    std::array<std::array<char, 2>, 4096> pairs {};
+    constexpr PairTable()
+    {
+        for (std::size_t n = 0; n < pairs.size(); ++n)
+            pairs[n] = { kAlphabet[n >> 6], kAlphabet[n & 63] };
+    }
+};
+constexpr PairTable kPAIRS;
+
+// The value of each character, or -1 outside the alphabet.
+struct DecodeTable {
+    std::array<std::int8_t, 256> values {};
+    constexpr DecodeTable()
+    {
+        for (auto& value : values)
+            value = -1;
+        for (std::size_t i = 0; i < 64; ++i)
+            values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
+    }
+};
+constexpr DecodeTable kVALUES;
+
 
 }
 
@@ -118,28 +129,26 @@ Crypto::DecryptResult Crypto::AesCbcDecrypt(std::span<std::uint8_t const> cipher
 
 std::string Crypto::Base64Encode(std::span<std::uint8_t const> data)
 {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= data.size(); i += 3) {
-        std::uint32_t const n = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
+    std::string out((data.size() + 2) / 3 * 4, '=');
+    char* to = out.data();
+    std::uint8_t const* from = data.data();
+    std::uint8_t const* const whole = from + data.size() / 3 * 3;
+    for (; from != whole; from += 3, to += 4) {
+        std::uint32_t const n = (std::uint32_t { from[0] } << 16) | (std::uint32_t { from[1] } << 8) | from[2];
+        auto const& high = kPAIRS.pairs[n >> 12];
+        auto const& low = kPAIRS.pairs[n & 0xFFF];
+        to[0] = high[0];
+        to[1] = high[1];
+        to[2] = low[0];
+        to[3] = low[1];
     }
-    std::size_t const rest = data.size() - i;
-    if (rest == 1) {
-        std::uint32_t const n = data[i] << 16;
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += "==";
-    } else if (rest == 2) {
-        std::uint32_t const n = (data[i] << 16) | (data[i + 1] << 8);
-        out += kAlphabet[(n >> 18) & 63];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += '=';
+    std::size_t const rest = data.size() % 3;
+    if (rest > 0) {
+        std::uint32_t const n = (std::uint32_t { from[0] } << 16) | (rest == 2 ? std::uint32_t { from[1] } << 8 : 0u);
+        to[0] = kAlphabet[(n >> 18) & 63];
+        to[1] = kAlphabet[(n >> 12) & 63];
+        if (rest == 2)
+            to[2] = kAlphabet[(n >> 6) & 63];
     }
     return out;
 }
@@ -148,32 +157,37 @@ std::optional<Bytes> Crypto::Base64Decode(std::string_view text)
 {
     if (text.size() % 4 != 0)
         return std::nullopt;
-    Bytes out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        bool const last = i + 4 == text.size();
-        int v[4];
-        int padding = 0;
-        for (int k = 0; k < 4; ++k) {
-            char const c = text[i + static_cast<std::size_t>(k)];
-            if (c == '=' && last && k >= 2) {
-                v[k] = 0;
-                ++padding;
-                continue;
-            }
-            if (padding > 0)
-                return std::nullopt; // data after padding
-            v[k] = DecodeChar(c);
-            if (v[k] < 0)
-                return std::nullopt;
-        }
-        std::uint32_t const n = (static_cast<std::uint32_t>(v[0]) << 18) | (static_cast<std::uint32_t>(v[1]) << 12)
-            | (static_cast<std::uint32_t>(v[2]) << 6) | static_cast<std::uint32_t>(v[3]);
-        out.push_back(static_cast<std::uint8_t>(n >> 16));
-        if (padding < 2)
-            out.push_back(static_cast<std::uint8_t>(n >> 8));
-        if (padding < 1)
-            out.push_back(static_cast<std::uint8_t>(n));
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=')
+        padding = text[text.size() - 2] == '=' ? 2 : 1;
+    Bytes out(text.size() / 4 * 3 - padding);
+    std::uint8_t* to = out.data();
+    auto const value = [](char c) { return kVALUES.values[static_cast<unsigned char>(c)]; };
+    std::size_t const whole = padding > 0 ? text.size() - 4 : text.size();
+    for (std::size_t i = 0; i < whole; i += 4, to += 3) {
+        int const a = value(text[i]);
+        int const b = value(text[i + 1]);
+        int const c = value(text[i + 2]);
+        int const d = value(text[i + 3]);
+        if ((a | b | c | d) < 0)
+            return std::nullopt; // outside the alphabet, or padding before the end
+        std::uint32_t const n = (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12)
+            | (static_cast<std::uint32_t>(c) << 6) | static_cast<std::uint32_t>(d);
+        to[0] = static_cast<std::uint8_t>(n >> 16);
+        to[1] = static_cast<std::uint8_t>(n >> 8);
+        to[2] = static_cast<std::uint8_t>(n);
+    }
+    if (padding > 0) {
+        std::size_t const i = text.size() - 4;
+        int const a = value(text[i]);
+        int const b = value(text[i + 1]);
+        int const c = padding == 1 ? value(text[i + 2]) : 0;
+        if ((a | b | c) < 0)
+            return std::nullopt;
+        std::uint32_t const n = (static_cast<std::uint32_t>(a) << 18) | (static_cast<std::uint32_t>(b) << 12) | (static_cast<std::uint32_t>(c) << 6);
+        to[0] = static_cast<std::uint8_t>(n >> 16);
+        if (padding == 1)
+            to[1] = static_cast<std::uint8_t>(n >> 8);
     }
     return out;
 }

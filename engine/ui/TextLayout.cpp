@@ -1,8 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
+#include "engine/assets/Font.h"
 #include "engine/assets/FontLibrary.h"
-
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -64,28 +63,19 @@ struct Token {
     bool breakBefore { false };
 };
 
-float Measure(TTF_Font* font, int style, std::string const& text)
-{
-    if (!font || text.empty())
-        return 0;
-    // A slanted run advances as far as an upright one; only its pixels lean over into what follows.
-    TTF_SetFontStyle(font, style & ~TTF_STYLE_ITALIC);
-    int w = 0;
-    int h = 0;
-    TTF_SizeUTF8(font, text.c_str(), &w, &h);
-    return static_cast<float>(w);
-}
+// A slanted run advances as far as an upright one; only its pixels lean over into what follows.
+float Measure(Font* font, int style, std::string const& text) { return font ? font->Width(style, text) : 0.f; }
 
 FontFace FaceFor(char32_t cp, FontFace const& primary, std::string const& language, int pixelSize, TextStyle const& style)
 {
-    if (!primary.font || TTF_GlyphIsProvided32(primary.font, static_cast<Uint32>(cp)) || IsSpace(cp))
+    if (!primary.font || IsSpace(cp) || primary.font->HasGlyph(cp))
         return primary;
     FontLibrary& fonts = FontLibrary::Current();
     for (auto const& fallback : fonts.FallbackLanguages()) {
         if (fallback == language)
             continue;
         FontFace face = fonts.Face(fallback, pixelSize, style.bold, style.italic);
-        if (face.font && TTF_GlyphIsProvided32(face.font, static_cast<Uint32>(cp)))
+        if (face.font && face.font->HasGlyph(cp))
             return face;
     }
     return primary;
@@ -100,9 +90,9 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
     int const basePixels = std::max(1, static_cast<int>(std::lround(settings.pixelSize)));
     FontFace const baseFace = fonts.Face(settings.language, basePixels, false, false);
     if (baseFace.font) {
-        result.ascender = static_cast<float>(TTF_FontAscent(baseFace.font));
-        result.descender = static_cast<float>(TTF_FontDescent(baseFace.font));
-        result.lineHeight = static_cast<float>(TTF_FontLineSkip(baseFace.font));
+        result.ascender = static_cast<float>(baseFace.font->Ascent());
+        result.descender = static_cast<float>(baseFace.font->Descent());
+        result.lineHeight = static_cast<float>(baseFace.font->LineSkip());
     }
 
     // Tokens: runs of one face and style between break opportunities; nullopt marks a forced break.
@@ -253,8 +243,8 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         for (auto const& piece : line.pieces) {
             if (!piece.font)
                 continue;
-            ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(piece.font)));
-            skip = std::max(skip, static_cast<float>(TTF_FontLineSkip(piece.font)));
+            ascent = std::max(ascent, static_cast<float>(piece.font->Ascent()));
+            skip = std::max(skip, static_cast<float>(piece.font->LineSkip()));
         }
         if (line.pieces.empty()) {
             ascent = result.ascender;
@@ -292,18 +282,24 @@ void TextLayout::Rasterize(TextLayoutResult const& layout, int lineLimit, int& w
         for (auto const& piece : line.pieces) {
             if (!piece.font || piece.text.empty())
                 continue;
-            TTF_SetFontStyle(piece.font, piece.style);
+            piece.font->UseStyle(piece.style);
             auto const byte = [](float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.f, 1.f) * 255)); };
             SDL_Color const color { byte(piece.color.r), byte(piece.color.g), byte(piece.color.b), 255 };
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(piece.font, piece.text.c_str(), color);
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(piece.font->Ttf(), piece.text.c_str(), color);
             if (!glyphs)
                 continue;
-            SDL_Surface* surface = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(glyphs);
+            // SDL_ttf's blended pixels are read in place in either byte order; anything else is converted.
+            Uint32 const format = glyphs->format->format;
+            bool const inPlace = format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32;
+            SDL_Surface* surface = inPlace ? glyphs : SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
+            if (surface != glyphs)
+                SDL_FreeSurface(glyphs);
             if (!surface)
                 continue;
+            int const red = format == SDL_PIXELFORMAT_BGRA32 ? 2 : 0;
+            int const blue = 2 - red;
             int const originX = static_cast<int>(std::lround(piece.x));
-            int const originY = static_cast<int>(std::lround(line.top + line.ascent - static_cast<float>(TTF_FontAscent(piece.font))));
+            int const originY = static_cast<int>(std::lround(line.top + line.ascent - static_cast<float>(piece.font->Ascent())));
             float const pieceAlpha = piece.color.a;
             SDL_LockSurface(surface);
             for (int y = 0; y < surface->h; ++y) {
@@ -320,11 +316,20 @@ void TextLayout::Rasterize(TextLayoutResult const& layout, int lineLimit, int& w
                     if (sa <= 0)
                         continue;
                     std::uint8_t* dst = rgba.data() + (static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) + static_cast<std::size_t>(tx)) * 4;
+                    std::uint8_t const channels[3] = { src[red], src[1], src[blue] };
+                    if (dst[3] == 0) {
+                        // Over nothing the colour stays the glyph's own: the blend below gives the same bytes.
+                        dst[0] = channels[0];
+                        dst[1] = channels[1];
+                        dst[2] = channels[2];
+                        dst[3] = static_cast<std::uint8_t>(std::lround(sa * 255));
+                        continue;
+                    }
                     float const da = static_cast<float>(dst[3]) / 255.f;
                     float const oa = sa + da * (1 - sa);
                     // Straight (not premultiplied) alpha over: the renderer blends these pixels once more.
                     for (int c = 0; c < 3; ++c)
-                        dst[c] = static_cast<std::uint8_t>(std::lround((static_cast<float>(src[c]) * sa + static_cast<float>(dst[c]) * da * (1 - sa)) / oa));
+                        dst[c] = static_cast<std::uint8_t>(std::lround((static_cast<float>(channels[c]) * sa + static_cast<float>(dst[c]) * da * (1 - sa)) / oa));
                     dst[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
                 }
             }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace engine {
+
+class Font;
 
 struct TextLayoutSettings {
     std::string language;     // empty: the current one
@@ -26,7 +26,7 @@ struct TextLayoutSettings {
 struct TextLayoutResult {
     struct Piece {
         std::string text;
-        TTF_Font* font { nullptr };
+        Font* font { nullptr };
         int style { 0 };
         Color color;
         float x { 0 };

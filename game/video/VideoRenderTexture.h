@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
-// The picture a video layer shows: a texture that a raw image draws, holding the player's newest frame,
-// copied in when it changes. The video layer owns it; the player manager only draws into it. Cleared to
-// transparent black so that a reused target never shows the previous clip's last picture.
+// The picture a video layer shows: a texture that a raw image draws, holding the player's newest frame
+// (YUV planes as decoded, or RGBA), copied in when it changes. The video layer owns it; the player manager only draws into it. Cleared to
+// transparent black so that a reused target never shows the previous clip's last picture; a clear target
+// holds no pixels, so the layer's two targets cost nothing until a clip plays.
 class VideoRenderTexture {
 public:
     VideoRenderTexture(int width, int height);
@@ -18,6 +19,7 @@ public:
     std::shared_ptr<engine::Texture> const& Texture() const { return m_Texture; }
     int Width() const { return m_Texture->Width(); }
     int Height() const { return m_Texture->Height(); }
+    // RGBA, converted from a YUV picture on demand.
     std::vector<std::uint8_t> const& Pixels() const { return m_Texture->Pixels(); }
     std::uint64_t Version() const { return m_Texture->Version(); }
 

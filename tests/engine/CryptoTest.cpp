@@ -123,7 +123,7 @@ TEST(Crypto, Base64MatchesRfc4648AndRefusesMalformedText)
         all[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
     EXPECT_EQ(Crypto::Base64Decode(Crypto::Base64Encode(all)), all);
 
-    for (char const* bad : { "Zg=", "Zm9v!A==", "Z===", "Zg==Zg==", "Zm 9v", "=Zm9" })
+    for (char const* bad : { "Zg=", "Zm9v!A==", "Z===", "Zg==Zg==", "Zm 9v", "=Zm9", "Zm=v", "Zm9\xC3\xA9" })
         EXPECT_FALSE(Crypto::Base64Decode(bad).has_value()) << bad;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RichText.h"
+#include "engine/ui/TextLayout.h"
 
 
 #include <set>
@@ -193,10 +194,10 @@ TEST(FontLibrary, KeepsAFewSizesOpenAndEveryFaceOfTheFrameValid)
     }
     // Within one frame every face asked for stays open, however many there are: a layout holds them.
     t.Step();
-    std::vector<TTF_Font*> faces;
+    std::vector<engine::Font*> faces;
     for (int size = 100; size < 100 + 2 * static_cast<int>(engine::FontLibrary::kKEPT_FACES); ++size)
         faces.push_back(fonts.Face("English", size, false, false).font);
-    std::set<TTF_Font*> const distinct(faces.begin(), faces.end());
+    std::set<engine::Font*> const distinct(faces.begin(), faces.end());
     EXPECT_EQ(distinct.size(), faces.size());
     EXPECT_EQ(distinct.count(nullptr), 0u);
     EXPECT_GE(fonts.OpenFaceCount(), faces.size()) << "a face was closed within its frame";
@@ -212,6 +213,28 @@ TEST(FontLibrary, KeepsAFewSizesOpenAndEveryFaceOfTheFrameValid)
     auto& label = object.AddComponent<engine::Label>();
     label.SetText(text);
     EXPECT_GT(label.PreferredWidth(), 100.f);
+}
+
+// Widths are kept per face and style: a synthetic bold run, measured after the same text upright in the same
+// face, gets a width of its own, and each comes back the same when measured again.
+TEST(FontLibrary, AWidthMeasuredOnceIsKeptForItsStyleOnly)
+{
+    TestRuntime t;
+    auto& fonts = engine::FontLibrary::Current();
+    std::vector<std::string> problems;
+    ASSERT_TRUE(fonts.LoadSettings(engine::Json::parse(R"({ "languages": { "OneFace": { "family": "DejaVu Sans", "style": "Book", "boldStyle": "Book" } } })"), problems));
+    engine::TextLayoutSettings settings;
+    settings.language = "OneFace";
+    settings.pixelSize = 40;
+    auto const width = [&](std::string const& text) { return engine::TextLayout::Layout(engine::RichText::Parse(text), settings).width; };
+    float const upright = width("Measured twice");
+    float const bold = width("<b>Measured twice</b>");
+    ASSERT_GT(upright, 0.f);
+    EXPECT_GT(bold, upright) << "the bold run took the upright run's width";
+    EXPECT_EQ(width("Measured twice"), upright);
+    EXPECT_EQ(width("<b>Measured twice</b>"), bold);
+    // A slanted run advances as far as an upright one.
+    EXPECT_EQ(width("<i>Measured twice</i>"), upright);
 }
 
 TEST(FontLibrary, EveryLanguageOfTheSettingsHasAnInstalledFont)

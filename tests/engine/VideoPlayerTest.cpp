@@ -160,7 +160,10 @@ TEST_F(FfmpegFixture, AFilePreparesPlaysToItsEndAndReportsOnce)
     ASSERT_NE(player.CurrentFrame(), nullptr);
     EXPECT_EQ(player.CurrentFrame()->width, 320);
     EXPECT_EQ(player.CurrentFrame()->height, 180);
-    EXPECT_EQ(player.CurrentFrame()->rgba.size(), 320u * 180u * 4u);
+    EXPECT_EQ(player.CurrentFrame()->format, engine::VideoFrame::kFORMAT::Yuv420);
+    EXPECT_EQ(player.CurrentFrame()->planes[0].size(), 320u * 180u);
+    EXPECT_EQ(player.CurrentFrame()->planes[1].size(), 160u * 90u);
+    EXPECT_EQ(player.CurrentFrame()->planes[2].size(), 160u * 90u);
 
     ASSERT_TRUE(StepUntil([&] { return log.Count("loop") > 0; }));
     EXPECT_EQ(log.Count("prepared"), 1);

@@ -33,7 +33,8 @@ bool IsWrappedLibrary(std::string_view header)
 }
 
 // Engine headers that only engine sources include: they hand a library's own types between engine files.
-constexpr std::array kENGINE_INTERNAL_HEADERS { std::string_view("engine/render/SdlRenderer.h"), std::string_view("engine/media/FfmpegError.h") };
+constexpr std::array kENGINE_INTERNAL_HEADERS { std::string_view("engine/render/SdlRenderer.h"), std::string_view("engine/media/FfmpegError.h"),
+    std::string_view("engine/assets/Font.h") };
 
 bool IsEngineInternal(std::string_view header)
 {
@@ -158,10 +159,11 @@ std::string WithoutComments(std::string const& text)
     return out;
 }
 
-// Lines of code that name an SDL type or function.
+// Lines of code that name a type or function of SDL, SDL_image or SDL_ttf (a forward declaration of one's
+// struct included).
 std::vector<int> SdlNames(std::string const& text)
 {
-    static std::regex const pattern(R"(\b(SDL|IMG)_[A-Za-z]\w*)");
+    static std::regex const pattern(R"(\b_?(SDL|IMG|TTF)_[A-Za-z]\w*)");
     std::vector<int> lines;
     std::istringstream in(WithoutComments(text));
     std::string line;
@@ -212,6 +214,9 @@ TEST(Layers, TheRulesTellEachKindOfInclude)
         { "engine/render/Texture.cpp", "SDL_image.h", false, true },
         { "engine/render/Texture.h", "SDL.h", false, false },
         { "engine/render/SdlRenderer.h", "SDL.h", false, true },
+        { "engine/assets/Font.h", "SDL_ttf.h", false, true },
+        { "engine/ui/TextLayout.h", "SDL_ttf.h", false, false },
+        { "framework/text/TextManager.cpp", "engine/assets/Font.h", true, false },
         { "engine/platform/sdl/SdlPlatform.h", "SDL.h", false, false },
         { "engine/platform/sdl/SdlPlatform.cpp", "SDL.h", false, true },
         { "engine/media/VideoDecoder.cpp", "libavcodec/avcodec.h", false, true },
@@ -254,6 +259,27 @@ TEST(Layers, CommentsAndTextsDoNotCountAsCode)
     EXPECT_EQ(SdlNames(text), std::vector<int> { 5 });
 }
 
+TEST(Layers, EveryWrappedSdlLibraryNameCounts)
+{
+    struct Case {
+        std::string_view line;
+        bool named;
+    };
+    Case const cases[] = {
+        { "typedef struct _TTF_Font TTF_Font;", true },
+        { "struct _TTF_Font;", true },
+        { "TTF_Font* font { nullptr };", true },
+        { "int style = TTF_STYLE_BOLD;", true },
+        { "SDL_Surface* surface;", true },
+        { "IMG_Load(path);", true },
+        { "class Font;", false },
+        { "int kTTF_SIZE = 1;", false },
+        { "MY_SDL_FLAG = 2;", false },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(!SdlNames(std::string(c.line) + "\n").empty(), c.named) << c.line;
+}
+
 TEST(Layers, EveryIncludeKeepsToItsLayer)
 {
     ASSERT_FALSE(Sources().empty()) << "no sources under " << CINESTORY_SOURCE_DIR;
@@ -276,7 +302,7 @@ TEST(Layers, NoPublicEngineHeaderNamesAnSdlType)
             problems.push_back(file.path + ":" + std::to_string(line));
     }
     for (auto const& problem : problems)
-        ADD_FAILURE() << problem << ": a public engine header names an SDL type; keep it in the source or an engine-internal header";
+        ADD_FAILURE() << problem << ": a public engine header names an SDL, SDL_image or SDL_ttf type; keep it in the source or an engine-internal header";
 }
 
 }

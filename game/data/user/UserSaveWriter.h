@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -73,6 +74,8 @@ private:
     void Drain();
     kRESULT Write(Job const& job);
     void SaveBackupData();
+    bool KeepAsBackup(std::optional<std::string> const& current);
+    bool MainIsAsWritten() const;
 
     UserSaveFile::Paths m_Paths;
     Varnock::EncryptManager& m_Encrypt;
@@ -89,6 +92,18 @@ private:
     std::mutex m_WriteMutex;
     std::atomic<std::uint64_t> m_Generation { 1 };
     std::optional<std::string> m_VerifiedMain;
+    // The main file as this queue left it (which file, its size and times of change): while it is
+    // unchanged, it is the verified text without being read back.
+    struct FileMark {
+        std::uint64_t device { 0 };
+        std::uint64_t inode { 0 };
+        std::int64_t size { 0 };
+        std::int64_t modified { 0 };
+        std::int64_t changed { 0 };
+        bool operator==(FileMark const&) const = default;
+    };
+    static std::optional<FileMark> MarkOf(std::filesystem::path const& path);
+    std::optional<FileMark> m_WrittenMain;
 
     std::atomic<std::uint64_t> m_Written { 0 };
     std::atomic<std::uint64_t> m_Discarded { 0 };

@@ -1,0 +1,81 @@
+#include "engine/render/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using engine::Texture;
+
+// A picture of one colour in 4:2:0 planes.
+Texture::Planes Flat(int width, int height, std::uint8_t y, std::uint8_t u, std::uint8_t v)
+{
+    auto const chroma = static_cast<std::size_t>((width + 1) / 2) * static_cast<std::size_t>((height + 1) / 2);
+    return { std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), y),
+        std::vector<std::uint8_t>(chroma, u), std::vector<std::uint8_t>(chroma, v) };
+}
+
+TEST(Texture, AYuvPictureReadsBackAsBt601Rgba)
+{
+    struct Case {
+        char const* name;
+        std::uint8_t y, u, v;
+        int r, g, b;
+    };
+    // Limited-range BT.601: 16 is black, 235 white; these are the primaries of a colour-bar chart.
+    Case const cases[] = {
+        { "black", 16, 128, 128, 0, 0, 0 },
+        { "white", 235, 128, 128, 255, 255, 255 },
+        { "red", 81, 90, 240, 255, 0, 0 },
+        { "green", 145, 54, 34, 0, 255, 0 },
+        { "blue", 41, 240, 110, 0, 0, 255 },
+    };
+    for (auto const& c : cases) {
+        // An odd size: the chroma planes round up.
+        Texture texture(1, 1, std::vector<std::uint8_t>(4, 0));
+        std::uint32_t const before = texture.Version();
+        texture.ReplaceYuv(5, 3, Flat(5, 3, c.y, c.u, c.v));
+        EXPECT_EQ(texture.Format(), Texture::kFORMAT::Yuv420) << c.name;
+        EXPECT_GT(texture.Version(), before) << c.name;
+        ASSERT_EQ(texture.Pixels().size(), 5u * 3u * 4u) << c.name;
+        for (std::size_t at = 0; at < texture.Pixels().size(); at += 4) {
+            auto const* p = &texture.Pixels()[at];
+            EXPECT_LE(std::abs(p[0] - c.r), 3) << c.name;
+            EXPECT_LE(std::abs(p[1] - c.g), 3) << c.name;
+            EXPECT_LE(std::abs(p[2] - c.b), 3) << c.name;
+            EXPECT_EQ(p[3], 255) << c.name;
+        }
+    }
+}
+
+TEST(Texture, EachNewPictureReplacesTheLastWhateverItsForm)
+{
+    Texture texture(2, 2, std::vector<std::uint8_t>(16, 7));
+    texture.ReplaceYuv(2, 2, Flat(2, 2, 16, 128, 128));
+    EXPECT_EQ(texture.Pixels()[0], 0);
+    texture.ReplaceYuv(2, 2, Flat(2, 2, 235, 128, 128));
+    EXPECT_EQ(texture.Pixels()[0], 255) << "the RGBA form of the previous picture was kept";
+
+    // Planes too short for the size are no picture: transparent black, never a read past their end.
+    texture.ReplaceYuv(4, 4, Flat(2, 2, 235, 128, 128));
+    EXPECT_EQ(texture.Pixels(), std::vector<std::uint8_t>(64, 0));
+
+    // A clear texture holds no pixels until they are read, then reads as transparent black of its size.
+    std::uint32_t const beforeClear = texture.Version();
+    texture.Clear(3, 2);
+    EXPECT_TRUE(texture.IsTransparent());
+    EXPECT_GT(texture.Version(), beforeClear);
+    EXPECT_EQ(texture.Pixels(), std::vector<std::uint8_t>(24, 0));
+    texture.ReplaceYuv(2, 2, Flat(2, 2, 235, 128, 128));
+    EXPECT_FALSE(texture.IsTransparent());
+    EXPECT_EQ(texture.Pixels()[0], 255);
+
+    texture.Replace(1, 1, { 1, 2, 3, 4 });
+    EXPECT_EQ(texture.Format(), Texture::kFORMAT::Rgba);
+    EXPECT_EQ(texture.Pixels(), (std::vector<std::uint8_t> { 1, 2, 3, 4 }));
+    EXPECT_TRUE(texture.YuvPlanes()[0].empty());
+}
+
+}
