@@ -2,6 +2,7 @@
 
 #include "framework/manager/GameManager.h"
 #include "framework/manager/MobileScreenManager.h"
+#include "framework/network/BundleManager.h"
 #include "framework/localization/LocalizedFontAsset.h"
 #include "framework/objectpool/PoolManager.h"
 #include "framework/popup/PopupManager.h"
@@ -189,6 +190,9 @@ void Initialization::ReStart()
         Trace("SoundManager.Clear");
         Varnock::PoolManager::Instance().Clear();
         Trace("PoolManager.Clear");
+        // The next title checks the content again from nothing: no pack stays open from the last run.
+        Varnock::BundleManager::Instance().DisposeObject();
+        Trace("BundleManager.Dispose");
         AchieveManager::Instance().DisposeObject();
         Trace("AchieveManager.Dispose");
         SpriteManager::Instance().Clear();

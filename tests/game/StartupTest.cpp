@@ -104,7 +104,7 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::UICanvas)->size(), 11u);
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
-    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "SoundManager.Clear", "PoolManager.Clear", "AchieveManager.Dispose",
+    EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "SoundManager.Clear", "PoolManager.Clear", "BundleManager.Dispose", "AchieveManager.Dispose",
         "SpriteManager.Clear", "MobileScreenManager.Dispose", "StoryManager.Dispose", "StoryDataManager.Dispose", "VideoPlayerManager.Dispose", "AfterManagers",
         "MobileScreenManager", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
         "BrightnessManager", "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "AchieveManager", "VideoPlayerManager", "StoryManager", "ChatManager" }))
