@@ -80,6 +80,9 @@ struct VideoDecoder::State {
     int videoStream { -1 };
     AVCodecContext* video { nullptr };
     SwsContext* scaler { nullptr };
+    // The converter's output, with rows padded to 64 bytes and one spare row: its vector code may write past
+    // the end of a row (odd widths), which must never reach past the picture's own buffer.
+    std::vector<std::uint8_t> scaled;
     std::vector<std::unique_ptr<Track>> tracks;
     AVPacket* packet { nullptr };
     AVFrame* frame { nullptr };
@@ -371,10 +374,17 @@ void VideoDecoder::TakePicture(State& state, VideoFrame& picture)
     picture.rgba.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4);
     state.scaler = sws_getCachedContext(state.scaler, frame.width, frame.height, format, picture.width, picture.height,
         AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    std::uint8_t* planes[1] = { picture.rgba.data() };
-    int strides[1] = { picture.width * 4 };
-    if (state.scaler)
-        sws_scale(state.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+    if (!state.scaler)
+        return;
+    auto const row = static_cast<std::size_t>(picture.width) * 4;
+    int const stride = static_cast<int>((row + 63) / 64 * 64);
+    state.scaled.resize(static_cast<std::size_t>(stride) * (static_cast<std::size_t>(picture.height) + 1));
+    std::uint8_t* planes[4] = { state.scaled.data(), nullptr, nullptr, nullptr };
+    int strides[4] = { stride, 0, 0, 0 };
+    sws_scale(state.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(picture.rgba.data() + static_cast<std::size_t>(y) * row,
+            state.scaled.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride), row);
 }
 
 void VideoDecoder::Run()

@@ -177,6 +177,22 @@ TEST_F(FfmpegFixture, AFilePreparesPlaysToItsEndAndReportsOnce)
     EXPECT_GT(device.Peak(), 0.01f) << "the sound tracks reached the mixer";
 }
 
+TEST_F(FfmpegFixture, APictureOfAnotherLayoutAtAnOddSizeBecomesWholeRgbaRows)
+{
+    player.SetSource(engine::VideoSource::File(Clip("TEST_ODD_444")));
+    player.Play();
+    ASSERT_TRUE(StepUntil([&] { return player.IsPrepared() && player.CurrentFrame(); }));
+    engine::VideoFrame const& frame = *player.CurrentFrame();
+    ASSERT_EQ(frame.format, engine::VideoFrame::kFORMAT::Rgba);
+    ASSERT_EQ(frame.width, 321);
+    ASSERT_EQ(frame.height, 181);
+    ASSERT_EQ(frame.rgba.size(), 321u * 181u * 4u);
+    // The test pattern is opaque everywhere, the last pixel of the last row included.
+    EXPECT_EQ(frame.rgba[3], 255);
+    EXPECT_EQ(frame.rgba.back(), 255);
+    EXPECT_TRUE(log.errors.empty());
+}
+
 TEST_F(FfmpegFixture, SeekingLandsOnTheTargetAndReportsCompletion)
 {
     player.SetSource(engine::VideoSource::File(Clip("TEST_CLIP")));
