@@ -1,4 +1,4 @@
-#include "TestServer.h"
+#include "ServerFixture.h"
 
 #include <gtest/gtest.h>
 

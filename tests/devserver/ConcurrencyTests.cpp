@@ -1,4 +1,4 @@
-#include "TestServer.h"
+#include "ServerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,12 @@ class ConcurrencyTest : public testing::TestWithParam<std::string> {};
 // database; every vote must be in the totals, and every sign-in a user of its own.
 TEST_P(ConcurrencyTest, SixteenClientsVotingAndSigningInAreCountedExactly)
 {
-    TestServer first(GetParam());
+    DevBackend first { FixtureFiles(GetParam()) };
     // A second server process on the same store, as behind a load balancer.
     TempDir secondDir;
-    devserver::Server second(first.OptionsSharingTheStore(secondDir.Path()));
+    auto secondOptions = first.Options();
+    secondOptions.dataDir = secondDir.Path();
+    devserver::Server second(secondOptions);
     int const secondPort = second.Start();
 
     constexpr int kCLIENTS = 16;

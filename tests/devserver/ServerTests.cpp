@@ -1,5 +1,5 @@
 #include "Crypto.h"
-#include "TestServer.h"
+#include "ServerFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +13,10 @@ namespace {
 
 class ServerTest : public testing::TestWithParam<std::string> {
 protected:
-    TestServer server { GetParam() };
+    DevBackend server { FixtureFiles(GetParam()) };
 };
 
-std::string ErrorCode(TestServer::Reply const& reply)
+std::string ErrorCode(DevBackend::Reply const& reply)
 {
     if (!reply.json.is_object() || !reply.json.contains("error") || !reply.json["error"].is_object())
         return "<no error object: " + reply.body + ">";
@@ -40,7 +40,7 @@ struct Refusal {
     char const* code;
 };
 
-std::int64_t VotesOf(TestServer& server, std::int64_t code)
+std::int64_t VotesOf(DevBackend& server, std::int64_t code)
 {
     for (auto const& entry : server.Db().Ranking())
         if (entry.charCode == code)
@@ -128,7 +128,7 @@ TEST_P(ServerTest, ServerDataIsTheSeededDocumentWithThePublicAddress)
     auto const reply = server.Call("onGetServerData", "");
     ASSERT_EQ(reply.status, 200) << reply.body;
     EXPECT_TRUE(reply.body.starts_with(R"({"DT":0,"EMAIL_PRMOTION_ENDPOINT":)")) << reply.body;
-    EXPECT_EQ(reply.json["EMAIL_PRMOTION_ENDPOINT"], server.Get().PublicUrl() + "/api/promotion/email");
+    EXPECT_EQ(reply.json["EMAIL_PRMOTION_ENDPOINT"], server.Server().PublicUrl() + "/api/promotion/email");
     EXPECT_EQ(reply.json["AOS"]["VERSION"]["1.4"]["VERSION_CODE"], 14);
     EXPECT_EQ(reply.json["AOS"]["URL"], "https://store.example/app");
 }
@@ -398,7 +398,7 @@ TEST_P(ServerTest, PromotionHostServesTheFeedBannersAndPages)
 {
     auto const feed = server.Get("/VAD/Json/Promotion.json");
     ASSERT_EQ(feed.status, 200);
-    EXPECT_EQ(feed.json["English"][0]["IMAGE_URL"], server.Get().PublicUrl() + "/VAD/Images/a.png");
+    EXPECT_EQ(feed.json["English"][0]["IMAGE_URL"], server.Server().PublicUrl() + "/VAD/Images/a.png");
     auto const banner = server.Get("/VAD/Images/a.png");
     EXPECT_EQ(banner.status, 200);
     EXPECT_EQ(httplib::detail::get_header_value(banner.headers, "Content-Type", 0, ""), std::string("image/png"));

@@ -1,5 +1,5 @@
 #include "Crypto.h"
-#include "TestServer.h"
+#include "ServerFixture.h"
 
 #include <gtest/gtest.h>
 

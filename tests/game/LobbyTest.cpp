@@ -1,6 +1,6 @@
 #include "tests/game/PlayerSettings.h"
 #include "tests/game/network/OnlineFixture.h"
-#include "tests/support/DevBackend.h"
+#include "tests/devserver/ServerFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/DownloadScreen.h"
 #include "tests/support/Screenshot.h"
@@ -53,6 +53,8 @@
 
 namespace {
 
+using testing_support::DevBackend;
+
 using kLOGIN_TYPE = SettingData::kLOGIN_TYPE;
 
 // Two logos of 2.4 s and a little more: the title has handed over.
@@ -88,7 +90,7 @@ public:
         Varnock::PreferenceManager::Instance().Save(settings);
         m_Services = services.get();
         UILobby::SetServices(std::move(services));
-        testing_support::UseBackend(options.backendUrl.empty() ? testing_support::BackendUrlOf(server) : options.backendUrl);
+        testing_support::UseBackend(options.backendUrl.empty() ? server.BackendUrl() : options.backendUrl);
         BackendManager::Instance().SetPlayGamesMode(options.playGames);
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         for (int frame = 0; frame < kFramesToLobby; ++frame) {
@@ -107,7 +109,7 @@ public:
         }
     }
 
-    TestServer server { "sqlite" };
+    DevBackend server { FixtureFiles("sqlite") };
     testing_support::GameHarness game;
 
     RecordingLobbyServices& Services() { return *m_Services; }

@@ -36,6 +36,8 @@
 
 namespace {
 
+using testing_support::DevBackend;
+
 // The game booted in a language over the demo content, signed in as a returning guest, on the lobby.
 struct LocalizedGame {
     explicit LocalizedGame(std::string const& language)
@@ -43,7 +45,7 @@ struct LocalizedGame {
         Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
         Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, language);
         UILobby::SetServices(std::make_unique<LocalLobbyServices>());
-        testing_support::UseBackend(testing_support::BackendUrlOf(backend));
+        testing_support::UseBackend(backend.BackendUrl());
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(300);
         EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown(); }));
@@ -63,7 +65,7 @@ struct LocalizedGame {
     }
 
     // The lobby signs in against it.
-    TestServer backend { "sqlite" };
+    DevBackend backend { FixtureFiles("sqlite") };
     testing_support::GameHarness game;
 };
 

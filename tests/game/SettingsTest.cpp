@@ -47,6 +47,8 @@
 
 namespace {
 
+using testing_support::DevBackend;
+
 using testing_support::GameHarness;
 using kLOGIN_TYPE = SettingData::kLOGIN_TYPE;
 
@@ -58,7 +60,7 @@ struct Settings {
         Varnock::PreferenceManager::Instance().Save(stored);
         // English unless a test picks another, whatever the machine's own language.
         Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, "English");
-        testing_support::UseBackend(backendUrl.empty() ? testing_support::BackendUrlOf(server) : backendUrl);
+        testing_support::UseBackend(backendUrl.empty() ? server.BackendUrl() : backendUrl);
         // Through the title's sound step, so that effects have their audio source.
         game.Step(6);
         if (stored.LOGIN_TYPE == kLOGIN_TYPE::Guest || stored.LOGIN_TYPE == kLOGIN_TYPE::PlayGames) {
@@ -106,7 +108,7 @@ struct Settings {
         return std::count(trace.begin(), trace.end(), "ReStart") > 0;
     }
 
-    TestServer server { "sqlite" };
+    DevBackend server { FixtureFiles("sqlite") };
     GameHarness game;
     std::shared_ptr<RecordingSettingServices> services;
 };

@@ -23,6 +23,8 @@
 
 namespace {
 
+using testing_support::DevBackend;
+
 // Two logos of 2.4 s and a little more: the title has handed over.
 constexpr int kFramesToLobby = 300;
 
@@ -33,7 +35,7 @@ protected:
     {
         Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
         UILobby::SetServices(std::make_unique<LocalLobbyServices>());
-        testing_support::UseBackend(testing_support::BackendUrlOf(backend));
+        testing_support::UseBackend(backend.BackendUrl());
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);
         EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown() && !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
@@ -41,7 +43,7 @@ protected:
     }
 
     // The lobby signs in against it.
-    TestServer backend { "sqlite" };
+    DevBackend backend { FixtureFiles("sqlite") };
     testing_support::GameHarness game;
     int starts { 0 };
 

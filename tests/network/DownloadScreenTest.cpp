@@ -1,4 +1,4 @@
-#include "tests/support/DevBackend.h"
+#include "tests/support/DevBackendGame.h"
 #include "tests/game/PlayerSettings.h"
 
 #include "tests/support/LoopbackHttpServer.h"
@@ -104,7 +104,7 @@ struct Start {
     {
         if (!keptData.empty())
             fs::copy(keptData, game.DataFolder(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        backend.UseForGame();
+        testing_support::UseForGame(backend);
         if (returning)
             Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
     }
@@ -200,11 +200,10 @@ void PublishVersionTwo(DevBackend& backend)
     catalogue["BUNDLE_SIZE"]["texture"] = fs::file_size(v2 / "texture");
     std::ofstream(v2 / "BundleData.json", std::ios::trunc) << catalogue.dump();
 
-    std::string const token = *engine::FileStore::ReadAll(backend.Root() / "data/developer-token");
     httplib::Client client("127.0.0.1", backend.Port());
     engine::Json record = { { "ESSENTIAL_VERSION", 14 }, { "URL", backend.BaseUrl() + "/other/store.php" },
         { "VERSION", { { "1.4.0", { { "BUNDLE_VERSION", 2 }, { "STATE", "Release" }, { "VERSION_CODE", 14 } } } } } };
-    auto const reply = client.Post("/api/functions/uploadServerPlatformData", { { "Authorization", "Bearer " + std::string(token.substr(0, token.find_last_not_of("\r\n ") + 1)) } },
+    auto const reply = client.Post("/api/functions/uploadServerPlatformData", { { "Authorization", "Bearer " + std::string(testing_support::kDEVELOPER_TOKEN) } },
         engine::Json { { "PLATFORM", "AOS" }, { "DATA", record } }.dump(), "application/json");
     ASSERT_TRUE(reply);
     ASSERT_EQ(reply->status, 200) << reply->body;

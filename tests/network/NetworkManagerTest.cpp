@@ -1,4 +1,4 @@
-#include "tests/support/DevBackend.h"
+#include "tests/support/DevBackendGame.h"
 
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestRuntime.h"
@@ -159,7 +159,7 @@ TEST(ServerData, TheConfigurationComesFromTheBackendWithThePlatformOverrides)
 {
     testing_support::TestRuntime t;
     testing_support::DevBackend backend;
-    backend.UseForGame();
+    testing_support::UseForGame(backend);
     Varnock::GameManager::Instance();
     auto& data = DataManager::Instance();
 

@@ -1,35 +1,48 @@
 #include "tests/support/DevBackend.h"
 
-#include "game/network/DeploymentSettings.h"
+#include "Crypto.h"
 
-#include "framework/network/BundleManager.h"
-
-#include "engine/assets/ContentPack.h"
-#include "engine/assets/Json.h"
-#include "engine/storage/FileStore.h"
+#include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+using Json = nlohmann::json;
 
 namespace testing_support {
 
-DevBackend::DevBackend(bool copyContent)
+void DevBackend::MakeRoot()
 {
     char pattern[] = "/tmp/cinestory-backend-XXXXXX";
     if (!::mkdtemp(pattern))
         throw std::runtime_error("cannot make a temporary folder");
     m_Root = pattern;
+    m_Options.dataDir = m_Root / "data";
+    m_Options.settingsFile = m_Root / "settings.json";
+    std::ofstream(m_Options.settingsFile) << Json { { "developer_token_sha256", devserver::Sha256Hex(kDEVELOPER_TOKEN) } }.dump();
+    m_Options.threads = 8;
+}
+
+DevBackend::DevBackend(bool copyContent)
+{
+    MakeRoot();
     m_Content = CINESTORY_CONTENT_SERVER_DIR;
     if (copyContent) {
         fs::copy(m_Content, m_Root / "content", fs::copy_options::recursive);
         m_Content = m_Root / "content";
     }
-    m_Options.dataDir = m_Root / "data";
     m_Options.contentDir = m_Content;
     m_Options.seedDir = CINESTORY_SERVER_SEED_DIR;
-    m_Options.threads = 8;
+    Start();
+}
+
+DevBackend::DevBackend(Setup const& setup)
+{
+    MakeRoot();
+    setup(m_Root, m_Options);
+    m_Content = m_Options.contentDir;
     Start();
 }
 
@@ -63,56 +76,72 @@ DevBackend& DevBackend::Shared()
     return shared;
 }
 
-void DevBackend::UseForGame() const
-{
-    DeploymentSettings::Set({ BackendUrl(), BaseUrl(), BaseUrl() });
-}
-
 namespace {
 
-// Links the catalogue's manifest and every listed pack of one host folder into the cache.
-void WarmFolder(fs::path const& folder, fs::path const& cache)
+DevBackend::Reply ToReply(httplib::Result const& result)
 {
-    auto const text = engine::FileStore::ReadAll(folder / "BundleData.json");
-    if (!text)
-        return;
-    auto const catalogue = engine::Json::parse(*text, nullptr, false);
-    if (!catalogue.is_object() || !catalogue.contains("MANIFEST_NAME") || !catalogue.contains("HASH"))
-        return;
-    std::string const manifestName = catalogue["MANIFEST_NAME"];
-    auto link = [&](std::string const& name, std::string const& hash) {
-        if (!fs::exists(folder / name))
-            return;
-        std::error_code error;
-        fs::create_directories(cache / name, error);
-        fs::create_symlink(folder / name, cache / name / hash, error);
-    };
-    link(manifestName, catalogue["HASH"]);
-    auto const manifest = engine::ContentPack::Open(folder / manifestName);
-    if (!manifest)
-        return;
-    auto const list = manifest.pack->ReadJson(Varnock::BundleManager::kMANIFEST_ASSET);
-    if (!list || !list->contains("BUNDLES"))
-        return;
-    for (auto const& bundle : (*list)["BUNDLES"])
-        link(bundle["NAME"], bundle["HASH"]);
+    DevBackend::Reply reply;
+    if (!result)
+        return reply;
+    reply.status = result->status;
+    reply.body = result->body;
+    reply.headers = result->headers;
+    reply.json = Json::parse(result->body, nullptr, false);
+    if (reply.json.is_discarded())
+        reply.json = nullptr;
+    return reply;
+}
+
+httplib::Headers Auth(std::string const& token)
+{
+    if (token.empty())
+        return {};
+    return { { "Authorization", "Bearer " + token } };
 }
 
 }
 
-void WarmContentCache(fs::path const& dataFolder)
+DevBackend::Reply DevBackend::Post(std::string const& path, std::string const& body, std::string const& token)
 {
-    fs::path const host = CINESTORY_CONTENT_SERVER_DIR;
-    fs::path const cache = dataFolder / "BundleCache";
-    std::error_code error;
-    for (auto const& version : fs::directory_iterator(host / "AOS", error))
-        WarmFolder(version.path(), cache);
-    for (auto const& entry : fs::directory_iterator(host / "AOS_VIDEO", error)) {
-        WarmFolder(entry.path(), cache);
-        for (auto const& group : fs::directory_iterator(entry.path(), error))
-            if (group.is_directory())
-                WarmFolder(group.path(), cache);
-    }
+    httplib::Client client("127.0.0.1", m_Port);
+    client.set_read_timeout(30, 0);
+    return ToReply(client.Post(path.c_str(), Auth(token), body, "application/json"));
+}
+
+DevBackend::Reply DevBackend::Get(std::string const& path, std::string const& token, httplib::Headers extra)
+{
+    httplib::Client client("127.0.0.1", m_Port);
+    client.set_read_timeout(30, 0);
+    auto headers = Auth(token);
+    headers.insert(extra.begin(), extra.end());
+    return ToReply(client.Get(path.c_str(), headers));
+}
+
+DevBackend::Reply DevBackend::Send(std::string const& method, std::string const& path, std::string const& token)
+{
+    httplib::Client client("127.0.0.1", m_Port);
+    client.set_read_timeout(30, 0);
+    if (method == "PUT")
+        return ToReply(client.Put(path.c_str(), Auth(token), "", "application/json"));
+    if (method == "DELETE")
+        return ToReply(client.Delete(path.c_str(), Auth(token)));
+    return ToReply(client.Get(path.c_str(), Auth(token)));
+}
+
+std::pair<std::string, std::string> DevBackend::Guest()
+{
+    auto const reply = Post("/api/auth/guest", "");
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    if (reply.status != 200)
+        return {};
+    return { reply.json.at("uid").get<std::string>(), reply.json.at("token").get<std::string>() };
+}
+
+std::string DevBackend::ProviderCode(std::string const& player)
+{
+    auto const reply = Post("/api/dev/provider/code", Json { { "provider", "playgames" }, { "player", player } }.dump());
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    return reply.status == 200 ? reply.json.at("code").get<std::string>() : std::string();
 }
 
 }

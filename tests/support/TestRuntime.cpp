@@ -1,7 +1,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "game/network/DeploymentSettings.h"
-#include "tests/support/DevBackend.h"
+#include "tests/support/DevBackendGame.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
@@ -93,7 +93,7 @@ bool TestRuntime::StepUntil(std::function<bool()> const& condition)
 
 GameHarness::GameHarness(bool warmContentCache)
 {
-    DevBackend::Shared().UseForGame();
+    UseForGame(DevBackend::Shared());
     if (warmContentCache)
         WarmContentCache(DataFolder());
     if (!LoadGameScene(Runtime()))

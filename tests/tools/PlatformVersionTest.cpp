@@ -1,7 +1,6 @@
 #include "PlatformVersionSetting.h"
 
-#include "Crypto.h"
-#include "Server.h"
+#include "tests/support/DevBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -85,45 +84,22 @@ TEST(PlatformVersionSetting, ReadsStatesByNameAndTheStoreAddressBack)
     EXPECT_EQ(log.lines.back(), "Error:: Platform Version Setting Load Failed");
 }
 
-// The development backend in this process, on a free loopback port, with a developer token of its own.
+// The development backend in this process, on a free loopback port, seeded with build 13's records.
 class VersionsOnTheBackend : public ::testing::Test {
 protected:
-    static constexpr char const* kTOKEN = "developer-token-of-the-versions-test";
-    fs::path const root { fs::temp_directory_path() / ("cinestory-versions-" + std::to_string(::getpid())) };
-    std::unique_ptr<devserver::Server> server;
-    std::string base;
-
-    void SetUp() override
-    {
+    static constexpr char const* kTOKEN = testing_support::kDEVELOPER_TOKEN;
+    testing_support::DevBackend backend { testing_support::DevBackend::Setup([](fs::path const& root, devserver::ServerOptions& options) {
         fs::create_directories(root / "seed");
         fs::create_directories(root / "content");
-        fs::create_directories(root / "promotion");
         std::ofstream(root / "seed/ServerConfig.json") << R"({"DT":0,"AOS":{"ESSENTIAL_VERSION":13,"URL":"https://store.example/app",)"
                                                           R"("VERSION":{"1.3":{"BUNDLE_VERSION":1,"STATE":"Release","VERSION_CODE":13}}},)"
                                                           R"("IOS":{"ESSENTIAL_VERSION":13,"URL":"https://store.example/ios","VERSION":{}}})";
         std::ofstream(root / "seed/Ranking.json") << "[2, 3]";
-        std::ofstream(root / "settings.json") << nlohmann::json { { "developer_token_sha256", devserver::Sha256Hex(kTOKEN) } }.dump();
-        devserver::ServerOptions options;
-        options.dataDir = root / "data";
-        options.database = (root / "store.sqlite3").string();
-        options.settingsFile = root / "settings.json";
         options.contentDir = root / "content";
-        options.promotionDir = root / "promotion";
         options.seedDir = root / "seed";
         options.threads = 4;
-        server = std::make_unique<devserver::Server>(options);
-        server->Start();
-        base = "http://127.0.0.1:" + std::to_string(server->Port());
-    }
-
-    void TearDown() override
-    {
-        if (server)
-            server->Stop();
-        server.reset();
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
+    }) };
+    std::string const base = backend.BaseUrl();
 };
 
 TEST_F(VersionsOnTheBackend, ANewEssentialVersionIsStoredAndReadBack)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/devserver/TestServer.h"
+#include "tests/devserver/ServerFixture.h"
 #include "tests/support/TestRuntime.h"
 
 #include "game/network/BackendManager.h"
@@ -24,15 +24,10 @@ inline void UseBackend(std::string const& backendUrl)
     DeploymentSettings::Set(settings);
 }
 
-inline std::string BackendUrlOf(TestServer const& server)
-{
-    return "http://127.0.0.1:" + std::to_string(server.Port()) + "/api";
-}
-
 // A headless runtime whose backend client and server requests talk to a development backend of its own
 // on loopback.
 struct OnlineGame {
-    TestServer server { "sqlite" };
+    DevBackend server { FixtureFiles("sqlite") };
     TestRuntime rt;
 
     // With checked, the backend's dependency check has passed.
@@ -44,7 +39,7 @@ struct OnlineGame {
             CheckDependencies();
     }
 
-    std::string BackendUrl() const { return BackendUrlOf(server); }
+    std::string BackendUrl() const { return server.BackendUrl(); }
 
     void CheckDependencies()
     {
