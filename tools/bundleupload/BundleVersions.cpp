@@ -4,21 +4,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <memory>
 
 namespace bundleupload {
 
 namespace {
-
-int IntMember(nlohmann::json const& object, char const* key)
-{
-    auto const it = object.find(key);
-    if (it == object.end())
-        return 0;
-    if (it->is_number_integer())
-        return it->get<int>();
-    return 0;
-}
 
 std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out)
 {
@@ -26,6 +17,60 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out)
     return size * count;
 }
 
+}
+
+int IntMember(nlohmann::json const& object, char const* key)
+{
+    auto const it = object.find(key);
+    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+std::vector<BaseVersionData> ParseVersionEntries(nlohmann::json const& versions)
+{
+    std::vector<BaseVersionData> list;
+    for (auto const& [name, entry] : versions.items()) {
+        if (!entry.is_object())
+            continue;
+        BaseVersionData data;
+        data.VERSION_NAME = name;
+        data.BUNDLE_VERSION = IntMember(entry, "BUNDLE_VERSION");
+        data.VERSION_CODE = IntMember(entry, "VERSION_CODE");
+        auto const state = entry.find("STATE");
+        if (state != entry.end() && state->is_string()) {
+            auto const at = std::find(kVERSION_STATES.begin(), kVERSION_STATES.end(), state->get<std::string>());
+            data.STATE = at == kVERSION_STATES.end() ? 0 : static_cast<int>(at - kVERSION_STATES.begin());
+        }
+        list.push_back(std::move(data));
+    }
+    return list;
+}
+
+bool RequestFunction(std::string const& base, std::string const& name, std::string const& body, std::string const& token, std::string& reply)
+{
+    reply.clear();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl)
+        return false;
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    if (!token.empty())
+        headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> const list(headers, &curl_slist_free_all);
+    std::string const url = base + (base.ends_with('/') ? "" : "/") + "api/functions/" + name;
+    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list.get());
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
+    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 15L);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 60L);
+    long status = 0;
+    if (curl_easy_perform(curl.get()) != CURLE_OK)
+        return false;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    return status >= 200 && status < 300;
 }
 
 void BundleLoadServerData::ParseToPlatform(nlohmann::json const* node)
@@ -47,40 +92,16 @@ void BundleLoadServerData::ParseToPlatformData(nlohmann::json const* platform)
     if (versions == platform->end() || !versions->is_object())
         return;
     m_Log("Parse Server Node : " + versions->dump());
-    for (auto const& [name, entry] : versions->items()) {
-        if (!entry.is_object())
-            continue;
-        BaseVersionData data;
-        data.VERSION_NAME = name;
-        data.BUNDLE_VERSION = IntMember(entry, "BUNDLE_VERSION");
-        data.VERSION_CODE = IntMember(entry, "VERSION_CODE");
-        m_ListOfVersionData.push_back(std::move(data));
-    }
+    auto entries = ParseVersionEntries(*versions);
+    m_ListOfVersionData.insert(m_ListOfVersionData.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
 bool BundleLoadServerData::ReqLoadServerPlatform(std::string const& base)
 {
-    std::string const url = base + (base.ends_with('/') ? "" : "/") + "api/functions/onGetServerData";
     std::string body;
-    long status = 0;
-    CURLcode code = CURLE_FAILED_INIT;
-    if (std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup); curl) {
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> const list(headers, &curl_slist_free_all);
-        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, "");
-        curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list.get());
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Collect);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-        curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 15L);
-        curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 60L);
-        code = curl_easy_perform(curl.get());
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    }
+    bool const ok = RequestFunction(base, "onGetServerData", "", "", body);
     nlohmann::json reply = nlohmann::json::parse(body, nullptr, false);
-    if (code != CURLE_OK || status < 200 || status >= 300 || reply.is_discarded() || reply.is_null() || body.empty()) {
+    if (!ok || reply.is_discarded() || reply.is_null() || body.empty()) {
         m_Log("ReqLoadServerPlatform :: failed");
         return false;
     }

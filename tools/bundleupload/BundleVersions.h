@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bundleupload {
@@ -15,10 +17,24 @@ using LogSink = std::function<void(std::string const&)>;
 // One app version of the server's platform record.
 struct BaseVersionData {
     std::string VERSION_NAME;
-    int STATE { 0 };
+    int STATE { 0 };  // an index of kVERSION_STATES
     int BUNDLE_VERSION { 0 };
     int VERSION_CODE { 0 };
 };
+
+// The names of a version entry's "STATE", in the order of their numbers.
+inline constexpr std::array<std::string_view, 3> kVERSION_STATES { "Release", "Review", "Test" };
+
+// An integer member of a record; 0 when it is missing or not an integer.
+int IntMember(nlohmann::json const& object, char const* key);
+
+// The app versions of a platform record's "VERSION" object, in its order: the name is the key; entries that
+// are not objects are skipped, an unknown state name reads as the first state.
+std::vector<BaseVersionData> ParseVersionEntries(nlohmann::json const& versions);
+
+// Calls one of the backend's callable functions ("POST <base>/api/functions/<name>") with a JSON body and,
+// when given, the developer token. reply is the answer's text; false on a transfer error or an error status.
+bool RequestFunction(std::string const& base, std::string const& name, std::string const& body, std::string const& token, std::string& reply);
 
 // One bundle version folder in the bucket, named after the newest app version that uses it.
 struct BaseS3VersionData {

@@ -37,16 +37,12 @@ void ChapterStagePosition::UpdatePositionData()
 
 void ChapterStagePosition::SortPositionData()
 {
-    std::stable_sort(m_ListOfChapterPositionData.begin(), m_ListOfChapterPositionData.end(),
-        [](ChapterPositionData const& a, ChapterPositionData const& b) { return a.INDEX < b.INDEX; });
+    positions::SortRecords(m_ListOfChapterPositionData);
 }
 
 void ChapterStagePosition::SortChapterSlot()
 {
-    std::vector<int> indices;
-    for (ChapterPositionData const& record : m_ListOfChapterPositionData)
-        indices.push_back(record.INDEX);
-    positions::MoveNamedChildrenLast(m_TransOfContent.Get(), indices);
+    positions::SortChildren(m_TransOfContent.Get(), m_ListOfChapterPositionData);
 }
 
 void ChapterStagePosition::UpdatePositionInfo()
@@ -131,21 +127,12 @@ void ChapterStagePosition::AddPositionData()
 
 void ChapterStagePosition::DeletePositionSlot(int index)
 {
-    if (m_ListOfChapterPositionData.empty())
-        return;
-    SortPositionData();
-    std::vector<UIChapterBaseSlot*> const slots = ActiveSlots();
-    if (index < 0 || index >= static_cast<int>(slots.size()))
-        return;
-    engine::SceneObject& object = slots[static_cast<std::size_t>(index)]->GetSceneObject();
-    object.GetScene().DestroyImmediate(object);
+    positions::DeleteSlot<UIChapterBaseSlot>(m_ListOfChapterPositionData, m_TransOfContent.Get(), index);
 }
 
 void ChapterStagePosition::ClearPositionSlot()
 {
-    m_ListOfChapterPositionData.clear();
-    for (UIChapterBaseSlot* slot : ActiveSlots())
-        slot->GetSceneObject().GetScene().DestroyImmediate(slot->GetSceneObject());
+    positions::ClearSlots<UIChapterBaseSlot>(m_ListOfChapterPositionData, m_TransOfContent.Get());
 }
 
 std::filesystem::path ChapterStagePosition::TablePath() const
@@ -155,28 +142,20 @@ std::filesystem::path ChapterStagePosition::TablePath() const
 
 bool ChapterStagePosition::SavePositionJSON() const
 {
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (ChapterPositionData const& record : m_ListOfChapterPositionData) {
+    return positions::SaveRecords<ChapterPositionData>(TablePath(), m_ListOfChapterPositionData, [](ChapterPositionData const& record) {
         nlohmann::ordered_json row;
         row["X"] = positions::TableNumber(record.X);
         row["Y"] = positions::TableNumber(record.Y);
         row["INDEX"] = record.INDEX;
         row["TYPE"] = static_cast<int>(record.TYPE);
-        rows.push_back(std::move(row));
-    }
-    return positions::WriteTable(TablePath(), rows);
+        return row;
+    });
 }
 
 void ChapterStagePosition::LoadPositionJSON()
 {
     if (kTABLE_NAME.empty() || m_ListOfSlotObject.empty())
         return;
-    std::filesystem::path const file = TablePath();
-    std::error_code error;
-    if (!std::filesystem::exists(file, error))
-        return;
-    ClearPositionSlot();
-    m_ListOfChapterPositionData = Varnock::UtilManager::ParseToJsonData<ChapterPositionData>(positions::ReadFile(file));
-    for (ChapterPositionData const& record : m_ListOfChapterPositionData)
-        MakeChapterSlot(record);
+    positions::LoadRecords<UIChapterBaseSlot>(TablePath(), m_ListOfChapterPositionData, m_TransOfContent.Get(),
+        [this](ChapterPositionData const& record) { MakeChapterSlot(record); });
 }

@@ -46,16 +46,12 @@ void ObjectPosition::UpdatePositionData()
 
 void ObjectPosition::SortData()
 {
-    std::stable_sort(m_ListOfObjectPositionData.begin(), m_ListOfObjectPositionData.end(),
-        [](ObjectPositionData const& a, ObjectPositionData const& b) { return a.INDEX < b.INDEX; });
+    positions::SortRecords(m_ListOfObjectPositionData);
 }
 
 void ObjectPosition::SortSlot()
 {
-    std::vector<int> indices;
-    for (ObjectPositionData const& record : m_ListOfObjectPositionData)
-        indices.push_back(record.INDEX);
-    positions::MoveNamedChildrenLast(m_TransOfContent.Get(), indices);
+    positions::SortChildren(m_TransOfContent.Get(), m_ListOfObjectPositionData);
 }
 
 void ObjectPosition::UpdatePositionInfo()
@@ -99,21 +95,12 @@ void ObjectPosition::AddPositionData()
 
 void ObjectPosition::DeletePositionSlot(int index)
 {
-    if (m_ListOfObjectPositionData.empty())
-        return;
-    SortData();
-    std::vector<UIStoryObjectSlot*> const slots = ActiveSlots();
-    if (index < 0 || index >= static_cast<int>(slots.size()))
-        return;
-    engine::SceneObject& object = slots[static_cast<std::size_t>(index)]->GetSceneObject();
-    object.GetScene().DestroyImmediate(object);
+    positions::DeleteSlot<UIStoryObjectSlot>(m_ListOfObjectPositionData, m_TransOfContent.Get(), index);
 }
 
 void ObjectPosition::ClearPositionSlot()
 {
-    m_ListOfObjectPositionData.clear();
-    for (UIStoryObjectSlot* slot : ActiveSlots())
-        slot->GetSceneObject().GetScene().DestroyImmediate(slot->GetSceneObject());
+    positions::ClearSlots<UIStoryObjectSlot>(m_ListOfObjectPositionData, m_TransOfContent.Get());
 }
 
 std::filesystem::path ObjectPosition::TablePath() const
@@ -123,8 +110,7 @@ std::filesystem::path ObjectPosition::TablePath() const
 
 bool ObjectPosition::SavePositionJSON() const
 {
-    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
-    for (ObjectPositionData const& record : m_ListOfObjectPositionData) {
+    return positions::SaveRecords<ObjectPositionData>(TablePath(), m_ListOfObjectPositionData, [](ObjectPositionData const& record) {
         nlohmann::ordered_json row;
         row["INDEX"] = record.INDEX;
         row["X"] = positions::TableNumber(record.X);
@@ -132,21 +118,14 @@ bool ObjectPosition::SavePositionJSON() const
         row["DX"] = positions::TableNumber(record.DX);
         row["DY"] = positions::TableNumber(record.DY);
         row["DD"] = record.DD;
-        rows.push_back(std::move(row));
-    }
-    return positions::WriteTable(TablePath(), rows);
+        return row;
+    });
 }
 
 void ObjectPosition::LoadPositionJSON()
 {
     if (kTABLE_NAME.empty())
         return;
-    std::filesystem::path const file = TablePath();
-    std::error_code error;
-    if (!std::filesystem::exists(file, error))
-        return;
-    ClearPositionSlot();
-    m_ListOfObjectPositionData = Varnock::UtilManager::ParseToJsonData<ObjectPositionData>(positions::ReadFile(file));
-    for (ObjectPositionData const& record : m_ListOfObjectPositionData)
-        MakeChapterSlot(record);
+    positions::LoadRecords<UIStoryObjectSlot>(TablePath(), m_ListOfObjectPositionData, m_TransOfContent.Get(),
+        [this](ObjectPositionData const& record) { MakeChapterSlot(record); });
 }

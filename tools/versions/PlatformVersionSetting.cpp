@@ -1,26 +1,12 @@
 #include "PlatformVersionSetting.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
-#include <memory>
+#include <iterator>
 
 namespace versions {
 
 namespace {
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* out)
-{
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-int IntMember(nlohmann::json const& object, char const* key)
-{
-    auto const it = object.find(key);
-    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
 
 std::string Upper(std::string text)
 {
@@ -28,34 +14,6 @@ std::string Upper(std::string text)
     return text;
 }
 
-}
-
-bool RequestFunction(std::string const& base, std::string const& name, std::string const& body, std::string const& token, std::string& reply)
-{
-    reply.clear();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
-        return false;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    if (!token.empty())
-        headers = curl_slist_append(headers, ("Authorization: Bearer " + token).c_str());
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> const list(headers, &curl_slist_free_all);
-    std::string const url = base + (base.ends_with('/') ? "" : "/") + "api/functions/" + name;
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, list.get());
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Collect);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &reply);
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 60L);
-    long status = 0;
-    if (curl_easy_perform(curl.get()) != CURLE_OK)
-        return false;
-    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-    return status >= 200 && status < 300;
 }
 
 bool PlatformVersionSetting::UpdatePlatformData(std::string const& base)
@@ -97,7 +55,7 @@ void PlatformVersionSetting::ParseToPlatformData(nlohmann::json const* platform,
 {
     if (!platform || !platform->is_object())
         return;
-    (isAos ? m_AosEssentialVersion : m_IosEssentialVersion) = IntMember(*platform, "ESSENTIAL_VERSION");
+    (isAos ? m_AosEssentialVersion : m_IosEssentialVersion) = bundleupload::IntMember(*platform, "ESSENTIAL_VERSION");
     // The store address is read back, so that an upload never sends an address the editor lost.
     if (auto const url = platform->find("URL"); url != platform->end() && url->is_string())
         (isAos ? m_AosURL : m_IosURL) = url->get<std::string>();
@@ -105,21 +63,9 @@ void PlatformVersionSetting::ParseToPlatformData(nlohmann::json const* platform,
     if (versions == platform->end() || !versions->is_object())
         return;
     m_Log(std::string("Parse ") + (isAos ? "AOS" : "IOS") + " Node : " + versions->dump());
+    auto entries = bundleupload::ParseVersionEntries(*versions);
     auto& list = isAos ? m_ListOfAosVersionData : m_ListOfIosVersionData;
-    for (auto const& [name, entry] : versions->items()) {
-        if (!entry.is_object())
-            continue;
-        BaseVersionData data;
-        data.VERSION_NAME = name;
-        data.BUNDLE_VERSION = IntMember(entry, "BUNDLE_VERSION");
-        data.VERSION_CODE = IntMember(entry, "VERSION_CODE");
-        auto const state = entry.find("STATE");
-        if (state != entry.end() && state->is_string()) {
-            auto const at = std::find(kARRAY_STATE.begin(), kARRAY_STATE.end(), state->get<std::string>());
-            data.STATE = at == kARRAY_STATE.end() ? 0 : static_cast<int>(at - kARRAY_STATE.begin());
-        }
-        list.push_back(std::move(data));
-    }
+    list.insert(list.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
 }
 
 nlohmann::ordered_json PlatformVersionSetting::GetCheckServerJson()

@@ -14,15 +14,12 @@ namespace versions {
 
 using bundleupload::BaseVersionData;
 using bundleupload::LogSink;
-
-// Calls one of the backend's callable functions ("POST <base>/api/functions/<name>") with a JSON body and,
-// when given, the developer token. reply is the answer's text; false on a transfer error or an error status.
-bool RequestFunction(std::string const& base, std::string const& name, std::string const& body, std::string const& token, std::string& reply);
+using bundleupload::RequestFunction;
 
 // The per-platform version records of the server configuration, as the developer edits them.
 class PlatformVersionSetting {
 public:
-    static constexpr std::array<std::string_view, 3> kARRAY_STATE { "Release", "Review", "Test" };
+    static constexpr auto kARRAY_STATE = bundleupload::kVERSION_STATES;
 
     explicit PlatformVersionSetting(LogSink log)
         : m_Log(std::move(log))
