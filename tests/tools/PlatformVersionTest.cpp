@@ -1,11 +1,27 @@
 #include "PlatformVersionSetting.h"
 
-#include "tests/support/DevBackend.h"
+#include "tests/support/DevBackendGame.h"
+#include "tests/support/TestRuntime.h"
+#include "tests/tools/ToolCommand.h"
+
+#include "game/constants/Constants.h"
+#include "game/ui/bundle/UIBundle.h"
+
+#include "framework/popup/PopupManager.h"
+#include "framework/popup/UIPopupButton.h"
+#include "framework/popup/UITitlePopup.h"
+#include "framework/text/TextManager.h"
+#include "framework/ui/UIInstanceManager.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/UrlOpener.h"
+#include "engine/ui/Label.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -140,6 +156,59 @@ TEST_F(VersionsOnTheBackend, ANewEssentialVersionIsStoredAndReadBack)
     PlatformVersionSetting last(log.Sink());
     ASSERT_TRUE(last.UpdatePlatformData(base));
     EXPECT_EQ(last.AOSEssentialVersion(), 14);
+}
+
+// The author raises the essential version with the tool, on the backend the game talks to; the next start
+// of an older build tells the player and sends them to the store page.
+TEST(VersionsToolEndToEnd, ANewEssentialVersionSendsAnOldBuildToTheStorePage)
+{
+    using testing_support::Quote;
+    using testing_support::RunCommand;
+    testing_support::DevBackend backend;
+    fs::path const work = backend.Root() / "author";
+    fs::create_directories(work);
+    fs::path const records = work / "versions.json";
+    fs::path const token = work / "developer-token";
+    std::ofstream(token) << testing_support::kDEVELOPER_TOKEN << "\n";
+    ::chmod(token.c_str(), 0600);
+    std::string const tool = Quote(CINESTORY_VERSIONS_TOOL) + " --server " + backend.BaseUrl() + " --token-file " + Quote(token);
+
+    ASSERT_EQ(RunCommand(tool + " show " + Quote(records)), 0);
+    int const newer = Constants::kVERSION + 1;
+    {
+        // The author adds the new build's entry to the file, then makes it the essential one.
+        std::ifstream in(records);
+        nlohmann::ordered_json file = nlohmann::ordered_json::parse(in);
+        auto& versions = file["AOS"]["VERSION"];
+        ASSERT_FALSE(versions.empty());
+        nlohmann::ordered_json entry = versions.begin().value();
+        entry["VERSION_CODE"] = newer;
+        versions["9.9.9"] = entry;
+        std::ofstream(records, std::ios::trunc) << file.dump(1);
+    }
+    ASSERT_EQ(RunCommand(tool + " set " + Quote(records) + " AOS " + std::to_string(newer)), 0);
+    ASSERT_EQ(RunCommand(tool + " check " + Quote(records)), 0) << "the essential version names a build of the list";
+    ASSERT_EQ(RunCommand(tool + " upload " + Quote(records)), 0);
+    std::string const store = backend.Call("onGetServerData", "").json["AOS"].value("URL", "");
+    ASSERT_FALSE(store.empty());
+
+    testing_support::GameHarness game;
+    testing_support::UseForGame(backend);
+    auto popup = [&game]() -> UITitlePopup* {
+        return PopupManager::Instance().IsActivePopup() ? game.Scene().FindObjectOfType<UITitlePopup>(true) : nullptr;
+    };
+    ASSERT_TRUE(game.StepUntil([&] { return UIInstanceManager::Instance().IsCreated<UIBundle>() && popup(); }));
+    EXPECT_EQ(popup()->m_LabelText->Text(), Varnock::TextManager::Instance().GetLocalText(UIBundle::kSTRING_OLD_VERSION_TEXT));
+    auto const opened = engine::UrlOpener::Requests().size();
+    UIPopupButton* confirm = nullptr;
+    for (UIPopupButton* button : popup()->m_ButtonList)
+        if (button->GetSceneObject().ActiveInHierarchy())
+            confirm = button;
+    ASSERT_NE(confirm, nullptr);
+    confirm->OnTouchButton();
+    game.Step(2);
+    ASSERT_EQ(engine::UrlOpener::Requests().size(), opened + 1);
+    EXPECT_EQ(engine::UrlOpener::Requests().back(), store);
 }
 
 }

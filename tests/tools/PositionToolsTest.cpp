@@ -2,6 +2,7 @@
 #include "ObjectPosition.h"
 #include "PositionHost.h"
 
+#include "tests/tools/ToolCommand.h"
 #include "tests/support/TestRuntime.h"
 
 #include "game/constants/Constants.h"
@@ -264,12 +265,8 @@ TEST_F(PositionTool, ASessionOpensTheChapterMapAndTakesTheAuthorsCommandsAndDrag
 
 // ---- the tool, the packer and the game, end to end ----
 
-int RunCommand(std::string const& command)
-{
-    return std::system((command + " > /dev/null").c_str());
-}
-
-std::string Quote(fs::path const& path) { return "'" + path.string() + "'"; }
+using testing_support::Quote;
+using testing_support::RunCommand;
 
 TEST(PositionToolEndToEnd, AMovedNodeIsWhereTheRebuiltPacksPutItOnTheMap)
 {
