@@ -1,6 +1,16 @@
 #include "EditorPresets.h"
 #include "ScreenGenerator.h"
 
+#include "tests/support/TestRuntime.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -93,6 +103,52 @@ TEST(ScreenGenerator, MakesTheTemplateFromThePiecesAndTheClassWithTheHeader)
         EXPECT_NE(error.find(r.why), std::string::npos) << error;
     }
     EXPECT_FALSE(fs::exists(root / "resources/Prefabs/UI/UIOther.json"));
+    fs::remove_all(root);
+}
+
+// The buttons a new screen takes are the shared widgets: each row names a template the game builds into a
+// button with its label, and the new screen embeds it.
+TEST(CustomPrefabSetting, TheButtonPiecesAreTheSharedWidgets)
+{
+    testing_support::TestRuntime rt;
+    CustomPrefabSetting const& setting = CustomPrefabSetting::Instance();
+    struct Case {
+        kTYPE type;
+        char const* target;
+        bool ownSprite;  // the confirm and cancel buttons carry their own picture
+    };
+    Case const cases[] = {
+        { kTYPE::OKButton, "Prefabs/UI/Widgets/ConfirmButton", true },
+        { kTYPE::CancelButton, "Prefabs/UI/Widgets/CancelButton", true },
+        { kTYPE::EscapeButton, "Prefabs/UI/Widgets/Button", false },
+    };
+    screengen::ScreenRequest request { "UIShopPopup", {} };
+    for (Case const& c : cases) {
+        std::string const name(CustomPrefabSetting::TypeName(c.type));
+        ASSERT_EQ(setting.Target(c.type).value_or("<none>"), c.target) << name;
+        engine::SceneObject* button = rt.Runtime().GetResources().Instantiate(c.target);
+        ASSERT_NE(button, nullptr) << c.target;
+        EXPECT_NE(button->GetComponent<engine::Button>(), nullptr) << c.target;
+        ASSERT_NE(button->GetComponent<engine::Image>(), nullptr) << c.target;
+        EXPECT_EQ(button->GetComponent<engine::Image>()->GetSprite() != nullptr, c.ownSprite) << c.target;
+        engine::Transform* label = button->GetTransform().Find("Label");
+        ASSERT_NE(label, nullptr) << c.target;
+        EXPECT_NE(label->GetSceneObject().GetComponent<engine::Label>(), nullptr) << c.target;
+        request.pieces.push_back(c.type);
+    }
+
+    fs::path const root = fs::temp_directory_path() / ("cinestory-newscreen-widgets-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    ScriptGeneratorPreset preset;
+    std::string error;
+    auto const made = screengen::MakeScreen(request, preset, setting, root, error);
+    ASSERT_TRUE(made) << error;
+    auto const screen = nlohmann::json::parse(ReadText(made->templateFile));
+    ASSERT_EQ(screen["children"].size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(screen["children"][i]["name"], CustomPrefabSetting::TypeName(cases[i].type));
+        EXPECT_EQ(screen["children"][i]["template"], cases[i].target);
+    }
     fs::remove_all(root);
 }
 
