@@ -15,6 +15,7 @@
 
 #include "framework/localization/LocalizationSettings.h"
 #include "framework/network/BundleManager.h"
+#include "framework/network/PacketManager.h"
 #include "framework/popup/PopupManager.h"
 #include "framework/preference/PreferenceManager.h"
 #include "framework/popup/UIPopupButton.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <set>
@@ -315,6 +317,50 @@ TEST_F(DownloadScreen, ACorruptedPackIsRefusedAndNothingOfItIsCached)
     for (auto const& file : CachedPacks(start.game.DataFolder()))
         EXPECT_FALSE(file.starts_with("scripts/")) << file;
     ExpectCacheIntact(start.game.DataFolder());
+}
+
+// The backend goes away between two packs and comes back: the packs that arrived stay whole, nothing of the
+// cut one is cached, the screen says it waits for the network, and the flow completes on the server again.
+TEST_F(DownloadScreen, AServerStoppedMidDownloadLeavesNothingTornAndTheFlowCompletesWhenItIsBack)
+{
+    DevBackend backend;
+    Start start(backend);
+    fs::path const data = start.game.DataFolder();
+    // Packs download one at a time, one frame at least each: stopping once the first of them is cached
+    // leaves the rest to come.
+    std::set<std::string> atDownload;
+    bool downloading = false;
+    ASSERT_TRUE(start.game.StepUntil([&] {
+        UIBundle* screen = Screen();
+        if (!screen || screen->State() != UIBundle::kSTATE::Download)
+            return false;
+        if (!downloading) {
+            downloading = true;
+            atDownload = CachedPacks(data);
+        }
+        return CachedPacks(data).size() > atDownload.size();
+    }));
+    ASSERT_GE(Varnock::PacketManager::Instance().QueuedCount(), 2u) << "a pack in flight at most, and one still to come";
+    backend.Stop();
+
+    auto& texts = Varnock::TextManager::Instance();
+    ASSERT_TRUE(start.game.StepUntil([&] {
+        UIBundle* screen = Screen();
+        return screen && screen->FailureCount() > 0;
+    })) << "the stopped server fails the flow";
+    EXPECT_EQ(Screen()->ProceedText(), texts.GetLocalText(UIBundle::kSTRING_WAITING_NETWORK));
+    EXPECT_FALSE(StartedUp());
+    auto const cut = CachedPacks(data);
+    ExpectCacheIntact(data);
+
+    // Back on a new port: the next try asks the server where the game now finds it.
+    backend.Start();
+    testing_support::UseForGame(backend);
+    ASSERT_TRUE(start.game.StepUntil(StartedUp)) << "the flow tries again and completes";
+    auto const complete = CachedPacks(data);
+    EXPECT_GT(complete.size(), cut.size()) << "the packs missing at the stop came after it";
+    EXPECT_TRUE(std::includes(complete.begin(), complete.end(), cut.begin(), cut.end())) << "what came before the stop is kept";
+    ExpectCacheIntact(data);
 }
 
 // The download screen's texts: the question's size, the download line and the retry delays.
