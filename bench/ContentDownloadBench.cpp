@@ -3,25 +3,31 @@
 // at 60 fps as in play, against curl fetching the same files one after another on one connection in the
 // same run. Also the longest frame of the game's own work while the download screen is up, and while it
 // downloads (the goal is none over 16.7 ms).
-#include "tests/support/DevBackendGame.h"
-#include "tests/support/TestRuntime.h"
+#include "Server.h"
 
+#include "game/GameScene.h"
+#include "game/network/DeploymentSettings.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/lobby/UILobby.h"
 
 #include "framework/ui/UIInstanceManager.h"
 
 #include "engine/assets/ContentHash.h"
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,6 +40,66 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// A temporary folder removed with the object.
+struct TempFolder {
+    fs::path path;
+    TempFolder()
+    {
+        char pattern[] = "/tmp/cinestory-download-bench-XXXXXX";
+        if (!::mkdtemp(pattern))
+            throw std::runtime_error("cannot make a temporary folder");
+        path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+};
+
+// The development backend on a free loopback port, serving the build's content host folder.
+struct Backend {
+    TempFolder folder;
+    devserver::Server server { Options(folder.path) };
+    std::string base = "http://127.0.0.1:" + std::to_string(server.Start());
+
+    static devserver::ServerOptions Options(fs::path const& root)
+    {
+        devserver::ServerOptions options;
+        options.dataDir = root / "data";
+        options.contentDir = CINESTORY_CONTENT_SERVER_DIR;
+        options.seedDir = CINESTORY_SERVER_SEED_DIR;
+        options.threads = 8;
+        return options;
+    }
+    ~Backend() { server.Stop(); }
+};
+
+// The game headless on a fresh data folder, pointed at the backend.
+struct Game {
+    TempFolder data;
+    engine::HeadlessPlatform platform;
+    std::unique_ptr<engine::Runtime> runtime;
+
+    explicit Game(std::string const& base)
+    {
+        engine::Application::SetDataPath(data.path);
+        engine::RuntimeOptions options;
+        options.resourceRoot = CINESTORY_RESOURCE_DIR;
+        runtime = std::make_unique<engine::Runtime>(options);
+        runtime->SetPlatform(&platform);
+        DeploymentSettings::Set({ base + "/api", base, base });
+        if (!LoadGameScene(*runtime))
+            throw std::runtime_error("the game scene did not load");
+    }
+    ~Game()
+    {
+        runtime.reset();
+        engine::Application::SetDataPath({});
+    }
+    void Step() { runtime->Tick(platform.PaceFrame(runtime->Clock().targetFrameRate)); }
+};
 
 bool StartedUp()
 {
@@ -95,15 +161,14 @@ double CurlSeconds(std::string const& base, std::vector<std::string> const& file
 
 void BM_ColdContentDownload(benchmark::State& state)
 {
-    auto& backend = testing_support::DevBackend::Shared();
+    Backend backend;
     double oursTotal = 0;
     double curlTotal = 0;
     double longestFrame = 0;
     double longestDownloadFrame = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        testing_support::GameHarness game(false);
-        testing_support::UseForGame(backend);
+        Game game(backend.base);
         // Frames at 60 fps to an absolute deadline, as the game's loop paces them; only the frame's own work
         // is timed. The download's time runs from the screen's first frame to the lobby's.
         auto next = Clock::now();
@@ -133,11 +198,12 @@ void BM_ColdContentDownload(benchmark::State& state)
         }
         double const ours = std::chrono::duration<double>(Clock::now() - *opened).count();
 
-        auto const files = DownloadedFiles(backend.ContentDir(), game.DataFolder() / "BundleCache");
+        fs::path const host = CINESTORY_CONTENT_SERVER_DIR;
+        auto const files = DownloadedFiles(host, game.data.path / "BundleCache");
         bytes = 0;
         for (std::string const& file : files)
-            bytes += static_cast<std::size_t>(fs::file_size(backend.ContentDir() / file));
-        double const curl = CurlSeconds(backend.BaseUrl(), files);
+            bytes += static_cast<std::size_t>(fs::file_size(host / file));
+        double const curl = CurlSeconds(backend.base, files);
         if (curl < 0) {
             state.SkipWithError("curl could not fetch the files");
             return;
