@@ -26,6 +26,8 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/network/BackendManager.h"
 #include "game/network/NetworkManager.h"
+#include "game/services/PrivacyManager.h"
+#include "game/services/PushManager.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/generic/BrightnessManager.h"
@@ -67,12 +69,16 @@ void Initialization::InitDefaultManager()
     Trace("GameManager");
     Varnock::PoolManager::Instance().Initialization(kTAG::UICanvas);
     Trace("PoolManager");
+    PushManager::Instance().Initialization();
+    Trace("PushManager");
     Varnock::CanvasManager::Instance().Initilaization(kCanvasTags);
     Trace("CanvasManager");
     UIOrderManager::Instance().Initilaization(kCanvasTags);
     Trace("UIOrderManager");
     UIInstanceManager::Instance().Initialization(kTAG::UICanvas, kEscapeCanvasTags);
     Trace("UIInstanceManager");
+    PrivacyManager::Instance().Initialization();
+    Trace("PrivacyManager");
     // Made a frame before its check, so that the check's hand-over runs in the frame it is asked in.
     BackendManager::Instance();
 }

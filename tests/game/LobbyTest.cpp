@@ -21,6 +21,7 @@
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/network/BackendManager.h"
+#include "game/services/MobileNotificationManager.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 #include "game/ui/chapter/UIChapterSelect.h"
@@ -76,6 +77,8 @@ public:
         std::string backendUrl;
         BackendManager::kPLAY_GAMES_MODE playGames { BackendManager::kPLAY_GAMES_MODE::Succeed };
         bool waitForSignIn { true };
+        // How the device answers the notification permission the game asks for at start-up.
+        NotificationCenter::kPERMISSION_ANSWER permission { NotificationCenter::kPERMISSION_ANSWER::Grant };
         // Called after each frame of the start-up.
         std::function<void()> onFrame;
     };
@@ -92,6 +95,7 @@ public:
         UILobby::SetServices(std::move(services));
         testing_support::UseBackend(options.backendUrl.empty() ? server.BackendUrl() : options.backendUrl);
         BackendManager::Instance().SetPlayGamesMode(options.playGames);
+        MobileNotificationManager::Instance().Center().SetPermissionAnswer(options.permission);
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         for (int frame = 0; frame < kFramesToLobby; ++frame) {
             game.Step();
@@ -184,6 +188,8 @@ TEST(Lobby, FirstStartTakesConsentThenFallsBackToAGuestSignInAndShowsTheButtons)
     EXPECT_EQ(settings.LOGIN_TYPE, kLOGIN_TYPE::Guest);
     EXPECT_TRUE(settings.IS_CHECK_POLICY);
     EXPECT_FALSE(settings.IS_AGE_RESTRICTED_USER);
+    EXPECT_TRUE(settings.IS_PERSONAL_AD) << "the consent step recorded its answers before the sign-in";
+    EXPECT_FALSE(settings.IS_DO_NOT_SELL);
     EXPECT_EQ(LobbyGame::EnterGameEvents(), 1);
     EXPECT_EQ(g.Object("Buttons/Continue/Label").GetComponent<engine::Label>()->Text(), start) << "a fresh save starts the story";
     g.Screenshot("lobby.png");
@@ -277,24 +283,29 @@ TEST(Lobby, FailedSignInsAreRetriedAsAGuestWithAGrowingWaitUntilOneSucceeds)
     EXPECT_TRUE(PopupManager::Instance().IsActivePopup()) << "the back key still offers to quit";
 }
 
+// The permission decides the notification setting on the first start only: a returning player keeps the
+// choice made in the settings whatever the device answers. A permission still being asked for when the
+// first sign-in ends counts as refused.
 TEST(Lobby, TheNotificationSettingIsTakenFromThePermissionOnlyOnTheFirstStart)
 {
+    using kANSWER = NotificationCenter::kPERMISSION_ANSWER;
     struct Case {
         bool firstConnection;
         bool stored;
-        bool permitted;
+        kANSWER permission;
         bool storedAfter;
         bool pushable;
     };
-    for (Case const c : { Case { true, false, true, true, true }, Case { true, true, false, false, false }, Case { false, false, true, false, false },
-             Case { false, true, true, true, true }, Case { false, true, false, true, false } }) {
-        SCOPED_TRACE(testing::Message() << c.firstConnection << c.stored << c.permitted);
+    for (Case const c : { Case { true, false, kANSWER::Grant, true, true }, Case { true, true, kANSWER::Deny, false, false },
+             Case { true, true, kANSWER::Hold, false, false }, Case { false, false, kANSWER::Grant, false, false },
+             Case { false, true, kANSWER::Grant, true, true }, Case { false, true, kANSWER::Deny, true, false } }) {
+        SCOPED_TRACE(testing::Message() << c.firstConnection << c.stored << static_cast<int>(c.permission));
         SettingData settings = Returning();
         settings.IS_FIRST_CONNECTION = c.firstConnection;
         settings.IS_ENABLED_PUSH_NOTIFICATION = c.stored;
-        auto services = std::make_unique<RecordingLobbyServices>();
-        services->SetNotificationPermitted(c.permitted);
-        LobbyGame g(settings, std::move(services));
+        LobbyGame::Options options;
+        options.permission = c.permission;
+        LobbyGame g(settings, options);
         EXPECT_EQ(g.Settings().IS_ENABLED_PUSH_NOTIFICATION, c.storedAfter);
         EXPECT_EQ(BackendManager::Instance().IsPush(), c.pushable);
         std::string const uid = BackendManager::Instance().GetUUID();
@@ -305,6 +316,18 @@ TEST(Lobby, TheNotificationSettingIsTakenFromThePermissionOnlyOnTheFirstStart)
             g.game.Step(3);
             EXPECT_TRUE(g.server.Db().Topics(uid).empty());
         }
+        if (c.permission == kANSWER::Hold) {
+            MobileNotificationManager::Instance().Center().Answer(true);
+            g.game.Step(2);
+            EXPECT_TRUE(MobileNotificationManager::Instance().IsEnabledNotification());
+            EXPECT_FALSE(g.Settings().IS_ENABLED_PUSH_NOTIFICATION) << "a late answer changes no setting";
+        }
+        // A second sign-in of the same run (after a restart, say) never overwrites the player's choice.
+        SettingData chosen = g.Settings();
+        chosen.IS_ENABLED_PUSH_NOTIFICATION = !c.storedAfter;
+        DataManager::Instance().SetSettingData(chosen);
+        UIInstanceManager::Instance().Notify<UILobby>(UILobby::kNOTIFY::SignInSuccess);
+        EXPECT_EQ(g.Settings().IS_ENABLED_PUSH_NOTIFICATION, !c.storedAfter);
     }
 }
 

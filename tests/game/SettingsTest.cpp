@@ -16,6 +16,8 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/LocalContentBundleSource.h"
 #include "game/network/BackendManager.h"
+#include "game/network/DeploymentSettings.h"
+#include "game/services/PrivacyEventSO.h"
 #include "framework/resource/ResourceManager.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/ui/setting/UISettingAccountLinkPopup.h"
@@ -73,8 +75,6 @@ struct Settings {
             EXPECT_TRUE(game.StepUntil([&] { return answer.has_value(); }));
             EXPECT_EQ(answer, BackendManager::kAUTH_STATE::Success);
         }
-        services = std::make_shared<RecordingSettingServices>();
-        UISetting::SetServices(services);
         auto source = LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR);
         EXPECT_TRUE(source);
         Varnock::ResourceManager::Instance().SetBundleSource(std::move(source));
@@ -108,9 +108,17 @@ struct Settings {
         return std::count(trace.begin(), trace.end(), "ReStart") > 0;
     }
 
+    // The pages the screen opens, on the deployment's promotion host.
+    static std::string Page(std::string_view path) { return DeploymentSettings::Current().PROMOTION_URL + std::string(path); }
+    // The addresses handed to the browser since the mark.
+    static std::vector<std::string> OpenedSince(std::size_t mark)
+    {
+        auto const& requests = engine::UrlOpener::Requests();
+        return { requests.begin() + static_cast<long>(std::min(mark, requests.size())), requests.end() };
+    }
+
     DevBackend server { FixtureFiles("sqlite") };
     GameHarness game;
-    std::shared_ptr<RecordingSettingServices> services;
 };
 
 SettingData WithLogin(kLOGIN_TYPE login)
@@ -138,7 +146,7 @@ TEST(Settings, OpensOnTheStoredValuesAndHidesTheAppleControls)
     EXPECT_EQ(s.Percent("MasterVolume"), "50%");
     EXPECT_EQ(s.Percent("SFXVolume"), "80%");
     EXPECT_FALSE(s.Screen()->GetTransform().Find("Panel/Buttons/AppleSignIn")->GetSceneObject().ActiveSelf());
-    EXPECT_TRUE(s.services->Log().empty()) << "opening changes nothing";
+    EXPECT_TRUE(engine::UrlOpener::Requests().empty()) << "opening opens no page";
     EXPECT_FALSE(BackendManager::Instance().IsPush());
 }
 
@@ -401,18 +409,9 @@ TEST(Settings, TheConfirmPopupRunsItsActionEachTimeAndNeverAfterItIsGone)
     EXPECT_EQ(runs, 2);
 }
 
-TEST(Settings, PagesOpenOnlyWithAPageOpenerAndTheInquiryNamesThePlayer)
+TEST(Settings, TheInquiryMailNamesThePlayer)
 {
     Settings s(WithLogin(kLOGIN_TYPE::PlayGames));
-    s.Screen()->OnTouchToS();
-    s.Screen()->OnTouchPrivacyPolicy();
-    s.Screen()->OnTouchDoNotSell();
-    EXPECT_EQ(s.services->Log(), (std::vector<std::string> { "OpenTerms", "OpenPrivacy", "OpenDoNotSell" }));
-    s.services->ClearLog();
-    s.services->m_HasPrivacyEvent = false;
-    s.Screen()->OnTouchDoNotSell();
-    EXPECT_TRUE(s.services->Log().empty());
-
     s.Screen()->OnTouchInquiry();
     ASSERT_EQ(engine::UrlOpener::Requests().size(), 1u);
     std::string const mail = engine::UrlOpener::Requests().back();
@@ -431,17 +430,83 @@ long Sounded(GameHarness& game, std::string const& clip)
     return std::count_if(plays.begin(), plays.end(), [&](auto const& play) { return play.clip == clip; });
 }
 
-// The build's own services, without a page opener: the controls that cannot work here say so instead of
-// doing nothing.
-TEST(Settings, WithoutAPageOpenerThePagesSayTheyAreUnavailable)
+// Terms and privacy open at once; do-not-sell asks first, and only the question's confirm opens its page
+// (again on each confirm, the question staying open). Korean players get the Korean pages, every other
+// language the English ones.
+TEST(Settings, ThePrivacyPagesOpenInThePlayersLanguage)
+{
+    struct Case {
+        char const* language;
+        bool korean;
+    };
+    for (Case const c : { Case { "Korean", true }, Case { "English", false }, Case { "Japanese", false }, Case { "ChineseSimplified", false } }) {
+        SCOPED_TRACE(c.language);
+        Settings s(WithLogin(kLOGIN_TYPE::Guest));
+        Varnock::LocalizationSettings::Instance().SetLanguage(c.language);
+        ASSERT_EQ(Varnock::LocalizationSettings::Instance().GetCurrentLanguage(), c.language);
+        auto page = [&](std::string_view korean, std::string_view english) { return Settings::Page(c.korean ? korean : english); };
+        long const sounded = Sounded(s.game, "GENERAL_BT");
+        s.Screen()->OnTouchToS();
+        s.Screen()->OnTouchPrivacyPolicy();
+        EXPECT_EQ(Settings::OpenedSince(0), (std::vector<std::string> { page(PrivacyEventSO::kTERMS_PATH, PrivacyEventSO::kTERMS_EN_PATH),
+                                                page(PrivacyEventSO::kPRIVACY_PATH, PrivacyEventSO::kPRIVACY_EN_PATH) }));
+
+        s.Screen()->OnTouchDoNotSell();
+        s.game.Step();
+        EXPECT_TRUE(Settings::OpenedSince(2).empty()) << "the question comes first";
+        UISettingPrivacyPopup* question = s.Question();
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(question->TextCode(), PrivacyEventSO::kDO_NOT_SELL_DESC);
+        EXPECT_EQ(Sounded(s.game, "GENERAL_BT") - sounded, 4) << "terms, privacy, and the screen's and the question's do-not-sell";
+        question->OnTouchConfirm();
+        question->OnTouchConfirm();
+        std::string const ccpa = page(PrivacyEventSO::kCCPA_PATH, PrivacyEventSO::kCCPA_EN_PATH);
+        EXPECT_EQ(Settings::OpenedSince(2), (std::vector<std::string> { ccpa, ccpa }));
+        ASSERT_EQ(s.Question(), question) << "confirming leaves the question open";
+        s.game.PressBack();
+        s.game.Step();
+        EXPECT_EQ(s.Question(), nullptr);
+    }
+}
+
+// A build whose deployment names no page host: terms and privacy say they cannot open, do-not-sell only
+// sounds.
+TEST(Settings, WithoutAPageHostThePagesSayTheyAreUnavailable)
 {
     Settings s(WithLogin(kLOGIN_TYPE::Guest));
-    UISetting::SetServices(std::make_shared<LocalSettingServices>());
+    s.Screen()->m_PrivacyEvent.reset();
     auto const& texts = Varnock::TextManager::Instance();
     s.Screen()->OnTouchToS();
     s.Screen()->OnTouchPrivacyPolicy();
     EXPECT_EQ(Sounded(s.game, "LOCKED"), 2);
     EXPECT_TRUE(testing_support::IsToastShown(texts.GetBundleText(UISetting::kTEXT_PAGE_UNAVAILABLE)));
+    long const sounded = Sounded(s.game, "GENERAL_BT");
+    s.Screen()->OnTouchDoNotSell();
+    EXPECT_EQ(Sounded(s.game, "GENERAL_BT") - sounded, 1);
+    EXPECT_EQ(s.Question(), nullptr);
+    EXPECT_TRUE(engine::UrlOpener::Requests().empty());
+}
+
+// The pages are opened only on a web address, whatever the deployment names.
+TEST(Settings, PagesAreOpenedOnlyOnAWebHost)
+{
+    struct Case {
+        char const* host;
+        char const* privacy;  // the English privacy page, or nothing
+    };
+    for (Case const c : { Case { "https://pages.example", "https://pages.example/other/privacy_eng.php" },
+             Case { "http://127.0.0.1:8080/", "http://127.0.0.1:8080/other/privacy_eng.php" }, Case { "", nullptr },
+             Case { "file:///etc", nullptr }, Case { "javascript:alert(1)", nullptr }, Case { "https://", nullptr } }) {
+        SCOPED_TRACE(c.host);
+        std::optional<PrivacyEventSO> const pages = PrivacyEventSO::ForHost(c.host);
+        ASSERT_EQ(pages.has_value(), c.privacy != nullptr);
+        if (pages) {
+            EXPECT_EQ(pages->kPRIVACY_EN_URL, c.privacy);
+        }
+    }
+    testing_support::TestRuntime rt;
+    EXPECT_FALSE(PrivacyEventSO::OpenLocalizedUrl("mailto:someone@example.org", "mailto:someone@example.org"));
+    EXPECT_FALSE(PrivacyEventSO::OpenLocalizedUrl("file:///etc/passwd", "file:///etc/passwd"));
     EXPECT_TRUE(engine::UrlOpener::Requests().empty());
 }
 

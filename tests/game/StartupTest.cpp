@@ -42,7 +42,8 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     GameHarness game;
     auto& startup = StartupOf(game);
     game.Step();
-    std::vector<std::string> const defaults { "GameManager", "PoolManager", "CanvasManager", "UIOrderManager", "UIInstanceManager" };
+    std::vector<std::string> const defaults { "GameManager", "PoolManager", "PushManager", "CanvasManager", "UIOrderManager", "UIInstanceManager",
+        "PrivacyManager" };
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;

@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-// What the lobby asks of the platform services around it that the game does not have yet: the
-// notification permission, analytics and the interstitial advertisement (the sign-in and the messaging
-// topic go through the backend client, a chapter's video group through the download screen). Each service installs its own answer as
+// What the lobby asks of the platform services around it that the game does not have yet: analytics and
+// the interstitial advertisement (the sign-in and the messaging topic go through the backend client, the
+// notification permission through the notification manager, a chapter's video group through the download
+// screen). Each service installs its own answer as
 // it joins the game (UILobby::SetServices); until then RecordingLobbyServices answers and keeps one
 // ordered log.
 class ILobbyServices {
@@ -18,7 +19,6 @@ public:
 
     virtual ~ILobbyServices() = default;
 
-    virtual bool IsNotificationPermitted() = 0;
     virtual void AppEvent(std::string_view eventName) = 0;
     // Calls back once the advertisement is over (at once when there is none).
     virtual void ShowInterstitial(std::function<void()> callback) = 0;
@@ -30,9 +30,6 @@ public:
     std::vector<std::string> const& Log() const { return m_Log; }
     void ClearLog() { m_Log.clear(); }
 
-    void SetNotificationPermitted(bool permitted) { m_IsNotificationPermitted = permitted; }
-
-    bool IsNotificationPermitted() override { return m_IsNotificationPermitted; }
     void AppEvent(std::string_view eventName) override { Note("AppEvent " + std::string(eventName)); }
     void ShowInterstitial(std::function<void()> callback) override;
 
@@ -41,5 +38,4 @@ protected:
 
 private:
     std::vector<std::string> m_Log;
-    bool m_IsNotificationPermitted { true };
 };

@@ -2,8 +2,6 @@
 
 #include "game/ui/lobby/ILobbyServices.h"
 
-// The lobby's services on a desktop: notifications are not offered.
+// The lobby's services on a desktop.
 class LocalLobbyServices : public RecordingLobbyServices {
-public:
-    bool IsNotificationPermitted() override { return false; }
 };

@@ -17,6 +17,8 @@
 #include "game/manager/TableManager.h"
 #include "game/network/BackendManager.h"
 #include "game/network/NetworkManager.h"
+#include "game/services/MobileNotificationManager.h"
+#include "game/services/PrivacyManager.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
 #include "game/ui/bundle/UIBundle.h"
@@ -161,9 +163,12 @@ void UILobby::CompleteBundle()
     UIInstanceManager::Instance().Create<UINetworkProgress>(Constants::kPREFAB_COMMON_UI_NETWORK_PROGRESS);
     RefreshTexts();
     engine::Ref<UILobby> self(this);
+    PrivacyManager::Instance().Initialization();
     CheckPrivacyConsent([self] {
-        if (UILobby* lobby = Alive(self))
-            lobby->AutoSignIn();
+        PrivacyManager::Instance().CheckPrivacyConsent([self] {
+            if (UILobby* lobby = Alive(self))
+                lobby->AutoSignIn();
+        });
     });
 }
 
@@ -231,8 +236,7 @@ engine::Routine UILobby::RetrySignIn(double delay)
 void UILobby::SignInSuccess()
 {
     m_SignInFailures = 0;
-    ILobbyServices& services = Services();
-    bool const permitted = services.IsNotificationPermitted();
+    bool const permitted = MobileNotificationManager::Instance().IsEnabledNotification();
     DataManager& data = DataManager::Instance();
     SettingData settings = data.GetSettingData();
     // The permission only decides the first start; afterwards the player's own choice in the settings holds.

@@ -38,7 +38,6 @@ using kLOGIN_TYPE = SettingData::kLOGIN_TYPE;
 struct SettingEvents {
     UISetting::OnChangedHandler language;
     UISetting::OnChangedHandler mainCharVoice;
-    std::shared_ptr<ISettingServices> services;
 };
 
 SettingEvents& Events()
@@ -71,19 +70,6 @@ std::string ServerText(int index)
 
 UISetting::OnChangedHandler& UISetting::OnChangedLanguageEvent() { return Events().language; }
 UISetting::OnChangedHandler& UISetting::OnChangedMainCharVoiceEvent() { return Events().mainCharVoice; }
-
-ISettingServices& UISetting::Services()
-{
-    auto& services = Events().services;
-    if (!services)
-        services = std::make_shared<LocalSettingServices>();
-    return *services;
-}
-
-void UISetting::SetServices(std::shared_ptr<ISettingServices> services)
-{
-    Events().services = std::move(services);
-}
 
 SettingData& UISetting::Settings()
 {
@@ -391,25 +377,27 @@ void UISetting::UpdateSFXVolume()
 
 void UISetting::OnTouchToS()
 {
-    if (!Services().HasPrivacyEvent())
+    if (!m_PrivacyEvent)
         return ShowPageUnavailable();
     PlayEffect(kSFX::GENERAL_BT);
-    Services().OnTouchTerms();
+    if (!m_PrivacyEvent->OnTouchTerms())
+        ShowPageUnavailable();
 }
 
 void UISetting::OnTouchPrivacyPolicy()
 {
-    if (!Services().HasPrivacyEvent())
+    if (!m_PrivacyEvent)
         return ShowPageUnavailable();
     PlayEffect(kSFX::GENERAL_BT);
-    Services().OnTouchPrivacy();
+    if (!m_PrivacyEvent->OnTouchPrivacy())
+        ShowPageUnavailable();
 }
 
 void UISetting::OnTouchDoNotSell()
 {
     PlayEffect(kSFX::GENERAL_BT);
-    if (Services().HasPrivacyEvent())
-        Services().OnTouchDoNotSell();
+    if (m_PrivacyEvent)
+        m_PrivacyEvent->OnTouchDoNotSell();
 }
 
 void UISetting::ShowPageUnavailable()

@@ -2,7 +2,7 @@
 
 #include "framework/object/SUI.h"
 #include "game/data/user/SettingData.h"
-#include "game/ui/setting/ISettingServices.h"
+#include "game/services/PrivacyEventSO.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/EnumNames.h"
@@ -16,6 +16,7 @@
 #include "engine/ui/Toggle.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,15 +57,13 @@ public:
     engine::Ref<engine::Image> m_ImageOfAccountLink;
     engine::Ref<engine::Label> m_TextOfAccountLink;
     std::vector<engine::Ref<engine::SceneObject>> m_ListOfIosButton;
+    // The privacy pages: those of the deployment's promotion host, none when it names no host.
+    std::optional<PrivacyEventSO> m_PrivacyEvent { PrivacyEventSO::Current() };
 
     // Raised after a language change, once every text of the scene shows the new language.
     static OnChangedHandler& OnChangedLanguageEvent();
     // Raised after the main-character voice was switched.
     static OnChangedHandler& OnChangedMainCharVoiceEvent();
-
-    // The backend and privacy pages the screen and its popups use; a recording stand-in until installed.
-    static ISettingServices& Services();
-    static void SetServices(std::shared_ptr<ISettingServices> services);
 
     void Initialization() override;
     void DisposeObject() override;
