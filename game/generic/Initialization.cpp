@@ -26,6 +26,7 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/network/BackendManager.h"
 #include "game/network/NetworkManager.h"
+#include "game/services/RankingManager.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/generic/BrightnessManager.h"
@@ -133,6 +134,8 @@ engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
     Trace("DataManager");
     AchieveManager::Instance().Initialization();
     Trace("AchieveManager");
+    RankingManager::Instance().Initialization();
+    Trace("RankingManager");
     co_await engine::NextFrame {};
     if (closed())
         co_return;
