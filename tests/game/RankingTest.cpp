@@ -19,6 +19,7 @@
 #include "game/manager/TableManager.h"
 #include "game/services/RankingManager.h"
 #include "game/ui/bundle/UIBundle.h"
+#include "game/ui/common/UIAchievementReward.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/ranking/UIRanking.h"
@@ -553,7 +554,8 @@ TEST(RankingFromLobby, TicketsWonInTheDemoAreVotedAndTheBackendAndTheScreenAgree
     DataManager::Instance().SetUserSave(std::move(save));
     AchieveManager::Instance().CheckAchievements({ AchieveManager::kTYPE::ClearEpisode, AchieveManager::kTYPE::ClearChapter });
     ASSERT_EQ(RankingGame::Tickets(), 3);
-    game.Step(60);
+    // The achievement toasts and the tickets won have played and gone.
+    ASSERT_TRUE(game.StepFrames([] { return testing_support::ShownToasts().empty() && !UIInstanceManager::Instance().IsCreated<UIAchievementReward>(); }, 60 * 30));
 
     auto* lobby = UIInstanceManager::Instance().GetObject<UILobby>();
     ASSERT_TRUE(ScreenProbe(*lobby).Press("Buttons/Ranking"));
