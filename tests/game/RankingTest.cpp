@@ -29,6 +29,7 @@
 #include "engine/assets/Json.h"
 #include "engine/core/SceneObject.h"
 #include "engine/text/TextFormat.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 
 #include <gtest/gtest.h>
@@ -375,6 +376,31 @@ TEST(RankingScreen, OnlyACharacterWithAClearedEpisodeShowsItsNamePortraitAndVote
     EXPECT_EQ(rows[0].probe.Text("Name"), "???");
     EXPECT_EQ(rows[0].probe.Sprite("Portrait"), "char5_ranking_off");
     EXPECT_FALSE(rows[0].probe.Shown("Vote"));
+}
+
+// The pointer entering a slot scrolls the list towards it: a row near the top a little further up than a
+// big slot, which keeps the top in view. The slots the moving list carries under the pointer move nothing.
+TEST(RankingScreen, ThePointerOnASlotScrollsTheListTowardsIt)
+{
+    RankingGame g(RankingOf(25));
+    ASSERT_NE(g.Open(), nullptr);
+    g.game.Step(30);
+    auto* scroll = g.Probe().Get<engine::ScrollRect>("Panel/List");
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NEAR(scroll->VerticalNormalizedPosition(), 1, 1e-4);
+    auto const rows = RankingGame::Slots("Bottom");
+    ASSERT_GT(rows.size(), 1u);
+    rows[1].probe.Tap("Name", g.game);
+    g.game.Step(30);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1 - UIRanking::kSMALL_SLOT_OFFSET, 1e-3);
+    g.game.Step(60);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1 - UIRanking::kSMALL_SLOT_OFFSET, 1e-3) << "rows passing under the still pointer move nothing";
+    // Back at the top, a big slot near it keeps the top rather than moving like a row.
+    scroll->SetVerticalNormalizedPosition(1);
+    g.game.Step();
+    RankingGame::Slots("Top").at(1).probe.Tap("Name", g.game);
+    g.game.Step(30);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1, 1e-3);
 }
 
 // The start-up's request failed: the list and the ticket count stay hidden, opening the screen asks again

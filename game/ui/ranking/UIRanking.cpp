@@ -10,12 +10,14 @@
 #include "framework/sound/SoundEffects.h"
 #include "framework/ui/UIInstanceManager.h"
 
+#include "engine/core/Input.h"
 #include "engine/tween/TweenShortcuts.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/LayoutRebuilder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -64,8 +66,16 @@ void UIRanking::ReceiveObject(engine::EnumValue message, Varnock::SBehaviour* sl
 {
     if (message.As<kNOTIFY>() != kNOTIFY::ENTER_SLOT)
         return;
-    if (auto* rankingSlot = dynamic_cast<UIRankingCharBaseSlot*>(slot))
-        UpdateScrollRectPosition(*rankingSlot);
+    auto* rankingSlot = dynamic_cast<UIRankingCharBaseSlot*>(slot);
+    if (!rankingSlot)
+        return;
+    // A slot that the moving list carries under a pointer standing still moves nothing: else a resting
+    // mouse would send the list from slot to slot down to its end.
+    engine::Vec2 const pointer = engine::Input::PointerPosition();
+    if (m_LastEnterPointer && *m_LastEnterPointer == pointer)
+        return;
+    m_LastEnterPointer = pointer;
+    UpdateScrollRectPosition(*rankingSlot);
 }
 
 void UIRanking::UpdateCharacterContentUI()

@@ -7,6 +7,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/EnumNames.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -18,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The characters' popularity ranking, opened from the lobby: the first places as big slots, the rest as
@@ -79,6 +81,8 @@ private:
     std::vector<engine::Ref<UIRankingCharBaseSlot>> m_ListOfRankingCharBaseSlot;
     engine::RoutineHandle m_WaitRoutine;
     engine::SequencePtr m_ScrollSequence;
+    // Where the pointer stood when a slot last moved the list.
+    std::optional<engine::Vec2> m_LastEnterPointer;
 };
 
 constexpr auto EnumNameTable(UIRanking::kNOTIFY)
