@@ -7,6 +7,7 @@
 #include "game/ui/story/UIStoryEndingSelect.h"
 #include "game/ui/story/UIStoryEndingSelectSlot.h"
 #include "game/ui/achievement/AchievementComponents.h"
+#include "game/ui/ranking/RankingComponents.h"
 #include "game/ui/album/AlbumComponents.h"
 #include "game/ui/story/UIStoryFavor.h"
 #include "game/ui/story/UIStoryScript.h"
@@ -97,4 +98,5 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     Varnock::RegisterFrameworkScreenComponents(registry);
     RegisterAlbumComponents(registry);
     RegisterAchievementComponents(registry);
+    RegisterRankingComponents(registry);
 }

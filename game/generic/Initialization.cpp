@@ -28,6 +28,7 @@
 #include "game/network/NetworkManager.h"
 #include "game/services/PrivacyManager.h"
 #include "game/services/PushManager.h"
+#include "game/services/RankingManager.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/generic/BrightnessManager.h"
@@ -139,6 +140,8 @@ engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
     Trace("DataManager");
     AchieveManager::Instance().Initialization();
     Trace("AchieveManager");
+    RankingManager::Instance().Initialization();
+    Trace("RankingManager");
     co_await engine::NextFrame {};
     if (closed())
         co_return;

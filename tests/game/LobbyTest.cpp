@@ -31,6 +31,7 @@
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
 #include "game/ui/lobby/UILobby.h"
+#include "game/ui/ranking/UIRanking.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/ui/title/UITitle.h"
 
@@ -505,8 +506,9 @@ TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
     auto const achievements = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIReward>()); };
     auto const settings = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UISetting>()); };
     auto const chapters = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIChapterSelect>()); };
+    auto const ranking = [] { return static_cast<Varnock::SUI*>(UIInstanceManager::Instance().GetObject<UIRanking>()); };
     for (Case const& c : { Case { "story", &UILobby::OnTouchStory, "TAB", nullptr, {}, chapters },
-             Case { "ranking", &UILobby::OnTouchRanking, "TAB", nullptr, {}, {} },
+             Case { "ranking", &UILobby::OnTouchRanking, "TAB", nullptr, {}, ranking },
              Case { "album", &UILobby::OnTouchAlbum, "TAB", nullptr, {}, album },
              Case { "achievements", &UILobby::OnTouchAchievement, "TAB", nullptr, {}, achievements },
              Case { "settings", &UILobby::OnTouchSetting, "TAB", nullptr, {}, settings },

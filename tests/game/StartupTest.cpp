@@ -47,7 +47,7 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
-    for (char const* step : { "AfterManagers", "MobileScreenManager", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "BrightnessManager", "PoolManager.UIToast", "PopupManager", "Backend", "BackendManager", "StartGame", "DataManager", "AchieveManager" })
+    for (char const* step : { "AfterManagers", "MobileScreenManager", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets", "BrightnessManager", "PoolManager.UIToast", "PopupManager", "Backend", "BackendManager", "StartGame", "DataManager", "AchieveManager", "RankingManager" })
         expected.emplace_back(step);
     EXPECT_EQ(startup.StartupTrace(), expected) << "the title opens and its steps begin with the save";
     game.Step(3);
@@ -108,7 +108,7 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "SoundManager.Clear", "PoolManager.Clear", "BundleManager.Dispose", "AchieveManager.Dispose",
         "SpriteManager.Clear", "MobileScreenManager.Dispose", "StoryManager.Dispose", "StoryDataManager.Dispose", "VideoPlayerManager.Dispose", "AfterManagers",
         "MobileScreenManager", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
-        "BrightnessManager", "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "AchieveManager", "VideoPlayerManager", "StoryManager", "ChatManager" }))
+        "BrightnessManager", "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "AchieveManager", "RankingManager", "VideoPlayerManager", "StoryManager", "ChatManager" }))
         << "the closed title's steps stop; the new title's go on";
 
     // The stack keeps working after the restart, with the same back-key order: the popup canvas first.

@@ -21,6 +21,7 @@
 #include "game/services/PrivacyManager.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
+#include "game/ui/ranking/UIRanking.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
@@ -427,6 +428,7 @@ void UILobby::OnTouchStory()
 void UILobby::OnTouchRanking()
 {
     PlayTab();
+    OnEnter<UIRanking>(Constants::kPREFAB_RANKING_UI_RANKING);
 }
 
 void UILobby::OnTouchAlbum()
