@@ -11,14 +11,10 @@
 // Each program runs on its own for a warm-up, then its user and system CPU time over the measured stretch
 // is read from /proc and divided by the wall time: the number of cores it keeps busy.
 
+#include "BenchScreens.h"
+
 #include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneObject.h"
 #include "engine/platform/sdl/SdlPlatform.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -114,27 +110,8 @@ int RunStillScreen()
         return 1;
     engine::Runtime runtime;
     runtime.SetPlatform(&platform);
-    engine::Scene& scene = runtime.GetScene();
-    scene.CreateObject("EventSystem", nullptr, false).AddComponent<engine::EventSystem>();
-    auto& canvasObject = scene.CreateObject("Canvas", nullptr, true);
-    canvasObject.AddComponent<engine::Canvas>();
-    canvasObject.AddComponent<engine::CanvasScaler>();
-    canvasObject.AddComponent<engine::GraphicRaycaster>();
-    for (int i = 0; i < 500; ++i) {
-        auto& cell = scene.CreateObject("Cell" + std::to_string(i), &canvasObject.GetTransform(), true);
-        auto* rect = cell.GetRectTransform();
-        rect->SetAnchorMin({ 0, 0 });
-        rect->SetAnchorMax({ 0, 0 });
-        rect->SetSizeDelta({ 70, 48 });
-        rect->SetAnchoredPosition({ 40.f + static_cast<float>(i % 25) * 75.f, 30.f + static_cast<float>(i / 25) * 52.f });
-        if (i % 2 == 0) {
-            cell.AddComponent<engine::Image>().SetColor({ 0.2f, 0.4f, 0.8f, 1 });
-        } else {
-            auto& label = cell.AddComponent<engine::Label>();
-            label.SetText("Item <b>" + std::to_string(i) + "</b>");
-            label.SetFontSize(18);
-        }
-    }
+    bench::AddEventSystem(runtime.GetScene());
+    bench::BuildGrid(runtime.GetScene());
     return runtime.Run();
 }
 

@@ -2,6 +2,8 @@
 // chat of lines that wrap (in English and Korean, with names in bold), and a grid of short captions as the
 // map, the album and the lobby show. Each figure is also given as a share of one 60 fps frame (16.7 ms),
 // the opening frame's budget.
+#include "BenchScreens.h"
+
 #include "engine/assets/FontLibrary.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -42,25 +44,33 @@ engine::Label& MakeLabel(engine::Scene& scene, engine::SceneObject& parent, int 
     return object.AddComponent<engine::Label>();
 }
 
-// A chat of this many lines: alternating speakers, every line wrapped at 860 pixels.
+char const* const kENGLISH[] = {
+    "I told you the station closes at nine, and you still missed the last train home?",
+    "Fine. Meet me by the old bookshop on the corner tomorrow, before the rain starts.",
+    "Did you see who left the envelope on my desk? It has your handwriting on it.",
+};
+char const* const kKOREAN[] = {
+    "어제 그 사람 다시 봤어? 나는 아직도 그 말이 무슨 뜻인지 모르겠어.",
+    "내일 아침에 역 앞 카페에서 만나자. 늦으면 먼저 들어가 있을게.",
+};
+
+// Alternating speakers, in English with a Korean line now and then.
+std::string ChatLine(int i)
+{
+    std::string text = (i % 2 == 0 ? "<b>Hana</b>  " : "<b>Jun</b>  ");
+    text += (i % 5 == 4) ? kKOREAN[i % 2] : kENGLISH[i % 3];
+    text += " (" + std::to_string(i + 1) + ")";
+    return text;
+}
+
+// A chat of this many lines all on the screen at once (lines past the twelfth overlap the first ones), every
+// line wrapped at 860 pixels: the worst case, every text laid out and rasterised.
 void BuildChat(engine::Scene& scene, int lines)
 {
     auto& canvas = MakeCanvas(scene);
-    char const* const english[] = {
-        "I told you the station closes at nine, and you still missed the last train home?",
-        "Fine. Meet me by the old bookshop on the corner tomorrow, before the rain starts.",
-        "Did you see who left the envelope on my desk? It has your handwriting on it.",
-    };
-    char const* const korean[] = {
-        "어제 그 사람 다시 봤어? 나는 아직도 그 말이 무슨 뜻인지 모르겠어.",
-        "내일 아침에 역 앞 카페에서 만나자. 늦으면 먼저 들어가 있을게.",
-    };
     for (int i = 0; i < lines; ++i) {
         auto& label = MakeLabel(scene, canvas, i, { 40, -20.f - static_cast<float>(i % 12) * 88.f }, { 860, 80 });
-        std::string text = (i % 2 == 0 ? "<b>Hana</b>  " : "<b>Jun</b>  ");
-        text += (i % 5 == 4) ? korean[i % 2] : english[i % 3];
-        text += " (" + std::to_string(i + 1) + ")";
-        label.SetText(text);
+        label.SetText(ChatLine(i));
         label.SetFontSize(30);
         label.SetWrapping(true);
     }
@@ -114,10 +124,16 @@ void OpeningFrame(benchmark::State& state, Build build)
 
 void BM_OpenChat(benchmark::State& state) { OpeningFrame(state, BuildChat); }
 void BM_OpenGrid(benchmark::State& state) { OpeningFrame(state, BuildGrid); }
+// The chat as the story shows it: the same lines in a masked, scrolled column, the newest in view.
+void BM_OpenScrolledChat(benchmark::State& state)
+{
+    OpeningFrame(state, [](engine::Scene& scene, int lines) { bench::BuildChat(scene, lines, ChatLine); });
+}
 
 }
 
 BENCHMARK(BM_OpenChat)->Arg(25)->Arg(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenScrolledChat)->Arg(25)->Arg(200)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenGrid)->Arg(48)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,56 +1,25 @@
+#include "BenchScreens.h"
+
 #include "engine/core/Runtime.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneObject.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/SoftwareSurface.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTraversal.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/FrameRecorder.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
-#include "engine/ui/Mask.h"
-#include "engine/ui/ScrollRect.h"
 
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 namespace {
 
-// A screen of 250 labels and 250 images in a 25 x 20 grid over the 1920x1080 canvas.
-void BuildScreen(engine::Scene& scene)
-{
-    auto& canvasObject = scene.CreateObject("Canvas", nullptr, true);
-    canvasObject.AddComponent<engine::Canvas>();
-    canvasObject.AddComponent<engine::CanvasScaler>();
-    canvasObject.AddComponent<engine::GraphicRaycaster>();
-    for (int i = 0; i < 500; ++i) {
-        auto& cell = scene.CreateObject("Cell" + std::to_string(i), &canvasObject.GetTransform(), true);
-        auto* rect = cell.GetRectTransform();
-        rect->SetAnchorMin({ 0, 0 });
-        rect->SetAnchorMax({ 0, 0 });
-        rect->SetSizeDelta({ 70, 48 });
-        rect->SetAnchoredPosition({ 40.f + static_cast<float>(i % 25) * 75.f, 30.f + static_cast<float>(i / 25) * 52.f });
-        if (i % 2 == 0) {
-            auto& image = cell.AddComponent<engine::Image>();
-            image.SetColor({ 0.2f, 0.4f, 0.8f, 1 });
-        } else {
-            auto& label = cell.AddComponent<engine::Label>();
-            label.SetText("Item <b>" + std::to_string(i) + "</b>");
-            label.SetFontSize(18);
-        }
-    }
-}
+using bench::BuildChat;
+using bench::BuildGrid;
 
 void BM_UIFrame(benchmark::State& state)
 {
     engine::HeadlessPlatform platform;
     engine::Runtime runtime;
     runtime.SetPlatform(&platform);
-    BuildScreen(runtime.GetScene());
+    BuildGrid(runtime.GetScene());
     runtime.Tick(1.0 / 60.0);
     engine::SoftwareSurface surface(platform.ScreenSize());
     surface.Render(runtime.GetScene());
@@ -73,7 +42,7 @@ void BM_UIFramePart(benchmark::State& state)
     engine::HeadlessPlatform platform;
     engine::Runtime runtime;
     runtime.SetPlatform(&platform);
-    BuildScreen(runtime.GetScene());
+    BuildGrid(runtime.GetScene());
     runtime.Tick(1.0 / 60.0);
     engine::SoftwareSurface surface(platform.ScreenSize());
     surface.Render(runtime.GetScene());
@@ -100,54 +69,6 @@ void BM_UIFramePart(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UIFramePart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->ArgName("layout_collect_hit_draw_clear")->Unit(benchmark::kMicrosecond);
-
-// A chat as the story shows it: a masked viewport over a scrolled column of message bubbles (an image with
-// a wrapped label on it), each line sized by its text, the column by its lines. Only the last few lines are
-// in view, so a longer chat must not cost more.
-void BuildChat(engine::Scene& scene, int lines)
-{
-    auto& events = scene.CreateObject("EventSystem", nullptr, false);
-    events.AddComponent<engine::EventSystem>();
-    auto& canvasObject = scene.CreateObject("Canvas", nullptr, true);
-    canvasObject.AddComponent<engine::Canvas>();
-    canvasObject.AddComponent<engine::CanvasScaler>();
-    canvasObject.AddComponent<engine::GraphicRaycaster>();
-
-    auto& viewport = scene.CreateObject("Viewport", &canvasObject.GetTransform(), true);
-    auto* viewportRect = viewport.GetRectTransform();
-    viewportRect->SetAnchorMin({ 0.25f, 0.1f });
-    viewportRect->SetAnchorMax({ 0.75f, 0.9f });
-    viewportRect->SetSizeDelta({ 0, 0 });
-    viewport.AddComponent<engine::Image>().SetColor({ 0.1f, 0.1f, 0.12f, 1 });
-    viewport.AddComponent<engine::Mask>();
-
-    auto& content = scene.CreateObject("Content", viewportRect, true);
-    auto* contentRect = content.GetRectTransform();
-    contentRect->SetAnchorMin({ 0, 0 });
-    contentRect->SetAnchorMax({ 1, 0 });
-    contentRect->SetPivot({ 0.5f, 0 });
-    contentRect->SetSizeDelta({ 0, 0 });
-    auto& column = content.AddComponent<engine::VerticalLayoutGroup>();
-    column.SetSpacing(12);
-    column.SetChildControl(true, true);
-    column.SetChildForceExpand(true, false);
-    content.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::ContentSizeFitter::kFIT::PreferredSize);
-
-    for (int i = 0; i < lines; ++i) {
-        auto& line = scene.CreateObject("Line" + std::to_string(i), contentRect, true);
-        line.AddComponent<engine::Image>().SetColor(i % 2 ? engine::Color { 0.3f, 0.5f, 0.9f, 1 } : engine::Color { 0.9f, 0.9f, 0.9f, 1 });
-        line.AddComponent<engine::LayoutElement>().SetPreferredHeight(64);
-        auto& text = scene.CreateObject("Text", line.GetRectTransform(), true);
-        auto* textRect = text.GetRectTransform();
-        textRect->SetAnchorMin({ 0, 0 });
-        textRect->SetAnchorMax({ 1, 1 });
-        textRect->SetSizeDelta({ -24, -12 });
-        auto& label = text.AddComponent<engine::Label>();
-        label.SetText("Line " + std::to_string(i) + ": see you at the <b>station</b> at eight?");
-        label.SetFontSize(26);
-        label.SetColor({ 0.05f, 0.05f, 0.05f, 1 });
-    }
-}
 
 // One whole frame of a chat of range(0) lines: the engine's tick (events, layout) and drawing it.
 void BM_ChatFrame(benchmark::State& state)

@@ -5,6 +5,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StateChanges.h"
 #include "engine/core/Time.h"
 
 #include <SDL_ttf.h>
@@ -174,6 +175,7 @@ bool FontLibrary::LoadSettings(Json const& settings, std::vector<std::string>& p
                 m_Fallbacks.push_back(entry.get<std::string>());
     if (auto language = settings.find("defaultLanguage"); language != settings.end() && language->is_string())
         m_Language = language->get<std::string>();
+    StateChanges::MarkChanged();
     if (!m_Languages.contains(m_Language))
         problems.push_back("the default language '" + m_Language + "' has no font");
     return problems.empty();
@@ -185,7 +187,11 @@ bool FontLibrary::SetLanguage(std::string_view language)
         Log::Warning("No font for the language '", language, "'");
         return false;
     }
-    m_Language = std::string(language);
+    if (m_Language != language) {
+        m_Language = std::string(language);
+        // Texts measure again in the new language's font.
+        StateChanges::MarkChanged();
+    }
     return true;
 }
 

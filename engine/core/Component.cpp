@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StateChanges.h"
 #include "engine/task/Routine.h"
 #include "engine/task/RoutineScheduler.h"
 
@@ -43,6 +44,7 @@ void Component::SetEnabled(bool enabled)
     if (m_Enabled == enabled)
         return;
     m_Enabled = enabled;
+    StateChanges::MarkChanged();
     if (!m_Owner || !m_Awoken || !m_Owner->ActiveInHierarchy() || m_Destroyed)
         return;
     if (enabled && !m_EnableCalled) {

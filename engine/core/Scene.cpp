@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/StateChanges.h"
 
 #include <algorithm>
 
@@ -343,6 +344,7 @@ void Scene::Destroy(Component& component)
         return;
     }
     component.MarkDestroyPending();
+    StateChanges::MarkChanged();
     m_DestroyQueue.emplace_back(&component);
 }
 
@@ -397,6 +399,7 @@ void Scene::NotifyDestroySubtree(SceneObject& object)
             continue;
         c->m_Destroyed = true;
         c->GetSceneObject().ForgetComponentLookups();
+        StateChanges::MarkChanged();
         Unregister(*c);
         if (c->m_Awoken)
             c->OnDestroy();
@@ -425,6 +428,7 @@ void Scene::DestroyComponentNow(Component& component)
         return;
     component.m_Destroyed = true;
     component.GetSceneObject().ForgetComponentLookups();
+    StateChanges::MarkChanged();
     Unregister(component);
     if (component.m_Awoken)
         component.OnDestroy();
@@ -433,6 +437,7 @@ void Scene::DestroyComponentNow(Component& component)
     SceneObject& owner = component.GetSceneObject();
     std::erase_if(owner.m_Components, [&](auto const& c) { return c.get() == &component; });
     owner.ForgetComponentLookups();
+    StateChanges::MarkChanged();
 }
 
 void Scene::DestroyObjectNow(SceneObject& object)

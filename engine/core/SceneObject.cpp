@@ -1,6 +1,7 @@
 #include "engine/core/SceneObject.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/StateChanges.h"
 
 namespace engine {
 
@@ -48,6 +49,7 @@ void SceneObject::RefreshActiveInHierarchy()
     if (now == m_ActiveInHierarchy)
         return;
     m_ActiveInHierarchy = now;
+    StateChanges::MarkChanged();
     if (now)
         OnBecameActive();
     else
@@ -109,6 +111,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component)
     ref.m_Owner = this;
     m_Components.push_back(std::move(component));
     ForgetComponentLookups();
+    StateChanges::MarkChanged();
     if (m_ActiveInHierarchy) {
         ref.m_Awoken = true;
         m_Scene->Register(ref);

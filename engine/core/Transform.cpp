@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StateChanges.h"
 
 #include <algorithm>
 
@@ -102,6 +103,7 @@ void Transform::SetSiblingIndex(int index)
     auto owned = std::move(siblings[static_cast<std::size_t>(current)]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + target, std::move(owned));
+    StateChanges::MarkChanged();
 }
 
 void Transform::SetAsLastSibling()

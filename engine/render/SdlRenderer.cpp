@@ -113,6 +113,9 @@ SDL_Texture* SdlRenderer::Prepare(Texture const& texture)
         SDL_UpdateYUVTexture(upload.texture, nullptr, planes[0].data(), texture.Width(), planes[1].data(), chromaWidth, planes[2].data(), chromaWidth);
     } else {
         SDL_UpdateTexture(upload.texture, nullptr, texture.Pixels().data(), texture.Width() * 4);
+        // The upload holds the pixels now; an image decoded from a file can decode them again if it is
+        // uploaded again after a stretch of disuse.
+        texture.ReleasePixels();
     }
     upload.version = texture.Version();
     return upload.texture;

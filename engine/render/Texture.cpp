@@ -11,6 +11,8 @@ extern "C" {
 #include <atomic>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace engine {
 
@@ -66,7 +68,9 @@ std::shared_ptr<Texture> TakeSurface(SDL_Surface* surface, std::string* error)
 
 }
 
-std::shared_ptr<Texture> Texture::Decode(std::span<std::byte const> bytes, std::string* error)
+namespace {
+
+std::shared_ptr<Texture> DecodeBytes(std::span<std::byte const> bytes, std::string* error)
 {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         if (error)
@@ -82,9 +86,34 @@ std::shared_ptr<Texture> Texture::Decode(std::span<std::byte const> bytes, std::
     return TakeSurface(IMG_Load_RW(stream, 1), error);
 }
 
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::span<std::byte const> bytes, std::string* error)
+{
+    auto texture = DecodeBytes(bytes, error);
+    if (texture)
+        texture->m_Encoded = std::make_shared<std::vector<std::byte> const>(bytes.begin(), bytes.end());
+    return texture;
+}
+
 std::shared_ptr<Texture> Texture::Load(std::filesystem::path const& file, std::string* error)
 {
-    return TakeSurface(IMG_Load(file.string().c_str()), error);
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        if (error)
+            *error = "cannot open " + file.string();
+        return nullptr;
+    }
+    std::vector<char> const bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    return Decode(std::as_bytes(std::span(bytes)), error);
+}
+
+void Texture::ReleasePixels() const
+{
+    if (!m_Encoded || m_Format != kFORMAT::Rgba || m_PixelsReleased)
+        return;
+    std::vector<std::uint8_t>().swap(m_Pixels);
+    m_PixelsReleased = true;
 }
 
 void Texture::Replace(int width, int height, std::vector<std::uint8_t> rgba)
@@ -94,6 +123,8 @@ void Texture::Replace(int width, int height, std::vector<std::uint8_t> rgba)
     m_Format = kFORMAT::Rgba;
     m_Pixels = std::move(rgba);
     m_PixelsStale = false;
+    m_Encoded.reset();
+    m_PixelsReleased = false;
     m_Transparent = false;
     for (auto& plane : m_Planes)
         plane = {};
@@ -107,6 +138,8 @@ void Texture::ReplaceYuv(int width, int height, Planes const& planes)
     if (m_Format != kFORMAT::Yuv420)
         m_Pixels = {};
     m_Format = kFORMAT::Yuv420;
+    m_Encoded.reset();
+    m_PixelsReleased = false;
     for (std::size_t p = 0; p < planes.size(); ++p)
         m_Planes[p].assign(planes[p].begin(), planes[p].end());
     m_PixelsStale = true;
@@ -121,6 +154,8 @@ void Texture::Clear(int width, int height)
     m_Format = kFORMAT::Rgba;
     m_Pixels = {};
     m_PixelsStale = true;
+    m_Encoded.reset();
+    m_PixelsReleased = false;
     m_Transparent = true;
     for (auto& plane : m_Planes)
         plane = {};
@@ -189,6 +224,14 @@ void YuvToRgba(int width, int height, Texture::Planes const& planes, std::vector
 
 std::vector<std::uint8_t> const& Texture::Pixels() const
 {
+    if (m_PixelsReleased) {
+        // The same bytes decode to the same pixels.
+        if (auto again = DecodeBytes(*m_Encoded, nullptr); again && again->m_Width == m_Width && again->m_Height == m_Height)
+            m_Pixels = std::move(again->m_Pixels);
+        else
+            m_Pixels.assign(static_cast<std::size_t>(std::max(0, m_Width)) * static_cast<std::size_t>(std::max(0, m_Height)) * 4, 0);
+        m_PixelsReleased = false;
+    }
     if (m_PixelsStale) {
         if (m_Transparent)
             m_Pixels.assign(static_cast<std::size_t>(std::max(0, m_Width)) * static_cast<std::size_t>(std::max(0, m_Height)) * 4, 0);

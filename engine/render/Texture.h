@@ -36,6 +36,12 @@ public:
     // RGBA, top row first. A YUV picture is converted on the first ask after each change: only what reads
     // pixels (the software renderer, tests) pays for it.
     std::vector<std::uint8_t> const& Pixels() const;
+    // Lets go of the RGBA pixels of a texture decoded from an image file, which keeps the file's bytes and
+    // decodes them again on the next ask; for other textures it does nothing. A renderer that has its own
+    // copy calls it after uploading, so an image is not held twice.
+    void ReleasePixels() const;
+    // Whether the RGBA pixels are held now (a released image holds only its file's bytes).
+    bool HoldsPixels() const { return !m_PixelsReleased && !m_Pixels.empty(); }
     // Of a YUV picture: Y (width x height), U and V (half each way, rounded up), rows without padding.
     Planes const& YuvPlanes() const { return m_Planes; }
 
@@ -55,6 +61,9 @@ private:
     kFORMAT m_Format { kFORMAT::Rgba };
     mutable std::vector<std::uint8_t> m_Pixels;
     mutable bool m_PixelsStale { false };
+    // The image file's bytes of a decoded texture, until its pixels are replaced.
+    std::shared_ptr<std::vector<std::byte> const> m_Encoded;
+    mutable bool m_PixelsReleased { false };
     bool m_Transparent { false };
     Planes m_Planes;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StateChanges.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/LayoutRebuilder.h"
 
@@ -62,8 +64,17 @@ void Canvas::LateUpdate()
     if (!IsRootCanvas())
         return;
     FitToScreen(ScreenPixels());
-    // Layout runs after every script of the frame has changed what it wanted, and before drawing.
+    // Layout runs after every script of the frame has changed what it wanted, and before drawing. A pass
+    // that moved nothing has found the tree laid out; the next one would too unless something it reads has
+    // changed since, so it runs again only then.
+    std::uint64_t const transforms = Transform::Generation();
+    std::uint64_t const inputs = StateChanges::Generation();
+    if (transforms == m_SettledTransforms && inputs == m_SettledInputs)
+        return;
     LayoutRebuilder::RebuildTree(GetSceneObject());
+    bool const settled = Transform::Generation() == transforms && StateChanges::Generation() == inputs;
+    m_SettledTransforms = settled ? transforms : 0;
+    m_SettledInputs = settled ? inputs : 0;
 }
 
 float CanvasScaler::ScaleFactorFor(Vec2 screen) const

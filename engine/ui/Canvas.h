@@ -2,6 +2,9 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/StateChanges.h"
+
+#include <cstdint>
 
 namespace engine {
 
@@ -11,9 +14,9 @@ namespace engine {
 class Canvas : public Component {
 public:
     int SortingOrder() const { return m_SortingOrder; }
-    void SetSortingOrder(int order) { m_SortingOrder = order; }
+    void SetSortingOrder(int order) { StateChanges::Assign(m_SortingOrder, order); }
     bool OverrideSorting() const { return m_OverrideSorting; }
-    void SetOverrideSorting(bool value) { m_OverrideSorting = value; }
+    void SetOverrideSorting(bool value) { StateChanges::Assign(m_OverrideSorting, value); }
 
     bool IsRootCanvas() const;
     Canvas* RootCanvas();
@@ -41,6 +44,10 @@ private:
     int m_SortingOrder { 0 };
     bool m_OverrideSorting { false };
     float m_ScaleFactor { 1 };
+    // The transform and layout-input counts before the last layout pass, kept when that pass changed
+    // nothing: while both still read so, the tree is laid out as it was and the pass is skipped.
+    std::uint64_t m_SettledTransforms { 0 };
+    std::uint64_t m_SettledInputs { 0 };
 };
 
 // Decides the scale of a root canvas from the screen size and a reference resolution.

@@ -10,6 +10,17 @@
 
 namespace engine {
 
+namespace {
+
+// Whether a screen box lies wholly outside a mask. The margin covers the mask's rounding out to whole pixels.
+bool OutsideClip(Rect const& clip, Vec2 lo, Vec2 hi)
+{
+    constexpr float kMARGIN = 2;
+    return hi.x < clip.x - kMARGIN || lo.x > clip.x + clip.width + kMARGIN || hi.y < clip.y - kMARGIN || lo.y > clip.y + clip.height + kMARGIN;
+}
+
+}
+
 void CanvasRenderer::Draw(Scene& scene, Renderer& renderer, Vec2 screenSize)
 {
     Draw(CanvasTraversal::Collect(scene), renderer, screenSize);
@@ -26,13 +37,34 @@ void CanvasRenderer::Draw(std::vector<CanvasEntry> const& entries, Renderer& ren
             continue;
         if (entry.clip && (entry.clip->width <= 0 || entry.clip->height <= 0))
             continue;
-        m_Mesh.Clear();
         Vec2 const scale = entry.world.LossyScale();
         GraphicContext const context { std::max(scale.x, scale.y) };
-        entry.graphic->PopulateMesh(m_Mesh, context);
+        bool effects = false;
         for (auto* effect : entry.graphic->GetSceneObject().GetComponents<MeshEffect>())
-            if (effect->Enabled())
-                effect->ModifyMesh(m_Mesh);
+            effects = effects || effect->Enabled();
+        // A graphic that can say where its geometry lies is culled before it builds any (effects may move
+        // vertices, so a graphic with one is built and culled afterwards).
+        if (entry.clip && !effects) {
+            if (auto const bounds = entry.graphic->GeometryBounds(context)) {
+                Rect const& b = *bounds;
+                Vec2 const corners[4] = { entry.world.Apply(b.Min()), entry.world.Apply({ b.x, b.y + b.height }), entry.world.Apply(b.Max()),
+                    entry.world.Apply({ b.x + b.width, b.y }) };
+                Vec2 lo = corners[0];
+                Vec2 hi = corners[0];
+                for (Vec2 c : corners) {
+                    lo = { std::min(lo.x, c.x), std::min(lo.y, c.y) };
+                    hi = { std::max(hi.x, c.x), std::max(hi.y, c.y) };
+                }
+                if (OutsideClip(*entry.clip, lo, hi))
+                    continue;
+            }
+        }
+        m_Mesh.Clear();
+        entry.graphic->PopulateMesh(m_Mesh, context);
+        if (effects)
+            for (auto* effect : entry.graphic->GetSceneObject().GetComponents<MeshEffect>())
+                if (effect->Enabled())
+                    effect->ModifyMesh(m_Mesh);
         if (m_Mesh.indices.empty())
             continue;
         Color const tint = entry.graphic->Tint();
@@ -44,14 +76,9 @@ void CanvasRenderer::Draw(std::vector<CanvasEntry> const& entries, Renderer& ren
             lo = { std::min(lo.x, vertex.position.x), std::min(lo.y, vertex.position.y) };
             hi = { std::max(hi.x, vertex.position.x), std::max(hi.y, vertex.position.y) };
         }
-        // Geometry wholly outside its mask (the lines of a long list scrolled out of view) is not drawn. The
-        // margin covers the mask's rounding out to whole pixels.
-        if (entry.clip) {
-            constexpr float kMARGIN = 2;
-            Rect const& c = *entry.clip;
-            if (hi.x < c.x - kMARGIN || lo.x > c.x + c.width + kMARGIN || hi.y < c.y - kMARGIN || lo.y > c.y + c.height + kMARGIN)
-                continue;
-        }
+        // Geometry wholly outside its mask (the lines of a long list scrolled out of view) is not drawn.
+        if (entry.clip && OutsideClip(*entry.clip, lo, hi))
+            continue;
         if (entry.clip != currentClip) {
             renderer.SetClip(entry.clip);
             currentClip = entry.clip;

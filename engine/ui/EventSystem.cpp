@@ -3,6 +3,8 @@
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StateChanges.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/CanvasTraversal.h"
 #include "engine/ui/Graphic.h"
@@ -71,6 +73,19 @@ SceneObject* EventSystem::RaycastObject(Vec2 screenPoint) const
     return hit < 0 ? nullptr : &entries[static_cast<std::size_t>(hit)].graphic->GetSceneObject();
 }
 
+SceneObject* EventSystem::HitUnderPointer(Vec2 position)
+{
+    HitCache& cache = m_HitCache;
+    std::uint64_t const transforms = Transform::Generation();
+    std::uint64_t const state = StateChanges::Generation();
+    // A hit object that has gone since is no answer: test again.
+    if (cache.valid && cache.position == position && cache.transforms == transforms && cache.state == state && cache.hitSomething == bool(cache.hit))
+        return cache.hit.Get();
+    SceneObject* hit = RaycastObject(position);
+    cache = { true, position, transforms, state, Ref<SceneObject>(hit), hit != nullptr };
+    return hit;
+}
+
 void EventSystem::Update()
 {
     if (EventSystem::Current() != this)
@@ -84,7 +99,7 @@ void EventSystem::Update()
     bool const down = Input::GetPointerDown();
     bool const up = Input::GetPointerUp();
     float const wheel = Input::ScrollDelta();
-    SceneObject* hit = RaycastObject(position);
+    SceneObject* hit = HitUnderPointer(position);
 
     UpdateHover(hit);
     if (down && !m_Held)

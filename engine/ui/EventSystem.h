@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEventData.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -53,6 +54,18 @@ private:
     float m_DragThreshold { 10 };
     bool m_Held { false };
     Vec2 m_LastPosition {};
+    // The last hit test of the frame's update: it stands while the pointer stays put and neither the
+    // transforms nor the state hits depend on have changed.
+    struct HitCache {
+        bool valid { false };
+        Vec2 position {};
+        std::uint64_t transforms { 0 };
+        std::uint64_t state { 0 };
+        Ref<SceneObject> hit;
+        bool hitSomething { false };
+    };
+    HitCache m_HitCache;
+    SceneObject* HitUnderPointer(Vec2 position);
     std::vector<Ref<SceneObject>> m_Hovered; // the object under the pointer and its ancestors
 };
 

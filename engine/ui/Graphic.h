@@ -3,6 +3,9 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/StateChanges.h"
+
+#include <optional>
 
 namespace engine {
 
@@ -24,7 +27,7 @@ public:
     float Alpha() const { return m_Color.a; }
     void SetAlpha(float alpha) { m_Color.a = alpha; }
     bool RaycastTarget() const { return m_RaycastTarget; }
-    void SetRaycastTarget(bool value) { m_RaycastTarget = value; }
+    void SetRaycastTarget(bool value) { StateChanges::Assign(m_RaycastTarget, value); }
 
     // A colour multiplied over the graphic when it is drawn, set by widgets for their states so that the
     // graphic's own colour stays what the template or a tween made it.
@@ -37,6 +40,11 @@ public:
     // Geometry in the rectangle's space; the base draws the rectangle in the graphic's colour.
     virtual void PopulateMesh(UIMesh& mesh, GraphicContext const& context);
     virtual Texture const* MainTexture() const { return nullptr; }
+    // A rectangle in the rectangle's space that holds all the geometry PopulateMesh would build, when the
+    // graphic can tell without building it; the canvas pass skips a graphic whose bounds lie wholly outside
+    // its mask (a line of a long list scrolled out of view) before it builds or rasterises anything.
+    // Without an answer the geometry is built and culled afterwards.
+    virtual std::optional<Rect> GeometryBounds(GraphicContext const&) { return std::nullopt; }
     // Whether a point in the rectangle's space hits the graphic.
     virtual bool Raycast(Vec2 localPoint) const { return LocalRect().Contains(localPoint); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/AssetCodecs.h"
+#include "engine/core/StateChanges.h"
 #include "engine/ui/Graphic.h"
 
 #include <memory>
@@ -30,13 +31,15 @@ public:
     void SetPreserveAspect(bool value) { m_PreserveAspect = value; }
 
     std::shared_ptr<Sprite const> const& GetSprite() const { return m_Sprite; }
-    void SetSprite(std::shared_ptr<Sprite const> sprite) { m_Sprite = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite const> sprite) { StateChanges::Assign(m_Sprite, std::move(sprite)); }
     bool FillCenter() const { return m_FillCenter; }
     void SetFillCenter(bool value) { m_FillCenter = value; }
     // Makes the rectangle the sprite's own size.
     void SetNativeSize();
 
     void PopulateMesh(UIMesh& mesh, GraphicContext const& context) override;
+    // Every kind of image stays inside its rectangle.
+    std::optional<Rect> GeometryBounds(GraphicContext const&) override { return LocalRect(); }
     Texture const* MainTexture() const override;
     float PreferredWidth() override { return m_Sprite ? m_Sprite->rect.width : 0; }
     float PreferredHeight() override { return m_Sprite ? m_Sprite->rect.height : 0; }
@@ -98,6 +101,8 @@ public:
     void SetNativeSize();
 
     void PopulateMesh(UIMesh& mesh, GraphicContext const& context) override;
+    // Every kind of image stays inside its rectangle.
+    std::optional<Rect> GeometryBounds(GraphicContext const&) override { return LocalRect(); }
     Texture const* MainTexture() const override { return m_Texture.get(); }
 
     template<typename T>

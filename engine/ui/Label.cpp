@@ -145,6 +145,13 @@ void Label::PopulateMesh(UIMesh& mesh, GraphicContext const& context)
     if (m_DrawnSize.x <= 0 || m_DrawnSize.y <= 0)
         return;
 
+    Rect const quad = DrawnQuad(scale);
+    engine::Color const tint { 1, 1, 1, m_Color.a };
+    mesh.AddQuad(quad.Min(), quad.Max(), tint, { 0, 1 }, { 1, 0 });
+}
+
+Rect Label::DrawnQuad(float scale) const
+{
     Rect const rect = LocalRect();
     Vec2 const size = m_DrawnSize / scale;
     int const column = static_cast<int>(m_Alignment) % 3;
@@ -164,8 +171,26 @@ void Label::PopulateMesh(UIMesh& mesh, GraphicContext const& context)
     // Snapped to whole pixels on screen so glyphs stay crisp.
     x = std::round(x * scale) / scale;
     y = std::round(y * scale) / scale;
-    engine::Color const tint { 1, 1, 1, m_Color.a };
-    mesh.AddQuad({ x, y }, { x + size.x, y + size.y }, tint, { 0, 1 }, { 1, 0 });
+    return { x, y, size.x, size.y };
+}
+
+std::optional<Rect> Label::GeometryBounds(GraphicContext const& context)
+{
+    float const scale = context.pixelScale > 0 ? context.pixelScale : 1.f;
+    if (m_Text.empty())
+        return Rect {};
+    if (m_Texture && Matches(m_DrawnKey, scale, true))
+        return DrawnQuad(scale);
+    // Measured at one pixel per unit, which is cheap and usually already done for layout. Text at another
+    // scale differs by the rounding of each glyph and may wrap into more lines: the box allows a quarter
+    // more and two lines on every side, plus the italic margin.
+    UpdateMeasurements();
+    Rect const rect = LocalRect();
+    float const width = std::max(rect.width, m_PreferredWidth);
+    float const height = std::max(rect.height, m_PreferredHeight);
+    float const growX = width - rect.width + width * 0.25f + static_cast<float>(TextLayout::kITALIC_MARGIN) / scale + 2 * m_LineHeight;
+    float const growY = height - rect.height + height * 0.25f + 2 * m_LineHeight;
+    return Rect { rect.x - growX, rect.y - growY, rect.width + 2 * growX, rect.height + 2 * growY };
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/StateChanges.h"
 #include "engine/ui/Alignment.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
@@ -21,22 +22,22 @@ public:
     Label() { m_Color = Color::Black(); }
 
     std::string const& Text() const { return m_Text; }
-    void SetText(std::string text) { m_Text = std::move(text); }
+    void SetText(std::string text) { StateChanges::Assign(m_Text, std::move(text)); }
     // A language of the font settings; empty: the game's current language.
     std::string const& Font() const { return m_Font; }
-    void SetFont(std::string language) { m_Font = std::move(language); }
+    void SetFont(std::string language) { StateChanges::Assign(m_Font, std::move(language)); }
     float FontSize() const { return m_FontSize; }
-    void SetFontSize(float size) { m_FontSize = size; }
+    void SetFontSize(float size) { StateChanges::Assign(m_FontSize, size); }
     kALIGNMENT Alignment() const { return m_Alignment; }
-    void SetAlignment(kALIGNMENT alignment) { m_Alignment = alignment; }
+    void SetAlignment(kALIGNMENT alignment) { StateChanges::Assign(m_Alignment, alignment); }
     bool Wrapping() const { return m_Wrapping; }
-    void SetWrapping(bool value) { m_Wrapping = value; }
+    void SetWrapping(bool value) { StateChanges::Assign(m_Wrapping, value); }
     kOVERFLOW Overflow() const { return m_Overflow; }
-    void SetOverflow(kOVERFLOW overflow) { m_Overflow = overflow; }
+    void SetOverflow(kOVERFLOW overflow) { StateChanges::Assign(m_Overflow, overflow); }
     float LineSpacing() const { return m_LineSpacing; }
-    void SetLineSpacing(float spacing) { m_LineSpacing = spacing; }
+    void SetLineSpacing(float spacing) { StateChanges::Assign(m_LineSpacing, spacing); }
     bool RichText() const { return m_RichText; }
-    void SetRichText(bool value) { m_RichText = value; }
+    void SetRichText(bool value) { StateChanges::Assign(m_RichText, value); }
 
     // In the label's units: the width of the longest line unwrapped, the height wrapped to the rectangle.
     float PreferredWidth() override;
@@ -49,6 +50,9 @@ public:
     float LineHeight();
 
     void PopulateMesh(UIMesh& mesh, GraphicContext const& context) override;
+    // The drawn quad when the texture is current; before that, a generous box from the measured size, so a
+    // label out of view is never laid out at its screen size nor rasterised.
+    std::optional<Rect> GeometryBounds(GraphicContext const& context) override;
     Texture const* MainTexture() const override { return m_Texture.get(); }
     // How many times the text has been laid out and drawn into its texture.
     int RebuildCount() const { return m_RebuildCount; }
@@ -88,6 +92,8 @@ protected:
     bool Matches(Key const& key, float pixelScale, bool wrapToRect) const;
     TextLayoutResult Measure(float pixelScale, bool wrapToRect) const;
     void UpdateMeasurements();
+    // Where the texture's quad goes in the rectangle, at a scale of pixels per unit.
+    Rect DrawnQuad(float scale) const;
 
     std::string m_Text;
     std::string m_Font;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -76,6 +79,36 @@ TEST(Texture, EachNewPictureReplacesTheLastWhateverItsForm)
     EXPECT_EQ(texture.Format(), Texture::kFORMAT::Rgba);
     EXPECT_EQ(texture.Pixels(), (std::vector<std::uint8_t> { 1, 2, 3, 4 }));
     EXPECT_TRUE(texture.YuvPlanes()[0].empty());
+}
+
+TEST(Texture, AnImageLetGoAfterUploadDecodesToTheSamePixelsAgain)
+{
+    std::filesystem::path const file = std::filesystem::path(CINESTORY_RESOURCE_DIR) / "Atlases/Gallery/GalleryAtlas.png";
+    std::string error;
+    auto const loaded = Texture::Load(file, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    std::ifstream stream(file, std::ios::binary);
+    std::vector<char> const bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    auto const decoded = Texture::Decode(std::as_bytes(std::span(bytes)));
+    ASSERT_NE(decoded, nullptr);
+    std::vector<std::uint8_t> const original = decoded->Pixels();
+    EXPECT_EQ(loaded->Pixels(), original) << "loading a file and decoding its bytes agree";
+
+    std::uint32_t const version = decoded->Version();
+    decoded->ReleasePixels();
+    EXPECT_FALSE(decoded->HoldsPixels());
+    EXPECT_EQ(decoded->Version(), version) << "nothing to upload again";
+    EXPECT_EQ(decoded->Pixels(), original);
+    EXPECT_TRUE(decoded->HoldsPixels());
+
+    // Pixels that came from elsewhere have nothing to come back from: they stay.
+    decoded->Replace(1, 1, { 1, 2, 3, 4 });
+    decoded->ReleasePixels();
+    EXPECT_TRUE(decoded->HoldsPixels());
+    EXPECT_EQ(decoded->Pixels(), (std::vector<std::uint8_t> { 1, 2, 3, 4 }));
+    Texture made(1, 1, { 5, 6, 7, 8 });
+    made.ReleasePixels();
+    EXPECT_EQ(made.Pixels(), (std::vector<std::uint8_t> { 5, 6, 7, 8 }));
 }
 
 }

@@ -5,16 +5,20 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateLoader.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasTraversal.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/render/UIMesh.h"
 #include "engine/ui/Toggle.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -90,6 +94,75 @@ TEST_F(UILayout, VerticalGroupStacksChildrenWithPaddingAndSpacing)
     EXPECT_FLOAT_EQ(ra.height, 100);
     EXPECT_FLOAT_EQ(rb.y + rb.height, ra.y - 5);
     EXPECT_FLOAT_EQ(group.PreferredSize().y, 30 + 100 + 5 + 60 + 40);
+}
+
+// A column that counts its layout passes.
+class CountingColumn : public engine::VerticalLayoutGroup {
+public:
+    int arranged { 0 };
+    void Arrange() override
+    {
+        ++arranged;
+        VerticalLayoutGroup::Arrange();
+    }
+};
+
+TEST_F(UILayout, ASettledTreeIsNotLaidOutAgainUntilSomethingItReadsChanges)
+{
+    // A column fitted to its content: a wrapped label, a picture sized by a layout element, a plain box.
+    auto& panel = Box("Panel", *canvas, { 300, 10 });
+    auto& column = panel.AddComponent<CountingColumn>();
+    column.SetChildControl(true, true);
+    column.SetChildForceExpand(true, false);
+    panel.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::ContentSizeFitter::kFIT::PreferredSize);
+    auto& text = Box("Text", panel, { 10, 10 });
+    auto& label = text.AddComponent<engine::Label>();
+    label.SetText("One line");
+    label.SetFontSize(30);
+    auto& picture = Box("Picture", panel, { 10, 10 });
+    picture.AddComponent<engine::Image>();
+    auto& pictureSize = picture.AddComponent<engine::LayoutElement>();
+    pictureSize.SetPreferredHeight(40);
+    auto& plain = Box("Plain", panel, { 10, 10 });
+    plain.AddComponent<engine::LayoutElement>().SetPreferredHeight(25);
+
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+    };
+    Case const cases[] = {
+        { "a longer text", [&] { label.SetText("A text long enough to wrap onto a second line in three hundred units"); } },
+        { "a font size", [&] { label.SetFontSize(20); } },
+        { "a preferred height", [&] { pictureSize.SetPreferredHeight(70); } },
+        { "a child switched off", [&] { picture.SetActive(false); } },
+        { "a child switched back on", [&] { picture.SetActive(true); } },
+        { "a sibling order", [&] { plain.GetTransform().SetAsFirstSibling(); } },
+        { "a child's layout element switched off", [&] { pictureSize.SetEnabled(false); } },
+        { "a spacing", [&] { column.SetSpacing(12); } },
+        { "a size a script set", [&] { plain.GetRectTransform()->SetSizeDelta({ 10, 90 }); } },
+        { "the panel's width", [&] { panel.GetRectTransform()->SetSizeDelta({ 200, panel.GetRectTransform()->SizeDelta().y }); } },
+        { "a new child", [&] { Box("Late", panel, { 10, 10 }).AddComponent<engine::LayoutElement>().SetPreferredHeight(33); } },
+        { "a child's component destroyed", [&] { t.Scene().Destroy(*plain.GetComponent<engine::LayoutElement>()); } },
+    };
+    // Whether a full pass would still change something: the tree the frames left must be the laid-out one.
+    auto settled = [&] {
+        std::uint64_t const before = engine::Transform::Generation();
+        engine::LayoutRebuilder::RebuildTree(*canvas);
+        return engine::Transform::Generation() == before;
+    };
+    t.Step(3);
+    for (auto const& c : cases) {
+        int const arranged = column.arranged;
+        t.Step(5);
+        EXPECT_EQ(column.arranged, arranged) << "still frames before " << c.what;
+        std::uint64_t const placed = engine::Transform::Generation();
+        c.change();
+        // A text wrapped to a new width is measured again only in the pass after the one that sized it.
+        t.Step(4);
+        EXPECT_GT(column.arranged, arranged) << c.what;
+        EXPECT_TRUE(settled()) << c.what;
+        EXPECT_NE(engine::Transform::Generation(), placed) << c.what << " moved something";
+    }
 }
 
 TEST_F(UILayout, HorizontalGroupSharesSpaceAndAlignsChildren)

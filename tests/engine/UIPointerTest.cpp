@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ScrollRect.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/Toggle.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -129,6 +132,50 @@ TEST_F(UIPointer, HoverAndPressTintTheTargetGraphic)
     t.Platform().PointerMove(Screen(900, 1050));
     t.Step(20);
     EXPECT_EQ(button.TargetGraphic()->Tint(), colors.normalColor);
+}
+
+TEST_F(UIPointer, AStillPointerFollowsWhatChangesUnderIt)
+{
+    auto& button = Get<engine::Button>("Button");
+    auto& object = button.GetSceneObject();
+    engine::Graphic& target = *button.TargetGraphic();
+    engine::Vec2 const home = object.GetRectTransform()->AnchoredPosition();
+    engine::Image* cover = nullptr;
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    Case const cases[] = {
+        { "the button moved away", [&] { object.GetRectTransform()->SetAnchoredPosition(home + engine::Vec2 { 0, 600 }); },
+            [&] { object.GetRectTransform()->SetAnchoredPosition(home); } },
+        { "its graphic no raycast target", [&] { target.SetRaycastTarget(false); }, [&] { target.SetRaycastTarget(true); } },
+        { "its object switched off", [&] { object.SetActive(false); }, [&] { object.SetActive(true); } },
+        { "its graphic switched off", [&] { target.SetEnabled(false); }, [&] { target.SetEnabled(true); } },
+        { "a picture laid over it", [&] {
+             // A sibling drawn after the button, on the same rectangle.
+             auto const* rect = object.GetRectTransform();
+             auto& over = t.Scene().CreateObject("Cover", object.GetTransform().Parent(), true);
+             over.GetRectTransform()->SetAnchorMin(rect->AnchorMin());
+             over.GetRectTransform()->SetAnchorMax(rect->AnchorMax());
+             over.GetRectTransform()->SetPivot(rect->Pivot());
+             over.GetRectTransform()->SetSizeDelta(rect->SizeDelta());
+             over.GetRectTransform()->SetAnchoredPosition(rect->AnchoredPosition());
+             cover = &over.AddComponent<engine::Image>();
+         },
+            [&] { t.Scene().Destroy(*cover); } },
+    };
+    t.Platform().PointerMove(Screen(190, 505));
+    t.Step(20);
+    ASSERT_EQ(button.State(), engine::Selectable::kSTATE::Highlighted);
+    for (auto const& c : cases) {
+        c.change();
+        t.Step(3);
+        EXPECT_EQ(button.State(), engine::Selectable::kSTATE::Normal) << c.what;
+        c.undo();
+        t.Step(3);
+        EXPECT_EQ(button.State(), engine::Selectable::kSTATE::Highlighted) << "after undoing " << c.what;
+    }
 }
 
 TEST_F(UIPointer, ToggleGroupKeepsExactlyOneOn)

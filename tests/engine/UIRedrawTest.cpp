@@ -169,6 +169,33 @@ TEST_F(UIRedraw, GeometryWhollyOutsideItsMaskIsNotDrawnButOverflowingTextIs)
     EXPECT_EQ(drawer.LastDrawCount(), drawn + 1);
 }
 
+TEST_F(UIRedraw, TextOutOfViewIsNotRasterisedUntilItScrollsIntoView)
+{
+    // Labels on rows 1, 8 and 15: the first in view, the others far below the list's lower edge.
+    std::vector<engine::Label*> texts;
+    for (int row : { 1, 8, 15 }) {
+        auto& text = Box("Text", rows[static_cast<std::size_t>(row)]->GetSceneObject(), { 360, 40 }, {});
+        texts.push_back(&text.AddComponent<engine::Label>());
+        texts.back()->SetText("Row " + std::to_string(row));
+        texts.back()->SetFontSize(24);
+    }
+    t.Step();
+    CallLog log;
+    drawer.Draw(t.Scene(), log, t.Platform().ScreenSize());
+    std::size_t const drawn = drawer.LastDrawCount();
+    EXPECT_EQ(texts[0]->RebuildCount(), 1);
+    EXPECT_EQ(texts[1]->RebuildCount(), 0) << "out of view";
+    EXPECT_EQ(texts[2]->RebuildCount(), 0) << "out of view";
+
+    // Row 8 scrolled into the list's middle: its text is drawn at once, row 15's still is not.
+    rows[8]->GetRectTransform()->SetAnchoredPosition({ 0, 0 });
+    t.Step();
+    drawer.Draw(t.Scene(), log, t.Platform().ScreenSize());
+    EXPECT_EQ(texts[1]->RebuildCount(), 1);
+    EXPECT_EQ(texts[2]->RebuildCount(), 0);
+    EXPECT_EQ(drawer.LastDrawCount(), drawn + 2) << "row 8 and its text";
+}
+
 TEST(EventSystems, TheCurrentOneIsTheFirstOnAnActiveObject)
 {
     TestRuntime t;
