@@ -26,6 +26,9 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/network/BackendManager.h"
 #include "game/network/NetworkManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AttributionManager.h"
+#include "game/services/InitEngineServices.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/setting/UISetting.h"
 #include "game/generic/BrightnessManager.h"
@@ -67,6 +70,12 @@ void Initialization::InitDefaultManager()
     Trace("GameManager");
     Varnock::PoolManager::Instance().Initialization(kTAG::UICanvas);
     Trace("PoolManager");
+    InitEngineServices::Instance().Initialization();
+    Trace("InitEngineServices");
+    AdManager::Instance().Initialization();
+    Trace("AdManager");
+    AttributionManager::Instance().Initialization();
+    Trace("AttributionManager");
     Varnock::CanvasManager::Instance().Initilaization(kCanvasTags);
     Trace("CanvasManager");
     UIOrderManager::Instance().Initilaization(kCanvasTags);
@@ -205,6 +214,9 @@ void Initialization::ReStart()
         Trace("StoryDataManager.Dispose");
         VideoPlayerManager::Instance().DisposeObject();
         Trace("VideoPlayerManager.Dispose");
+        // Only the advertising goes: the attribution queue and the online services carry on.
+        AdManager::Instance().DisposeObject();
+        Trace("AdManager.Dispose");
         InitAfterManager();
         StartGame(false);
     });
