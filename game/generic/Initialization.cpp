@@ -26,6 +26,9 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/network/BackendManager.h"
 #include "game/network/NetworkManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AttributionManager.h"
+#include "game/services/InitEngineServices.h"
 #include "game/services/PrivacyManager.h"
 #include "game/services/PushManager.h"
 #include "game/services/RankingManager.h"
@@ -70,8 +73,14 @@ void Initialization::InitDefaultManager()
     Trace("GameManager");
     Varnock::PoolManager::Instance().Initialization(kTAG::UICanvas);
     Trace("PoolManager");
+    InitEngineServices::Instance().Initialization();
+    Trace("InitEngineServices");
     PushManager::Instance().Initialization();
     Trace("PushManager");
+    AdManager::Instance().Initialization();
+    Trace("AdManager");
+    AttributionManager::Instance().Initialization();
+    Trace("AttributionManager");
     Varnock::CanvasManager::Instance().Initilaization(kCanvasTags);
     Trace("CanvasManager");
     UIOrderManager::Instance().Initilaization(kCanvasTags);
@@ -214,6 +223,9 @@ void Initialization::ReStart()
         Trace("StoryDataManager.Dispose");
         VideoPlayerManager::Instance().DisposeObject();
         Trace("VideoPlayerManager.Dispose");
+        // Only the advertising goes: the attribution queue and the online services carry on.
+        AdManager::Instance().DisposeObject();
+        Trace("AdManager.Dispose");
         InitAfterManager();
         StartGame(false);
     });

@@ -9,7 +9,6 @@
 
 #include "game/manager/IProgressStory.h"
 #include "game/manager/StoryDataProgressStory.h"
-#include "game/services/IAttributionEvents.h"
 
 #include "framework/object/SingletonGameObject.h"
 
@@ -200,13 +199,11 @@ public:
     bool GetIsPromotionEmailRegistered() const;
     void SetIsPromotionEmailRegistered(bool registered);
 
-    // The story player and reward widgets the rules talk to, and where attribution events go; recording
-    // stand-ins until the real ones are installed.
+    // The story player and reward widgets the rules talk to; a recording stand-in until the real one is
+    // installed.
     IProgressStory& GetProgressStory() { return *m_ProgressStory; }
     IProgressStory const& GetProgressStory() const { return *m_ProgressStory; }
     void SetProgressStory(std::unique_ptr<IProgressStory> story) { m_ProgressStory = std::move(story); }
-    IAttributionEvents& GetAttributionEvents() { return *m_AttributionEvents; }
-    void SetAttributionEvents(std::unique_ptr<IAttributionEvents> events) { m_AttributionEvents = std::move(events); }
     // Lets the table rules read this save's route, favor, clears, chat lines and items.
     void InstallTableProgress();
 
@@ -241,5 +238,4 @@ private:
     // The player has been told about the failures since the last save that reached the disk.
     bool m_IsSaveFailureReported { false };
     std::unique_ptr<IProgressStory> m_ProgressStory { std::make_unique<StoryDataProgressStory>() };
-    std::unique_ptr<IAttributionEvents> m_AttributionEvents { std::make_unique<RecordingAttributionEvents>() };
 };

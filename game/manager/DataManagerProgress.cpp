@@ -7,6 +7,7 @@
 #include "game/constants/SharedEnums.h"
 #include "game/manager/DataManagerTableProgress.h"
 #include "game/manager/TableManager.h"
+#include "game/services/AttributionManager.h"
 
 #include <algorithm>
 #include <set>
@@ -265,7 +266,7 @@ void DataManager::SetEnterStory(int index, kSTORY_ENTER_TYPE enterType)
         story.EPISODE_DATA.push_back(record);
     }
     if (index == Constants::CHPATER1_FIRST_INDEX)
-        m_AttributionEvents->Event(IAttributionEvents::kPROLOGUE_START);
+        AttributionManager::Instance().Event(AttributionManager::kEVENT_NAME::PROLOGUE_START, std::nullopt, false);
 
     switch (enterType) {
     case kSTORY_ENTER_TYPE::Epilogue:
@@ -307,7 +308,7 @@ void DataManager::SetClearStory(int index, int nextIndex)
     if (!record)
         return;
     if (index == Constants::CHPATER1_FIRST_INDEX)
-        m_AttributionEvents->Event(IAttributionEvents::kPROLOGUE_CLEAR);
+        AttributionManager::Instance().Event(AttributionManager::kEVENT_NAME::PROLOGUE_CLEAR, std::nullopt, false);
     record->CLEAR_DT = GetCurrentUtcDT();
     if (!Contains(record->NEXT_INDEX, nextIndex))
         record->NEXT_INDEX.push_back(nextIndex);

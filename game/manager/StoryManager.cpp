@@ -6,6 +6,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/TableManager.h"
+#include "game/services/EventManager.h"
 #include "game/ui/common/UIEndingCredits.h"
 #include "game/ui/story/UIStoryBaseObject.h"
 #include "game/ui/story/UIStoryChat.h"
@@ -343,7 +344,7 @@ void StoryManager::ShowVideo()
 
 void StoryManager::EpisodeStart()
 {
-    m_Services->EpisodeStart(DataManager::Instance().GetCurrentEpisodeData().INDEX);
+    EventManager::Instance().EpisodeStart(DataManager::Instance().GetCurrentEpisodeData().INDEX);
 }
 
 void StoryManager::StartSet()
@@ -380,7 +381,7 @@ void StoryManager::HideOption()
 
 void StoryManager::EpisodeEnd()
 {
-    m_Services->EpisodeEnd(DataManager::Instance().GetCurrentEpisodeData().INDEX);
+    EventManager::Instance().EpisodeEnd(DataManager::Instance().GetCurrentEpisodeData().INDEX);
 }
 
 void StoryManager::PlayChat()

@@ -3,7 +3,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
-#include "game/story/IStoryServices.h"
+#include "game/services/AdManager.h"
 
 #include "engine/core/Log.h"
 
@@ -21,7 +21,7 @@ void FinishDefaultVideo::FinishVideo()
     }
     auto proceed = [current, next, chapter] { PlayNextEpisode(current, next, chapter); };
     if (current->IF_AD_IS)
-        StoryManager::Instance().Services().ShowInterstitial(proceed);
+        AdManager::Instance().ShowInterstitial(proceed);
     else
         proceed();
 }

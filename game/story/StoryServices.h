@@ -2,9 +2,8 @@
 
 #include "game/story/IStoryServices.h"
 
-// The story's services as far as the game has them: achievements through AchieveManager, album scenes won
-// during the story through the reward popup, the chat's read lines through the chat engine. Analytics and
-// the advertisement are still only recorded.
+// The story's services in the game: achievements through AchieveManager, album scenes won during the story
+// through the reward popup, the chat's read lines through the chat engine.
 class StoryServices : public RecordingStoryServices {
 public:
     void CheckAchievements(std::initializer_list<kCONDITION> types) override;

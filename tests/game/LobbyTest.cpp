@@ -1,4 +1,5 @@
 #include "tests/game/PlayerSettings.h"
+#include "tests/game/ServiceTestSupport.h"
 #include "tests/game/network/OnlineFixture.h"
 #include "tests/devserver/ServerFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -27,6 +28,8 @@
 #include "game/ui/chapter/UIChapterSelect.h"
 #include "game/network/DeploymentSettings.h"
 #include "game/ui/bundle/UIBundle.h"
+#include "game/services/AdManager.h"
+#include "game/services/EventManager.h"
 #include "game/ui/lobby/LocalLobbyServices.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
@@ -94,6 +97,11 @@ public:
         Varnock::PreferenceManager::Instance().Save(settings);
         m_Services = services.get();
         UILobby::SetServices(std::move(services));
+        m_SentAttribution = service_testing::RecordAttribution();
+        EventManager::Instance().SetObserver([log = m_Log](std::string const& name) { log->push_back("AppEvent " + name); });
+        AdManager::Instance().SetRequestObserver([log = m_Log](AdManager::kREQUEST request) {
+            log->push_back(request == AdManager::kREQUEST::Interstitial ? "Interstitial" : "RewardedVideo");
+        });
         testing_support::UseBackend(options.backendUrl.empty() ? server.BackendUrl() : options.backendUrl);
         BackendManager::Instance().SetPlayGamesMode(options.playGames);
         MobileNotificationManager::Instance().Center().SetPermissionAnswer(options.permission);
@@ -121,19 +129,23 @@ public:
     static UILobby* Lobby() { return UIInstanceManager::Instance().GetObject<UILobby>(); }
     static SettingData const& Settings() { return DataManager::Instance().GetSettingData(); }
 
+    // What the event and advertising managers were asked, one line each in order: "AppEvent PROMO_CROSS",
+    // "Interstitial".
     std::vector<std::string> Logged(std::string const& kind) const
     {
         std::vector<std::string> lines;
-        for (auto const& line : m_Services->Log())
+        for (auto const& line : *m_Log)
             if (line.rfind(kind, 0) == 0)
                 lines.push_back(line);
         return lines;
     }
+    void ClearLog() { m_Log->clear(); }
 
-    static long EnterGameEvents()
+    // The ENTER_GAME attribution events sent or still queued.
+    long EnterGameEvents() const
     {
-        auto const& events = dynamic_cast<RecordingAttributionEvents&>(DataManager::Instance().GetAttributionEvents()).Events();
-        return std::count(events.begin(), events.end(), std::string(UILobby::kATTRIBUTION_ENTER_GAME));
+        auto const events = service_testing::AttributionEvents(*m_SentAttribution);
+        return std::count(events.begin(), events.end(), "ENTER_GAME");
     }
 
     // Agrees on the consent popup and waits until it has closed.
@@ -158,6 +170,8 @@ public:
 
 private:
     RecordingLobbyServices* m_Services { nullptr };
+    std::shared_ptr<std::vector<std::string>> m_Log { std::make_shared<std::vector<std::string>>() };
+    std::shared_ptr<std::vector<std::string>> m_SentAttribution;
 };
 
 TEST(Lobby, FirstStartTakesConsentThenFallsBackToAGuestSignInAndShowsTheButtons)
@@ -191,7 +205,14 @@ TEST(Lobby, FirstStartTakesConsentThenFallsBackToAGuestSignInAndShowsTheButtons)
     EXPECT_FALSE(settings.IS_AGE_RESTRICTED_USER);
     EXPECT_TRUE(settings.IS_PERSONAL_AD) << "the consent step recorded its answers before the sign-in";
     EXPECT_FALSE(settings.IS_DO_NOT_SELL);
-    EXPECT_EQ(LobbyGame::EnterGameEvents(), 1);
+    EXPECT_EQ(g.EnterGameEvents(), 1);
+    // Queued, then sent to the backend's analytics route under its token, where it is stored for the guest.
+    std::string const* token = AttributionManager::Instance().Token(AttributionManager::kEVENT_NAME::ENTER_GAME);
+    ASSERT_NE(token, nullptr);
+    EXPECT_TRUE(g.game.StepUntil([&] {
+        auto const events = g.server.Db().Events(user.json.value("uid", ""));
+        return std::ranges::any_of(events, [&](auto const& event) { return event.first == *token; });
+    })) << "the attribution event reaches the backend's store";
     EXPECT_EQ(g.Object("Buttons/Continue/Label").GetComponent<engine::Label>()->Text(), start) << "a fresh save starts the story";
     g.Screenshot("lobby.png");
     for (auto const& problem : g.game.Problems())
@@ -278,7 +299,7 @@ TEST(Lobby, FailedSignInsAreRetriedAsAGuestWithAGrowingWaitUntilOneSucceeds)
     for (int i = 1; i <= kRefusals; ++i)
         EXPECT_GE(frames[static_cast<std::size_t>(i)] - frames[static_cast<std::size_t>(i - 1)], static_cast<long>(60 * UILobby::SignInRetryDelay(i + 1)) - 2) << i;
     EXPECT_EQ(g.Settings().LOGIN_TYPE, kLOGIN_TYPE::Guest);
-    EXPECT_EQ(LobbyGame::EnterGameEvents(), 1);
+    EXPECT_EQ(g.EnterGameEvents(), 1);
     g.game.PressBack();
     g.game.Step();
     EXPECT_TRUE(PopupManager::Instance().IsActivePopup()) << "the back key still offers to quit";
@@ -518,7 +539,7 @@ TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
         SCOPED_TRACE(c.name);
         g.game.Step();
         device.ClearPlays();
-        g.Services().ClearLog();
+        g.ClearLog();
         auto const opened = engine::UrlOpener::Requests().size();
         (lobby.*c.touch)();
         g.game.Step();

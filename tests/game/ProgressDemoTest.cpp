@@ -68,7 +68,7 @@ TEST_F(ProgressDemo, TwoPlayThroughsOfTheFirstChapter)
         << "10500 was last entered from 10400";
     m_Data.SetEnterStory(10300, Enter::Target);
     EXPECT_EQ(Save().STORY_DATA.CURRENT_ROUTE, (std::vector<int> { 10000, 10100, 10200, 10300 }));
-    EXPECT_EQ(m_Events->Events(), (std::vector<std::string> { "PROLOGUE_CLEAR" }));
+    EXPECT_EQ(AttributionEvents(), (std::vector<std::string> { "PROLOGUE_CLEAR" }));
     EXPECT_EQ(Written(), Save());
 }
 

@@ -45,14 +45,14 @@ TEST_F(ProgressEpisodes, ThePrologueSendsItsAttributionEvents)
     m_Data.SetEnterStory(10000, Enter::Target);
     m_Data.SetEnterStory(10000, Enter::Target);
     m_Data.SetClearStory(10000);
-    EXPECT_EQ(m_Events->Events(), (std::vector<std::string> { "PROLOGUE_START", "PROLOGUE_START" }));
+    EXPECT_EQ(AttributionEvents(), (std::vector<std::string> { "PROLOGUE_START", "PROLOGUE_START" }));
     m_Data.SetClearStory(10000, 10100);
-    EXPECT_EQ(m_Events->Events().back(), "PROLOGUE_CLEAR");
-    EXPECT_EQ(m_Events->Events().size(), 3u);
+    EXPECT_EQ(AttributionEvents().back(), "PROLOGUE_CLEAR");
+    EXPECT_EQ(AttributionEvents().size(), 3u);
 
     m_Data.SetEnterStory(10100, Enter::Auto);
     m_Data.SetClearStory(10100, 10200);
-    EXPECT_EQ(m_Events->Events().size(), 3u) << "other episodes send nothing";
+    EXPECT_EQ(AttributionEvents().size(), 3u) << "other episodes send nothing";
 }
 
 TEST_F(ProgressEpisodes, EnterTypesMoveTheRouteAndTheCurrentEpisode)

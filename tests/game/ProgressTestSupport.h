@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/game/SaveTestSupport.h"
+#include "tests/game/ServiceTestSupport.h"
 #include "tests/game/TableTestSupport.h"
 
 #include "game/manager/DataManager.h"
@@ -61,7 +62,10 @@ protected:
     DataManager& m_Data { DataManager::Instance() };
     TableManager& m_Tables { TableManager::Instance() };
     RecordingProgressStory* m_Story { nullptr };
-    RecordingAttributionEvents* m_Events { nullptr };
+    std::shared_ptr<std::vector<std::string>> m_SentAttribution;
+
+    // The attribution events the rules sent or queued, by name.
+    std::vector<std::string> AttributionEvents() const { return service_testing::AttributionEvents(*m_SentAttribution); }
 
     void SetUp() override
     {
@@ -88,9 +92,8 @@ protected:
         auto story = std::make_unique<RecordingProgressStory>();
         m_Story = story.get();
         m_Data.SetProgressStory(std::move(story));
-        auto events = std::make_unique<RecordingAttributionEvents>();
-        m_Events = events.get();
-        m_Data.SetAttributionEvents(std::move(events));
+        m_SentAttribution = service_testing::RecordAttribution();
+        AttributionManager::Instance().Initialization();
         m_Data.InstallTableProgress();
         ASSERT_TRUE(Load(m_Data).completed);
         ASSERT_TRUE(m_Data.HasUserData());

@@ -42,8 +42,8 @@ TEST(Startup, ManagersComeUpInTheirFixedOrderWithOneFrameBetweenTheTwoGroups)
     GameHarness game;
     auto& startup = StartupOf(game);
     game.Step();
-    std::vector<std::string> const defaults { "GameManager", "PoolManager", "PushManager", "CanvasManager", "UIOrderManager", "UIInstanceManager",
-        "PrivacyManager" };
+    std::vector<std::string> const defaults { "GameManager", "PoolManager", "InitEngineServices", "PushManager", "AdManager", "AttributionManager",
+        "CanvasManager", "UIOrderManager", "UIInstanceManager", "PrivacyManager" };
     EXPECT_EQ(startup.StartupTrace(), defaults);
     game.Step();
     std::vector<std::string> expected = defaults;
@@ -106,7 +106,7 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     EXPECT_EQ(UIOrderManager::Instance().GetList(kTAG::PopupCanvas)->size(), 1u);
     std::vector<std::string> const tail(startup.StartupTrace().begin() + static_cast<long>(before), startup.StartupTrace().end());
     EXPECT_EQ(tail, (std::vector<std::string> { "ReStart", "UIOrderManager.Dispose", "SoundManager.Clear", "PoolManager.Clear", "BundleManager.Dispose", "AchieveManager.Dispose",
-        "SpriteManager.Clear", "MobileScreenManager.Dispose", "StoryManager.Dispose", "StoryDataManager.Dispose", "VideoPlayerManager.Dispose", "AfterManagers",
+        "SpriteManager.Clear", "MobileScreenManager.Dispose", "StoryManager.Dispose", "StoryDataManager.Dispose", "VideoPlayerManager.Dispose", "AdManager.Dispose", "AfterManagers",
         "MobileScreenManager", "LocalizedFontAsset", "TextManager.LocalText", "TextManager.MaterialPresets",
         "BrightnessManager", "PoolManager.UIToast", "PopupManager", "StartGame", "DataManager", "AchieveManager", "RankingManager", "VideoPlayerManager", "StoryManager", "ChatManager" }))
         << "the closed title's steps stop; the new title's go on";

@@ -32,8 +32,8 @@ TEST_F(StoryDirector, APlainEpisodePlaysToItsEndAndIntoTheNextOne)
 
     ASSERT_TRUE(g.Watch());
     EXPECT_TRUE(g.Layer().GetSceneObject().ActiveSelf()) << "the first prepared clip shows the video layer";
-    EXPECT_EQ(g.Logged("EpisodeStart"), (std::vector<std::string> { "EpisodeStart 10000" }));
-    EXPECT_EQ(g.Logged("EpisodeEnd"), (std::vector<std::string> { "EpisodeEnd 10000" }));
+    EXPECT_EQ(g.Logged("Event EPISODE_START"), (std::vector<std::string> { "Event EPISODE_START 10000" }));
+    EXPECT_EQ(g.Logged("Event EPISODE_END"), (std::vector<std::string> { "Event EPISODE_END 10000" }));
 
     // The thumbnail episode that follows is appended to the route and plays without leaving the story.
     EXPECT_TRUE(g.Director().IsPlay());
@@ -50,7 +50,7 @@ TEST_F(StoryDirector, APlainEpisodePlaysToItsEndAndIntoTheNextOne)
     ASSERT_TRUE(g.Watch());
     UIStorySelect& choice = *g.Director().GetStoryObject<UIStorySelect>();
     ASSERT_TRUE(g.game.StepUntil([&] { return choice.GetSceneObject().ActiveSelf(); })) << "the choice opens over its clip";
-    EXPECT_EQ(g.Logged("EpisodeStart"), (std::vector<std::string> { "EpisodeStart 10000", "EpisodeStart 10100", "EpisodeStart 10200" }));
+    EXPECT_EQ(g.Logged("Event EPISODE_START"), (std::vector<std::string> { "Event EPISODE_START 10000", "Event EPISODE_START 10100", "Event EPISODE_START 10200" }));
     EXPECT_NE(g.Record(10100).CLEAR_DT, 0);
     EXPECT_EQ(g.Current(), 10200) << "the choice episode was entered";
 
@@ -140,7 +140,7 @@ TEST_F(StoryDirector, AnAlbumSceneReplaysWithoutTouchingTheSave)
     EXPECT_EQ(g.Save().STORY_DATA.CURRENT_ROUTE, before.CURRENT_ROUTE);
     EXPECT_EQ(g.Save().STORY_DATA.EPISODE_DATA, before.EPISODE_DATA);
     EXPECT_EQ(g.Story().CurrentData()->INDEX, storyNode) << "the running episode stays";
-    EXPECT_TRUE(g.Logged("EpisodeStart").empty());
+    EXPECT_TRUE(g.Logged("Event EPISODE_START").empty());
 }
 
 TEST_F(StoryDirector, TheBackKeyLeavesAnAlbumSceneAndReachesNothingElse)

@@ -197,7 +197,7 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     EXPECT_EQ(g.Route(), (std::vector<int> { 20100, 20200 }));
     EXPECT_EQ(g.Save().OBJECT_DATA, (std::vector<int> { 1, kDRAWER, 3, kBALCONY, 5 }));
     EXPECT_EQ(ObjectAchievementChecks(), 5u) << "each first find checks the achievements";
-    EXPECT_EQ(g.Logged("EpisodeStart"), (std::vector<std::string>(5, "EpisodeStart 20100"))) << "the opening and four reactions";
+    EXPECT_EQ(g.Logged("Event EPISODE_START"), (std::vector<std::string>(5, "Event EPISODE_START 20100"))) << "the opening and four reactions";
 }
 
 TEST_F(StoryObjectClips, TheSearchSceneIsDrawnOverTheClip)
@@ -306,7 +306,7 @@ TEST_F(StoryObject, AFoundSpotTouchedAgainReplaysItsReactionWithoutANewAchieveme
     PlayReaction();
     EXPECT_EQ(ObjectAchievementChecks(), 1u) << "the object was found before";
     EXPECT_EQ(g.Save().OBJECT_DATA, (std::vector<int> { 1 }));
-    EXPECT_EQ(g.Logged("EpisodeStart").size(), 3u) << "the opening and the reaction twice";
+    EXPECT_EQ(g.Logged("Event EPISODE_START").size(), 3u) << "the opening and the reaction twice";
 }
 
 TEST_F(StoryObject, OneTouchAtATimeUntilTheSceneIsRedrawn)
@@ -324,7 +324,7 @@ TEST_F(StoryObject, OneTouchAtATimeUntilTheSceneIsRedrawn)
     EXPECT_FALSE(g.Story().IsSearchObject(kDRAWER)) << "a second spot is not taken while a reaction is on its way";
     PlayReaction();
     EXPECT_EQ(SceneShown(), kCLOCK_ROOM) << "no close-up was queued behind the reaction";
-    EXPECT_EQ(g.Logged("EpisodeStart").size(), 2u) << "one reaction only";
+    EXPECT_EQ(g.Logged("Event EPISODE_START").size(), 2u) << "one reaction only";
     g.game.Step(30);
     EXPECT_EQ(SceneShown(), kCLOCK_ROOM);
     EXPECT_TRUE(g.Director().IsPlay());

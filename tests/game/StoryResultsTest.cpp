@@ -61,7 +61,7 @@ TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
     UIStorySettlementPopup* results = OpenResults(kChapterOneRoute);
     ASSERT_NE(results, nullptr) << "the chapter's last clip ends in its results";
     EXPECT_TRUE(g.Director().IsPlay()) << "the story waits for the player's answer";
-    EXPECT_EQ(g.Logged("ChapterClear"), (std::vector<std::string> { "ChapterClear CHAPTER_1_CLEAR" }));
+    EXPECT_EQ(g.Logged("Event CHAPTER_"), (std::vector<std::string> { "Event CHAPTER_1_CLEAR" })) << "the row's LOG_NAME as it stands";
     EXPECT_EQ(results->Limit(), 4);
     EXPECT_EQ(results->TotalCount(), 10);
 
@@ -184,7 +184,7 @@ TEST_F(StoryResults, ContinuePlaysTheNextChapterAndClosesOnItsFirstClip)
     // on its own thread, so this waits with moments for it, not for a number of frames.
     ASSERT_TRUE(g.game.StepUntil([] { return Results() == nullptr; }));
     EXPECT_TRUE(g.Director().IsPlay());
-    EXPECT_EQ(g.Logged("EpisodeStart"), (std::vector<std::string> { "EpisodeStart 20000" }));
+    EXPECT_EQ(g.Logged("Event EPISODE_START"), (std::vector<std::string> { "Event EPISODE_START 20000" }));
     EXPECT_EQ(g.continuations, 0);
     ASSERT_TRUE(g.SkipToTheEnd()) << "the clip that closed the results has started";
     EXPECT_EQ(g.Current(), 20100) << "later clips run without the results";

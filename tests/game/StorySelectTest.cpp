@@ -149,7 +149,7 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
         EXPECT_FALSE(s.Slot(0).Text()->Text().empty());
         EXPECT_TRUE(screen.ObjectOfTimer()->ActiveSelf()) << "the demo rows count down 10 s";
-        EXPECT_EQ(s.g().Logged("EpisodeStart").back(), "EpisodeStart 10200");
+        EXPECT_EQ(s.g().Logged("Event EPISODE_START").back(), "Event EPISODE_START 10200");
         int const other = c.favoredCharacter == 2 ? 3 : 2;
         int const favoredBefore = s.Favor(c.favoredCharacter);
         int const otherBefore = s.Favor(other);
@@ -158,10 +158,10 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
             s.Tap(s.Slot(0));
         } else {
             s.Wait(9.8f);
-            EXPECT_TRUE(s.g().Logged("SelectChoice").empty()) << "not before the countdown ends";
-            ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("SelectChoice").empty(); }));
+            EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty()) << "not before the countdown ends";
+            ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("Event SELECT_CHOICE").empty(); }));
         }
-        EXPECT_EQ(s.g().Logged("SelectChoice"), (std::vector<std::string> { "SelectChoice " + std::to_string(c.row) }));
+        EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE"), (std::vector<std::string> { "Event SELECT_CHOICE" })) << "row " << c.row << ", by its name alone";
         EXPECT_TRUE(UIStorySelectSlot::IsSelected());
         EXPECT_EQ(s.g().Current(), 10200) << "the highlight shows first";
 
@@ -207,12 +207,13 @@ TEST(StorySelect, TheGaugeRunsDownTheLongestTimerAndStandsStillWhilePaused)
     float const paused = fill.SizeDelta().x;
     s.Wait(5);
     EXPECT_FLOAT_EQ(fill.SizeDelta().x, paused) << "the menu's pause holds the gauge";
-    EXPECT_TRUE(s.g().Logged("SelectChoice").empty()) << "and the countdown";
+    EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty()) << "and the countdown";
     screen.SetTimerTimeScale(1);
     s.Wait(1.5f);
-    EXPECT_TRUE(s.g().Logged("SelectChoice").empty()) << "it resumes where it stood";
-    ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("SelectChoice").empty(); }));
-    EXPECT_EQ(s.g().Logged("SelectChoice").back(), "SelectChoice 2");
+    EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty()) << "it resumes where it stood";
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("Event SELECT_CHOICE").empty(); }));
+    EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE").size(), 1u);
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10400; })) << "the time-out row was taken";
 }
 
 TEST(StorySelect, RowsWithoutTimersWaitForATouch)
@@ -224,7 +225,7 @@ TEST(StorySelect, RowsWithoutTimersWaitForATouch)
     EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr);
     s.Wait(20);
     EXPECT_TRUE(s.IsOpen()) << "the clip loops and the choice waits";
-    EXPECT_TRUE(s.g().Logged("SelectChoice").empty());
+    EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty());
     s.Tap(s.Slot(1));
     ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10400; }));
 }
@@ -263,7 +264,7 @@ TEST(StorySelect, AHiddenTimeOutRowGoesOnWithoutTheHighlight)
     s.UseRows({ Row(1, 10300, 1), Row(2, 10400, 1, true, 0) });
     ASSERT_TRUE(s.OpenChoice());
     EXPECT_FALSE(s.Slot(1).GetSceneObject().ActiveSelf()) << "a row without a label shows no button";
-    ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("SelectChoice").empty(); }));
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("Event SELECT_CHOICE").empty(); }));
     EXPECT_EQ(s.g().Current(), 10400) << "taken in the frame the countdown ended";
     EXPECT_FALSE(UIStorySelectSlot::IsSelected());
     EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
@@ -275,7 +276,7 @@ TEST(StorySelect, WithNothingToPickTheTimeOutLeavesTheChoiceOpen)
     s.UseRows({ Row(1, 10300, 1, false, 0), Row(2, 10400, 1, false, 0) });
     ASSERT_TRUE(s.OpenChoice());
     s.Wait(3);
-    EXPECT_TRUE(s.g().Logged("SelectChoice").empty());
+    EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty());
     EXPECT_TRUE(s.Screen().GetSceneObject().ActiveSelf());
     EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr) << "the countdown is over";
     EXPECT_TRUE(s.g().Director().IsPlay());
@@ -291,7 +292,7 @@ TEST(StorySelect, ASecondTouchDuringTheHighlightIsIgnored)
     EXPECT_FLOAT_EQ(first.HoverImage()->Alpha(), 1);
     s.Tap(s.Slot(1));
     s.Slot(1).OnTouch();
-    EXPECT_EQ(s.g().Logged("SelectChoice"), (std::vector<std::string> { "SelectChoice 1" }));
+    EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE"), (std::vector<std::string> { "Event SELECT_CHOICE" }));
     ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10300; }));
     EXPECT_FLOAT_EQ(first.HoverImage()->Alpha(), 0) << "a button goes back to the pool unlit";
     EXPECT_TRUE(s.g().Story().IsEmptyIndividualSeqQueue()) << "one node was queued and played";
@@ -318,8 +319,10 @@ TEST(StorySelect, LeavingDuringTheHighlightEndsThePick)
     // The next choice starts clean.
     s.g().Services().ClearLog();
     ASSERT_TRUE(s.OpenChoice());
+    int const next = s.Slot(1).GetSelectData().GetNextEpisodeIndex();
     s.Tap(s.Slot(1));
-    EXPECT_EQ(s.g().Logged("SelectChoice"), (std::vector<std::string> { "SelectChoice 2" }));
+    EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE"), (std::vector<std::string> { "Event SELECT_CHOICE" }));
+    ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == next; })) << "the second row was taken";
 }
 
 TEST(StorySelect, AChoiceLeadingNowhereEndsTheEpisode)
@@ -431,7 +434,7 @@ TEST(StorySelect, TheNextClipsStartStopsAStaleCountdown)
     EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr);
     EXPECT_NEAR(s.Screen().GaugeFill()->SizeDelta().x, 1200, 0.5f) << "the gauge is back to its begin size";
     s.Wait(4);
-    EXPECT_TRUE(s.g().Logged("SelectChoice").empty());
+    EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty());
 }
 
 TEST(StorySelect, ARestartDuringTheHighlightLeavesNoButtonBehind)

@@ -12,6 +12,8 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/EventManager.h"
 #include "game/story/IStoryServices.h"
 #include "game/ui/common/UIRewardPopup.h"
 #include "game/ui/story/UIStoryVideo.h"
@@ -40,6 +42,8 @@ using Type = ChapterIndividualSeqData::kTYPE;
 using Enter = DataManager::kSTORY_ENTER_TYPE;
 
 // The story's services recorded, with the chat's read lines also really saved, so chats play as in the game.
+// The analytics events ("Event EPISODE_START 10000": the episode current when it was sent) and the
+// advertisement requests ("Interstitial") the managers received go into the same log, in order.
 class ChatSavingServices : public RecordingStoryServices {
 public:
     void SaveChatData() override
@@ -82,6 +86,15 @@ public:
         auto services = std::make_unique<ChatSavingServices>();
         m_Services = services.get();
         Director().SetStoryServices(std::move(services));
+        EventManager::Instance().SetObserver([services = m_Services](std::string const& name) {
+            std::string line = "Event " + name;
+            if (name == EventManager::kEPISODE_START || name == EventManager::kEPISODE_END)
+                line += " " + std::to_string(DataManager::Instance().GetCurrentEpisodeData().INDEX);
+            services->Note(std::move(line));
+        });
+        AdManager::Instance().SetRequestObserver([services = m_Services](AdManager::kREQUEST request) {
+            services->Note(request == AdManager::kREQUEST::Interstitial ? "Interstitial" : "RewardedVideo");
+        });
         CountVideoEvents();
     }
 
@@ -132,7 +145,7 @@ public:
         return game.StepUntil([&] { return m_Finishes > finishes; });
     }
 
-    // The services' log lines of one kind ("EpisodeStart", "Achievements", ...), in order.
+    // The log lines of one kind ("Event EPISODE_START", "Achievements", ...), in order.
     std::vector<std::string> Logged(std::string const& kind) const
     {
         std::vector<std::string> lines;

@@ -144,9 +144,9 @@ TEST_F(StoryTiming, AChatWithoutAClipOfItsOwn)
     EXPECT_TRUE(g.Director().IsPlay());
     ASSERT_TRUE(g.game.StepUntil([] { return StoryGame::Video().GetVideoTime() > 0.3; }));
     EXPECT_EQ(g.Video().GetClipName(), "EPISODE_3_01");
-    EXPECT_TRUE(g.Logged("EpisodeStart").empty()) << "a background clip is no episode start";
+    EXPECT_TRUE(g.Logged("Event EPISODE_START").empty()) << "a background clip is no episode start";
     ASSERT_TRUE(g.game.StepUntil([] { return ChatShown(); })) << "its end opens the chat";
-    EXPECT_EQ(g.Logged("EpisodeEnd"), (std::vector<std::string> { "EpisodeEnd 30100" }));
+    EXPECT_EQ(g.Logged("Event EPISODE_END"), (std::vector<std::string> { "Event EPISODE_END 30100" }));
     EXPECT_TRUE(g.Director().IsPlay());
 
     // A later clip is not skipped by the background's handler.

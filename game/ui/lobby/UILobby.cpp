@@ -19,6 +19,9 @@
 #include "game/network/NetworkManager.h"
 #include "game/services/MobileNotificationManager.h"
 #include "game/services/PrivacyManager.h"
+#include "game/services/AdManager.h"
+#include "game/services/AttributionManager.h"
+#include "game/services/EventManager.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
 #include "game/ui/ranking/UIRanking.h"
@@ -91,7 +94,7 @@ void UILobby::Show()
     UpdatePromotionEmailButton();
     if (IsPossibleAd()) {
         engine::Ref<UILobby> self(this);
-        Services().ShowInterstitial([self] {
+        AdManager::Instance().ShowInterstitial([self] {
             if (UILobby* lobby = self.Get())
                 lobby->AdCooldown();
         });
@@ -246,7 +249,7 @@ void UILobby::SignInSuccess()
     settings.IS_FIRST_CONNECTION = false;
     data.SetSettingData(settings);
     BackendManager::Instance().SetPushable(settings.IS_ENABLED_PUSH_NOTIFICATION && permitted);
-    data.GetAttributionEvents().Event(kATTRIBUTION_ENTER_GAME);
+    AttributionManager::Instance().Event(AttributionManager::kEVENT_NAME::ENTER_GAME, std::nullopt, false);
     UpdatePlayButtonUI();
     UpdateRedDot();
     UpdatePromotionEmailButton();
@@ -452,7 +455,7 @@ void UILobby::OnTouchSetting()
 void UILobby::OnTouchDiscord()
 {
     PlayTab();
-    Services().AppEvent(kEVENT_PROMO_DISCORD);
+    EventManager::Instance().AppEvent(kEVENT_PROMO_DISCORD);
     if (!Varnock::UtilManager::Instance().OpenURL(Constants::kLINK_DISCORD))
         ShowLinkUnavailable();
 }
@@ -460,7 +463,7 @@ void UILobby::OnTouchDiscord()
 void UILobby::OnTouchCrossPromotion()
 {
     PlayTab();
-    Services().AppEvent(kEVENT_PROMO_CROSS);
+    EventManager::Instance().AppEvent(kEVENT_PROMO_CROSS);
     if (!Varnock::UtilManager::Instance().OpenURL(Constants::kURL_QRLVN5))
         ShowLinkUnavailable();
 }

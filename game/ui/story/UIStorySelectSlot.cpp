@@ -4,6 +4,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/StoryNodes.h"
+#include "game/services/EventManager.h"
 
 #include "framework/objectpool/PoolManager.h"
 #include "framework/sound/SoundManager.h"
@@ -107,7 +108,7 @@ void UIStorySelectSlot::OnTouch()
     // A row naming a node that is not in the chapter still goes on: the empty node ends the episode.
     story.EnqueueIndividualSeqQueue(StoryNodes::Get(story.ChapterIndex(), m_SelectData.GetNextEpisodeIndex()));
     // Marked rows go on at once like any other: this build shows no advertisement.
-    StoryManager::Instance().Services().SelectChoice(m_SelectData);
+    EventManager::Instance().SelectChoice(&m_SelectData);
 
     if (GetSceneObject().ActiveInHierarchy())
         StartRoutine(Feedback());

@@ -6,6 +6,7 @@
 #include "game/manager/StoryDataManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/StoryNodes.h"
+#include "game/services/EventManager.h"
 #include "game/manager/TableManager.h"
 #include "game/story/FinishChapterLastVideo.h"
 #include "game/ui/chapter/ChapterEntryFlow.h"
@@ -136,7 +137,7 @@ void UIStorySettlementPopup::UpdateUI(ChapterSeqData const& chapterData)
     Show();
     m_IsPlayProduction = true;
     m_RoutineOfProduction = StartRoutine(PlayProduction());
-    StoryManager::Instance().Services().ChapterClear(chapterData.LOG_NAME);
+    EventManager::Instance().ChapterClear(&chapterData);
 }
 
 void UIStorySettlementPopup::Show()
