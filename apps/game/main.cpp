@@ -6,8 +6,6 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/render/SoftwareSurface.h"
 #include "game/GameScene.h"
-#include "game/ui/lobby/LocalLobbyServices.h"
-#include "game/ui/lobby/UILobby.h"
 
 #include <charconv>
 #include <optional>
@@ -15,14 +13,6 @@
 #include <string_view>
 
 namespace {
-
-// The content comes from the content host named by the deployment settings, through the download
-// screen, and the lobby signs in against the deployment's backend; the lobby's desktop services answer
-// what has no online client yet.
-void UseDesktopLobbyServices()
-{
-    UILobby::SetServices(std::make_unique<LocalLobbyServices>());
-}
 
 struct Options {
     std::optional<std::string> screenshot;
@@ -63,7 +53,6 @@ int RunScreenshot(Options const& options)
         engine::Log::Error("The game's scene could not be loaded");
         return 1;
     }
-    UseDesktopLobbyServices();
     for (int frame = 0; frame < options.frames; ++frame)
         runtime.Tick(platform.PaceFrame(runtime.Clock().targetFrameRate));
     engine::SoftwareSurface surface(platform.ScreenSize());
@@ -101,6 +90,5 @@ int main(int argc, char** argv)
         engine::Log::Error("The game's scene could not be loaded");
         return 1;
     }
-    UseDesktopLobbyServices();
     return runtime.Run();
 }

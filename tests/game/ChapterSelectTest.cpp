@@ -9,7 +9,6 @@
 #include "game/ui/chapter/ChapterEntryFlow.h"
 #include "game/ui/chapter/UIChapterSelect.h"
 #include "game/ui/chapter/UIChapterSelectSlot.h"
-#include "game/ui/lobby/ILobbyServices.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/map/UIChapterMap.h"
 #include "game/ui/map/UIChapterNomalSlot.h"
@@ -38,15 +37,7 @@ class ChapterSelect : public ::testing::Test {
 protected:
     StoryGame g;
     bool texts { Varnock::TextManager::Instance().LoadBundleTextFile("scripts", "Scripts/STRING_SERVER", ".json", "ENGLISH", true, true) };
-    RecordingLobbyServices* services { nullptr };
     int disposed { 0 };
-
-    void SetUp() override
-    {
-        auto recording = std::make_unique<RecordingLobbyServices>();
-        services = recording.get();
-        UILobby::SetServices(std::move(recording));
-    }
 
     static UIChapterSelect* Select() { return UIInstanceManager::Instance().GetObject<UIChapterSelect>(); }
     static UIChapterMap* Map() { return UIInstanceManager::Instance().GetObject<UIChapterMap>(); }

@@ -30,7 +30,6 @@
 #include "game/ui/bundle/UIBundle.h"
 #include "game/services/AdManager.h"
 #include "game/services/EventManager.h"
-#include "game/ui/lobby/LocalLobbyServices.h"
 #include "game/ui/achievement/UIReward.h"
 #include "game/ui/album/UIAlbum.h"
 #include "game/ui/lobby/UILobby.h"
@@ -72,7 +71,7 @@ SettingData Returning(kLOGIN_TYPE loginType = kLOGIN_TYPE::Guest)
 }
 
 // The game booted headless over the demo content and the development backend on loopback, with the settings
-// given and the lobby's other services recorded, stepped until the title has handed over to the lobby; a
+// given, its analytics, attribution and advertisement requests recorded, stepped until the title has handed over to the lobby; a
 // returning player (consent given) until the sign-in has shown the buttons too.
 class LobbyGame {
 public:
@@ -87,16 +86,14 @@ public:
         std::function<void()> onFrame;
     };
 
-    explicit LobbyGame(SettingData const& settings = {}, std::unique_ptr<RecordingLobbyServices> services = std::make_unique<RecordingLobbyServices>())
-        : LobbyGame(settings, Options {}, std::move(services))
+    explicit LobbyGame(SettingData const& settings = {})
+        : LobbyGame(settings, Options {})
     {
     }
 
-    LobbyGame(SettingData const& settings, Options const& options, std::unique_ptr<RecordingLobbyServices> services = std::make_unique<RecordingLobbyServices>())
+    LobbyGame(SettingData const& settings, Options const& options)
     {
         Varnock::PreferenceManager::Instance().Save(settings);
-        m_Services = services.get();
-        UILobby::SetServices(std::move(services));
         m_SentAttribution = service_testing::RecordAttribution();
         EventManager::Instance().SetObserver([log = m_Log](std::string const& name) { log->push_back("AppEvent " + name); });
         AdManager::Instance().SetRequestObserver([log = m_Log](AdManager::kREQUEST request) {
@@ -125,7 +122,6 @@ public:
     DevBackend server { FixtureFiles("sqlite") };
     testing_support::GameHarness game;
 
-    RecordingLobbyServices& Services() { return *m_Services; }
     static UILobby* Lobby() { return UIInstanceManager::Instance().GetObject<UILobby>(); }
     static SettingData const& Settings() { return DataManager::Instance().GetSettingData(); }
 
@@ -169,7 +165,6 @@ public:
     }
 
 private:
-    RecordingLobbyServices* m_Services { nullptr };
     std::shared_ptr<std::vector<std::string>> m_Log { std::make_shared<std::vector<std::string>>() };
     std::shared_ptr<std::vector<std::string>> m_SentAttribution;
 };
@@ -607,7 +602,7 @@ TEST(Lobby, ContinuePlaysTheCurrentEpisodeOnceItsVideoGroupIsReadyAndComesBackAf
 // then continue into the demo story's first episode, played from the chapter's video pack.
 TEST(Lobby, FromTheTitleThroughTheLobbyIntoAPlayingEpisode)
 {
-    LobbyGame g(Returning(kLOGIN_TYPE::None), std::make_unique<LocalLobbyServices>());
+    LobbyGame g(Returning(kLOGIN_TYPE::None));
     g.game.Step(3);
     UILobby* lobby = g.Lobby();
     ASSERT_NE(lobby, nullptr);

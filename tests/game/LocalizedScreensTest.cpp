@@ -13,7 +13,6 @@
 #include "game/constants/Constants.h"
 #include "game/manager/LocalContentBundleSource.h"
 #include "game/ui/chapter/UIChapterSelect.h"
-#include "game/ui/lobby/LocalLobbyServices.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/map/UIChapterMap.h"
 #include "game/ui/story/UIStoryChat.h"
@@ -44,7 +43,6 @@ struct LocalizedGame {
     {
         Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
         Varnock::PreferenceManager::Instance().SaveString(Varnock::LocalizationSettings::kPREFERENCE_KEY, language);
-        UILobby::SetServices(std::make_unique<LocalLobbyServices>());
         testing_support::UseBackend(backend.BackendUrl());
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(300);

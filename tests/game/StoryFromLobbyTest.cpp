@@ -12,7 +12,6 @@
 #include "game/manager/StoryManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/chapter/UIChapterSelect.h"
-#include "game/ui/lobby/LocalLobbyServices.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/map/UIChapterMap.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
@@ -34,7 +33,6 @@ protected:
     StoryFromLobby()
     {
         Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
-        UILobby::SetServices(std::make_unique<LocalLobbyServices>());
         testing_support::UseBackend(backend.BackendUrl());
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);

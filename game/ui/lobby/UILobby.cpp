@@ -42,15 +42,6 @@
 
 namespace {
 
-struct LobbyServicesHolder {
-    std::unique_ptr<ILobbyServices> services { std::make_unique<RecordingLobbyServices>() };
-};
-
-LobbyServicesHolder& Holder()
-{
-    return engine::Runtime::Current().Locals().Get<LobbyServicesHolder>();
-}
-
 // A screen callback may outlive the lobby or arrive while a restart takes it down.
 UILobby* Alive(engine::Ref<UILobby> const& lobby)
 {
@@ -58,17 +49,6 @@ UILobby* Alive(engine::Ref<UILobby> const& lobby)
     return screen && !screen->GetSceneObject().IsDestroyPending() ? screen : nullptr;
 }
 
-}
-
-ILobbyServices& UILobby::Services()
-{
-    return *Holder().services;
-}
-
-void UILobby::SetServices(std::unique_ptr<ILobbyServices> services)
-{
-    if (services)
-        Holder().services = std::move(services);
 }
 
 // ---- life cycle ----
@@ -206,7 +186,7 @@ void UILobby::AutoSignIn()
 
 void UILobby::AutoPlatformSignIn()
 {
-    NetworkManager::Instance().ReqSignIn(ILobbyServices::kLOGIN_TYPE::PlayGames);
+    NetworkManager::Instance().ReqSignIn(SettingData::kLOGIN_TYPE::PlayGames);
 }
 
 double UILobby::SignInRetryDelay(int failures)
@@ -224,7 +204,7 @@ void UILobby::SignInFailure()
     ++m_SignInFailures;
     double const delay = SignInRetryDelay(m_SignInFailures);
     if (delay <= 0) {
-        NetworkManager::Instance().ReqSignIn(ILobbyServices::kLOGIN_TYPE::Guest);
+        NetworkManager::Instance().ReqSignIn(SettingData::kLOGIN_TYPE::Guest);
         return;
     }
     if (!m_SignInRetry.IsRunning())
@@ -234,7 +214,7 @@ void UILobby::SignInFailure()
 engine::Routine UILobby::RetrySignIn(double delay)
 {
     co_await engine::WaitSecondsRealtime { static_cast<float>(delay) };
-    NetworkManager::Instance().ReqSignIn(ILobbyServices::kLOGIN_TYPE::Guest);
+    NetworkManager::Instance().ReqSignIn(SettingData::kLOGIN_TYPE::Guest);
 }
 
 void UILobby::SignInSuccess()

@@ -3,7 +3,7 @@
 #include "framework/object/SUI.h"
 #include "framework/ui/UIInstanceManager.h"
 #include "game/data/table/LobbyImageData.h"
-#include "game/ui/lobby/ILobbyServices.h"
+#include "game/data/user/SettingData.h"
 #include "game/ui/lobby/UILobbyImageSet.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -60,10 +60,6 @@ public:
     static constexpr double kSIGN_IN_RETRY_MAX_SECONDS = 4;
     // The wait before the guest sign-in that answers the failures-th failed sign-in in a row.
     static double SignInRetryDelay(int failures);
-
-    // The services the lobby reaches; the recording stand-in until one is installed. Kept per running game.
-    static ILobbyServices& Services();
-    static void SetServices(std::unique_ptr<ILobbyServices> services);
 
     void Initialization() override;
     void Show() override;
