@@ -28,8 +28,10 @@ public:
     explicit HeldPort(int port)
         : m_Socket(::socket(AF_INET, SOCK_STREAM, 0))
     {
+        // Past the stopped server's closed connections, which carry its reuse options.
         int const reuse = 1;
-        ::setsockopt(m_Socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse); // past the stopped server's closed connections
+        ::setsockopt(m_Socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        ::setsockopt(m_Socket, SOL_SOCKET, SO_REUSEPORT, &reuse, sizeof reuse);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
