@@ -6,9 +6,14 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
+#include <libavutil/mem.h>
 #include <libavutil/error.h>
 }
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace engine {
@@ -28,25 +33,74 @@ struct FrameFreer {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
-}
+// Reads the bytes of a sound held in memory for FFmpeg's demuxer, seeking included.
+struct MemoryReader {
+    std::span<std::byte const> bytes;
+    std::size_t position { 0 };
 
-AudioDecodeResult AudioDecoder::DecodeFile(std::filesystem::path const& path)
+    static int Read(void* opaque, std::uint8_t* buffer, int size)
+    {
+        auto& self = *static_cast<MemoryReader*>(opaque);
+        std::size_t const count = std::min(static_cast<std::size_t>(std::max(size, 0)), self.bytes.size() - self.position);
+        if (count == 0)
+            return AVERROR_EOF;
+        std::memcpy(buffer, self.bytes.data() + self.position, count);
+        self.position += count;
+        return static_cast<int>(count);
+    }
+
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto& self = *static_cast<MemoryReader*>(opaque);
+        auto const size = static_cast<std::int64_t>(self.bytes.size());
+        std::int64_t target = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE:
+            return size;
+        case SEEK_SET:
+            target = offset;
+            break;
+        case SEEK_CUR:
+            target = static_cast<std::int64_t>(self.position) + offset;
+            break;
+        case SEEK_END:
+            target = size + offset;
+            break;
+        default:
+            return AVERROR(EINVAL);
+        }
+        if (target < 0 || target > size)
+            return AVERROR(EINVAL);
+        self.position = static_cast<std::size_t>(target);
+        return target;
+    }
+};
+
+struct IoFreer {
+    void operator()(AVIOContext* context) const
+    {
+        if (context)
+            av_freep(&context->buffer);
+        avio_context_free(&context);
+    }
+};
+
+constexpr int kMEMORY_READ_BLOCK = 32 * 1024;
+
+// Decodes the best sound stream of an opened container into a clip.
+AudioDecodeResult DecodeOpened(std::unique_ptr<AVFormatContext, FormatCloser> format, std::string const& label, std::string name)
 {
-    AVFormatContext* rawFormat = nullptr;
-    if (int const code = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr); code < 0)
-        return { nullptr, "cannot open " + path.string() + ": " + FfmpegErrorText(code) };
-    std::unique_ptr<AVFormatContext, FormatCloser> format(rawFormat);
     if (int const code = avformat_find_stream_info(format.get(), nullptr); code < 0)
-        return { nullptr, "cannot read " + path.string() + ": " + FfmpegErrorText(code) };
+        return { nullptr, "cannot read " + label + ": " + FfmpegErrorText(code) };
 
     AVCodec const* codec = nullptr;
     int const streamIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (streamIndex < 0 || !codec)
-        return { nullptr, path.string() + " holds no sound" };
+        return { nullptr, label + " holds no sound" };
     std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(decoder.get(), format->streams[streamIndex]->codecpar);
     if (int const code = avcodec_open2(decoder.get(), codec, nullptr); code < 0)
-        return { nullptr, "cannot decode " + path.string() + ": " + FfmpegErrorText(code) };
+        return { nullptr, "cannot decode " + label + ": " + FfmpegErrorText(code) };
 
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
@@ -69,8 +123,45 @@ AudioDecodeResult AudioDecoder::DecodeFile(std::filesystem::path const& path)
     drain();
     resampler.Convert(nullptr, samples);
     if (!converted)
-        return { nullptr, "cannot convert the sound of " + path.string() };
-    return { AudioClip::FromSamples(path.stem().string(), std::move(samples)), {} };
+        return { nullptr, "cannot convert the sound of " + label };
+    return { AudioClip::FromSamples(std::move(name), std::move(samples)), {} };
+}
+
+}
+
+AudioDecodeResult AudioDecoder::DecodeFile(std::filesystem::path const& path)
+{
+    AVFormatContext* rawFormat = nullptr;
+    if (int const code = avformat_open_input(&rawFormat, path.c_str(), nullptr, nullptr); code < 0)
+        return { nullptr, "cannot open " + path.string() + ": " + FfmpegErrorText(code) };
+    return DecodeOpened(std::unique_ptr<AVFormatContext, FormatCloser>(rawFormat), path.string(), path.stem().string());
+}
+
+AudioDecodeResult AudioDecoder::DecodeMemory(std::string name, std::span<std::byte const> bytes)
+{
+    if (bytes.empty())
+        return { nullptr, name + " is empty" };
+    MemoryReader reader { bytes };
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kMEMORY_READ_BLOCK));
+    if (!buffer)
+        return { nullptr, "out of memory for " + name };
+    // The context owns the buffer from here (FFmpeg may swap it for one of its own).
+    std::unique_ptr<AVIOContext, IoFreer> io(avio_alloc_context(buffer, kMEMORY_READ_BLOCK, 0, &reader, &MemoryReader::Read, nullptr, &MemoryReader::Seek));
+    if (!io) {
+        av_free(buffer);
+        return { nullptr, "out of memory for " + name };
+    }
+    AVFormatContext* rawFormat = avformat_alloc_context();
+    if (!rawFormat)
+        return { nullptr, "out of memory for " + name };
+    rawFormat->pb = io.get();
+    rawFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // On failure avformat_open_input frees the context but not the custom reader.
+    if (int const code = avformat_open_input(&rawFormat, nullptr, nullptr, nullptr); code < 0)
+        return { nullptr, "cannot open " + name + ": " + FfmpegErrorText(code) };
+    std::string const label = name;
+    // The format context is closed inside, before the reader it reads through goes.
+    return DecodeOpened(std::unique_ptr<AVFormatContext, FormatCloser>(rawFormat), label, std::move(name));
 }
 
 }

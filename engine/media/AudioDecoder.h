@@ -2,7 +2,9 @@
 
 #include "engine/media/AudioClip.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <memory>
 #include <string>
 
@@ -18,6 +20,9 @@ struct AudioDecodeResult {
 class AudioDecoder {
 public:
     static AudioDecodeResult DecodeFile(std::filesystem::path const& path);
+    // The same for a sound file held in memory (an entry of a content pack), named as given. The bytes are
+    // only read during the call.
+    static AudioDecodeResult DecodeMemory(std::string name, std::span<std::byte const> bytes);
 };
 
 }

@@ -79,6 +79,11 @@ std::uint32_t AudioMixer::SetGain(std::shared_ptr<Channel> const& channel, float
     return Submit({ .kind = CommandKind::Gain, .channel = channel, .value = volume, .flag = mute });
 }
 
+std::uint32_t AudioMixer::SetPitch(std::shared_ptr<Channel> const& channel, float pitch)
+{
+    return Submit({ .kind = CommandKind::Pitch, .channel = channel, .value = pitch });
+}
+
 std::uint32_t AudioMixer::PlayOneShot(std::shared_ptr<Channel> const& channel, std::shared_ptr<AudioClip const> clip, float scale)
 {
     return Submit({ .kind = CommandKind::OneShot, .channel = channel, .clip = std::move(clip), .value = scale });
@@ -180,7 +185,7 @@ void AudioMixer::Apply(Command& command)
     case CommandKind::Play:
         Retire(std::move(state->clip));
         state->clip = std::move(command.clip);
-        state->frame = state->clip ? std::min<std::size_t>(command.frame, state->clip->FrameCount()) : 0;
+        state->cursor = { state->clip ? std::min<std::size_t>(command.frame, state->clip->FrameCount()) : 0, 0 };
         state->loop = command.flag;
         state->playing = state->clip != nullptr;
         state->paused = false;
@@ -196,13 +201,13 @@ void AudioMixer::Apply(Command& command)
     case CommandKind::Stop:
         state->playing = false;
         state->paused = false;
-        state->frame = 0;
+        state->cursor = {};
         for (auto& shot : state->oneShots)
             Retire(std::move(shot.clip));
         state->oneShots.clear();
         break;
     case CommandKind::Position:
-        state->frame = state->clip ? std::min<std::size_t>(command.frame, state->clip->FrameCount()) : 0;
+        state->cursor = { state->clip ? std::min<std::size_t>(command.frame, state->clip->FrameCount()) : 0, 0 };
         break;
     case CommandKind::Loop:
         state->loop = command.flag;
@@ -211,10 +216,13 @@ void AudioMixer::Apply(Command& command)
         state->volume = command.value;
         state->mute = command.flag;
         break;
+    case CommandKind::Pitch:
+        state->pitch = command.value;
+        break;
     case CommandKind::OneShot:
         if (command.clip && state->oneShots.size() < state->oneShots.capacity()) {
             Report(*state, command.clip->Name(), state->volume * command.value, true);
-            state->oneShots.push_back({ std::move(command.clip), 0, command.value });
+            state->oneShots.push_back({ std::move(command.clip), {}, command.value });
         }
         break;
     case CommandKind::Attach:
@@ -234,44 +242,73 @@ void AudioMixer::Apply(Command& command)
     }
 }
 
-void AudioMixer::MixChannel(ChannelState& state, float* out, std::size_t frames)
+static_assert(kOUTPUT_CHANNELS == 2, "the resampling below mixes a left and a right sample per frame");
+
+bool AudioMixer::MixVoice(AudioClip const& clip, Cursor& cursor, double pitch, bool loop, float gain, float* out, std::size_t frames)
 {
-    float const gain = state.mute ? 0.0f : state.volume;
-    if (state.playing && !state.paused && state.clip) {
-        float const* samples = state.clip->Samples();
-        std::size_t const length = state.clip->FrameCount();
+    float const* samples = clip.Samples();
+    std::size_t const length = clip.FrameCount();
+    if (length == 0)
+        return false;
+    if (pitch == 1.0 && cursor.fraction == 0.0) {
+        // The clip's own samples, copied in runs up to its end.
         std::size_t done = 0;
-        while (done < frames && state.playing) {
-            if (state.frame >= length) {
-                if (state.loop && length > 0) {
-                    state.frame = 0;
-                } else {
-                    state.playing = false;
-                    break;
-                }
+        while (done < frames) {
+            if (cursor.frame >= length) {
+                if (!loop)
+                    return false;
+                cursor.frame = 0;
             }
-            std::size_t const run = std::min(frames - done, length - state.frame);
-            float const* source = samples + state.frame * kOUTPUT_CHANNELS;
+            std::size_t const run = std::min(frames - done, length - cursor.frame);
+            float const* source = samples + cursor.frame * kOUTPUT_CHANNELS;
             float* target = out + done * kOUTPUT_CHANNELS;
             for (std::size_t i = 0; i < run * kOUTPUT_CHANNELS; ++i)
                 target[i] += source[i] * gain;
-            state.frame += run;
+            cursor.frame += run;
             done += run;
         }
-        if (state.frame >= length && !state.loop)
-            state.playing = false;
+        return loop || cursor.frame < length;
     }
+    if (pitch <= 0.0)
+        return true; // held where it is, silent
+    // Resampled: each output frame lies between two frames of the clip, weighed by the distance to each.
+    // The cursor carries over from block to block and across a change of pitch, so the wave stays whole.
+    // Past the last frame comes the first again when looping, else silence.
+    std::size_t frame = cursor.frame;
+    double fraction = cursor.fraction;
+    for (std::size_t i = 0; i < frames; ++i) {
+        if (frame >= length) {
+            if (!loop) {
+                cursor = { length, 0 };
+                return false;
+            }
+            frame %= length;
+        }
+        float const* a = samples + frame * kOUTPUT_CHANNELS;
+        float const* b = frame + 1 < length ? a + kOUTPUT_CHANNELS : loop ? samples : nullptr;
+        auto const t = static_cast<float>(fraction);
+        float const left = b ? a[0] + (b[0] - a[0]) * t : a[0] * (1 - t);
+        float const right = b ? a[1] + (b[1] - a[1]) * t : a[1] * (1 - t);
+        out[i * kOUTPUT_CHANNELS] += left * gain;
+        out[i * kOUTPUT_CHANNELS + 1] += right * gain;
+        fraction += pitch;
+        auto const whole = static_cast<std::size_t>(fraction);
+        frame += whole;
+        fraction -= static_cast<double>(whole);
+    }
+    cursor = { frame, fraction };
+    return loop || frame < length;
+}
+
+void AudioMixer::MixChannel(ChannelState& state, float* out, std::size_t frames)
+{
+    float const gain = state.mute ? 0.0f : state.volume;
+    if (state.playing && !state.paused && state.clip)
+        state.playing = MixVoice(*state.clip, state.cursor, state.pitch, state.loop, gain, out, frames);
     if (!state.paused) {
         for (std::size_t i = 0; i < state.oneShots.size();) {
             OneShot& shot = state.oneShots[i];
-            std::size_t const length = shot.clip->FrameCount();
-            std::size_t const run = std::min(frames, length - shot.frame);
-            float const* source = shot.clip->Samples() + shot.frame * kOUTPUT_CHANNELS;
-            float const shotGain = gain * shot.scale;
-            for (std::size_t s = 0; s < run * kOUTPUT_CHANNELS; ++s)
-                out[s] += source[s] * shotGain;
-            shot.frame += run;
-            if (shot.frame >= length) {
+            if (!MixVoice(*shot.clip, shot.cursor, state.pitch, false, gain * shot.scale, out, frames)) {
                 Retire(std::move(shot.clip));
                 state.oneShots[i] = std::move(state.oneShots.back());
                 state.oneShots.pop_back();
@@ -283,7 +320,7 @@ void AudioMixer::MixChannel(ChannelState& state, float* out, std::size_t frames)
     for (auto const& stream : state.streams)
         stream->MixInto(out, frames, gain);
 
-    state.shared->position.store(state.frame, std::memory_order_release);
+    state.shared->position.store(state.cursor.frame, std::memory_order_release);
     state.shared->voiceActive.store(state.playing && !state.paused, std::memory_order_release);
     state.shared->oneShots.store(static_cast<int>(state.oneShots.size()), std::memory_order_release);
     state.shared->applied.store(state.serial, std::memory_order_release);

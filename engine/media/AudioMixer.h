@@ -56,6 +56,8 @@ public:
     std::uint32_t SetPosition(std::shared_ptr<Channel> const& channel, std::uint64_t frame);
     std::uint32_t SetLoop(std::shared_ptr<Channel> const& channel, bool loop);
     std::uint32_t SetGain(std::shared_ptr<Channel> const& channel, float volume, bool mute);
+    // Plays the channel's clip and one-shots `pitch` times as fast (and as high), from where they are.
+    std::uint32_t SetPitch(std::shared_ptr<Channel> const& channel, float pitch);
     std::uint32_t PlayOneShot(std::shared_ptr<Channel> const& channel, std::shared_ptr<AudioClip const> clip, float scale);
     std::uint32_t AttachStream(std::shared_ptr<Channel> const& channel, std::shared_ptr<AudioStream> stream);
     std::uint32_t DetachStream(std::shared_ptr<Channel> const& channel, std::shared_ptr<AudioStream> const& stream);
@@ -71,7 +73,7 @@ public:
     std::uint64_t MixedFrames() const { return m_MixedFrames.load(std::memory_order_acquire); }
 
 private:
-    enum class CommandKind : std::uint8_t { Add, Remove, Play, Pause, Resume, Stop, Position, Loop, Gain, OneShot, Attach, Detach };
+    enum class CommandKind : std::uint8_t { Add, Remove, Play, Pause, Resume, Stop, Position, Loop, Gain, Pitch, OneShot, Attach, Detach };
     struct Command {
         CommandKind kind {};
         std::uint32_t serial { 0 };
@@ -82,20 +84,26 @@ private:
         float value { 1 };
         bool flag { false };
     };
+    // Where a voice is in its clip: a whole frame and, under a pitch other than 1, the way to the next.
+    struct Cursor {
+        std::size_t frame { 0 };
+        double fraction { 0 };
+    };
     struct OneShot {
         std::shared_ptr<AudioClip const> clip;
-        std::size_t frame { 0 };
+        Cursor cursor;
         float scale { 1 };
     };
     struct ChannelState {
         std::shared_ptr<Channel> shared;
         std::shared_ptr<AudioClip const> clip;
-        std::size_t frame { 0 };
+        Cursor cursor;
         bool playing { false };
         bool paused { false };
         bool loop { false };
         float volume { 1 };
         bool mute { false };
+        double pitch { 1 };
         std::vector<OneShot> oneShots;
         std::vector<std::shared_ptr<AudioStream>> streams;
         std::uint32_t serial { 0 };
@@ -108,6 +116,8 @@ private:
     void Retire(std::shared_ptr<void const> object);
     void Report(ChannelState const& state, std::string const& clip, float volume, bool oneShot) const;
     void MixChannel(ChannelState& state, float* out, std::size_t frames);
+    // Adds the clip from the cursor on into out; false once a clip that does not loop has ended.
+    static bool MixVoice(AudioClip const& clip, Cursor& cursor, double pitch, bool loop, float gain, float* out, std::size_t frames);
 
     // Shared, under m_Mutex.
     std::mutex m_Mutex;

@@ -37,6 +37,10 @@ std::shared_ptr<AudioMixer::Channel> const& AudioSource::Channel()
     if (!m_Channel) {
         m_Channel = Mixer().CreateChannel(GetSceneObject().Name());
         Mixer().SetGain(m_Channel, m_Volume, m_Mute);
+        // A template may have set the pitch without the setter's bounds.
+        m_Pitch = std::isfinite(m_Pitch) ? std::clamp(m_Pitch, 0.0f, kMAX_PITCH) : 1.0f;
+        if (m_Pitch != 1)
+            Mixer().SetPitch(m_Channel, m_Pitch);
     }
     return m_Channel;
 }
@@ -74,6 +78,15 @@ void AudioSource::SetMute(bool mute)
 {
     m_Mute = mute;
     Mixer().SetGain(Channel(), m_Volume, m_Mute);
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    float const value = std::isfinite(pitch) ? std::clamp(pitch, 0.0f, kMAX_PITCH) : 1.0f;
+    if (value == m_Pitch)
+        return;
+    m_Pitch = value;
+    Mixer().SetPitch(Channel(), m_Pitch);
 }
 
 void AudioSource::Play()

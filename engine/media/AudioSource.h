@@ -30,6 +30,11 @@ public:
     void SetVolume(float volume);
     bool Mute() const { return m_Mute; }
     void SetMute(bool mute);
+    // Speed and height together, 1 as recorded: 2 plays an octave up in half the time. Applies to the clip
+    // and the one-shots from where they are; kept between 0 (held, silent) and kMAX_PITCH.
+    float Pitch() const { return m_Pitch; }
+    void SetPitch(float pitch);
+    static constexpr float kMAX_PITCH = 8;
 
     // A paused clip continues; a playing or stopped one starts from the beginning.
     void Play();
@@ -57,6 +62,7 @@ public:
         type.Field("volume", &AudioSource::m_Volume);
         type.Field("loop", &AudioSource::m_Loop);
         type.Field("mute", &AudioSource::m_Mute);
+        type.Field("pitch", &AudioSource::m_Pitch);
     }
 
 private:
@@ -71,6 +77,7 @@ private:
     float m_Volume { 1 };
     bool m_Loop { false };
     bool m_Mute { false };
+    float m_Pitch { 1 };
     State m_State { State::Stopped };
 
     std::shared_ptr<AudioMixer::Channel> m_Channel;

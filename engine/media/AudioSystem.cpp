@@ -75,4 +75,12 @@ std::shared_ptr<AudioClip const> AudioSystem::LoadClipFile(std::filesystem::path
     return result.clip;
 }
 
+std::shared_ptr<AudioClip const> AudioSystem::LoadClipBytes(std::string name, std::span<std::byte const> bytes)
+{
+    AudioDecodeResult result = AudioDecoder::DecodeMemory(std::move(name), bytes);
+    if (!result.clip)
+        Log::Warning("Sound not loaded: ", result.error);
+    return result.clip;
+}
+
 }

@@ -5,7 +5,9 @@
 #include "engine/media/AudioMixer.h"
 
 #include <filesystem>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +40,9 @@ public:
     std::shared_ptr<AudioClip const> LoadClip(Resources const& resources, std::string_view path);
     // A sound file outside the resources (a downloaded content pack's entry, a test fixture).
     std::shared_ptr<AudioClip const> LoadClipFile(std::filesystem::path const& file);
+    // A sound file's bytes (an entry read from a content pack), named as given. Not cached here: the caller
+    // keeps what it wants kept. Null when the bytes are no sound (logged).
+    static std::shared_ptr<AudioClip const> LoadClipBytes(std::string name, std::span<std::byte const> bytes);
     void ClearClips() { m_Clips.clear(); }
     std::size_t CachedClipCount() const { return m_Clips.size(); }
 

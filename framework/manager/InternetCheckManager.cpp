@@ -1,16 +1,11 @@
 #include "framework/manager/InternetCheckManager.h"
 
+#include "framework/network/DeploymentSettings.h"
 #include "framework/popup/PopupManager.h"
 
-#include "engine/assets/Json.h"
-#include "engine/core/Application.h"
-#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/HttpClient.h"
 #include "engine/task/Async.h"
-
-#include <cstdlib>
-#include <fstream>
 
 namespace Varnock {
 
@@ -24,31 +19,13 @@ InternetCheckManager::InternetCheckManager() = default;
 
 InternetCheckManager::~InternetCheckManager() = default;
 
-std::string InternetCheckManager::BackendAddress()
-{
-    std::filesystem::path file;
-    if (char const* configured = std::getenv("CINESTORY_DEPLOYMENT"); configured && *configured)
-        file = configured;
-    else
-        file = engine::Application::DataPath() / "deployment.json";
-    std::ifstream in(file);
-    if (!in)
-        return {};
-    engine::Json const settings = engine::Json::parse(in, nullptr, false);
-    if (!settings.is_object() || !settings.contains("BACKEND_URL") || !settings["BACKEND_URL"].is_string()) {
-        engine::Log::Warning("The deployment settings name no backend address: ", file.string());
-        return {};
-    }
-    return settings["BACKEND_URL"].get<std::string>();
-}
-
 void InternetCheckManager::Look(std::function<void(bool)> done)
 {
     if (m_Probe) {
         m_Probe(std::move(done));
         return;
     }
-    std::string const address = BackendAddress();
+    std::string const& address = DeploymentSettings::Current().BACKEND_URL;
     if (address.empty()) {
         done(false);
         return;

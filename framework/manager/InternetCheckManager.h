@@ -17,9 +17,10 @@ namespace Varnock {
 // Watches whether the game's backend can be reached and warns the player (the local popup) when it is
 // lost: at the start, and at a look every five seconds that finds it gone after it was there.
 //
-// On a desktop, reachable means the configured backend answers at all: a request to its address that
-// gets any reply from the server (an error status included) counts, one that finds no server or times out
-// does not. The look runs on the HTTP client's thread; its answer comes back on the main thread.
+// On a desktop, reachable means the configured backend (the deployment settings' BACKEND_URL) answers at
+// all: a request to its address that gets any reply from the server (an error status included) counts,
+// one that finds no server or times out does not; with no backend configured nothing is reachable. The
+// look runs on the HTTP client's thread; its answer comes back on the main thread.
 class InternetCheckManager : public SingletonGameObject<InternetCheckManager> {
 public:
     static constexpr float kCHECK_INTERVAL = 5;
@@ -38,10 +39,6 @@ public:
     bool IsCheckInternet() const { return isConnected; }
     // Replaces the look at the backend (tests).
     void SetProbe(Probe probe) { m_Probe = std::move(probe); }
-
-    // The backend address of the deployment settings: `$CINESTORY_DEPLOYMENT`, else deployment.json in the
-    // data folder, its BACKEND_URL; empty when neither names one.
-    static std::string BackendAddress();
 
 private:
     engine::Routine CheckInternet();

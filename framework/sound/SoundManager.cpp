@@ -1,5 +1,6 @@
 #include "framework/sound/SoundManager.h"
 
+#include "framework/resource/ResourceManager.h"
 #include "framework/sound/AudioPreloader.h"
 #include "framework/util/UtilManager.h"
 
@@ -9,6 +10,13 @@
 #include "game/constants/DeveloperMode.h"
 
 namespace Varnock {
+
+namespace {
+
+constexpr std::string_view kBGM_BUNDLE_EXTENSION = ".ogg";
+constexpr std::string_view kEFFECT_BUNDLE_EXTENSION = ".wav";
+
+}
 
 void SoundManager::Initialization()
 {
@@ -60,9 +68,38 @@ SoundManager::Clip SoundManager::LoadCached(std::map<std::string, Clip>& cache, 
     return clip;
 }
 
+SoundManager::Clip SoundManager::LoadBundleClip(std::string_view bundleName, std::string const& path, std::string_view extension)
+{
+    if (!ResourceManager::HasInstance())
+        return nullptr;
+    auto const bytes = ResourceManager::Instance().LoadBundleBytes(bundleName, path, extension);
+    if (!bytes)
+        return nullptr;
+    // Named like a clip of the resources: the file name without its extension.
+    std::size_t const slash = path.rfind('/');
+    return engine::AudioSystem::LoadClipBytes(slash == std::string::npos ? path : path.substr(slash + 1), *bytes);
+}
+
+SoundManager::Clip SoundManager::LoadBundleCached(std::map<std::string, Clip>& cache, std::string_view bundleName, std::string const& root,
+    std::string const& key, std::string_view extension)
+{
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    Clip clip = LoadBundleClip(bundleName, root + key, extension);
+    cache.emplace(key, clip);
+    return clip;
+}
+
 void SoundManager::PlayBGM(std::string const& key)
 {
     PlayBGM(LoadCached(m_DicOfBGM, m_BGMRootPath, key));
+}
+
+void SoundManager::PlayBGM(std::string_view bundleName, std::string const& key)
+{
+    if (key.empty())
+        return;
+    PlayBGM(LoadBundleCached(m_DicOfBGM, bundleName, m_BGMRootPath, key, kBGM_BUNDLE_EXTENSION));
 }
 
 void SoundManager::PlayBGM(Clip const& clip)
@@ -101,6 +138,19 @@ void SoundManager::CheckPlayBGM(std::string const& key)
     PlayBGM(key);
 }
 
+void SoundManager::CheckPlayBGM(std::string_view bundleName, std::string const& name)
+{
+    engine::AudioSource* source = m_AudioSourceForBGM.Get();
+    if (name.empty() || !source)
+        return;
+    if (source->IsPlaying() && source->Clip()) {
+        Clip const clip = LoadBundleCached(m_DicOfBGM, bundleName, m_BGMRootPath, name, kBGM_BUNDLE_EXTENSION);
+        if (clip && clip->Name() == source->Clip()->Name())
+            return;
+    }
+    PlayBGM(bundleName, name);
+}
+
 void SoundManager::StopBGM()
 {
     engine::AudioSource* source = m_AudioSourceForBGM.Get();
@@ -127,6 +177,13 @@ void SoundManager::PlayEffect(std::string const& key, float volume)
     if (key.empty())
         return;
     PlayEffect(LoadCached(m_DicOfEffect, m_EffectRootPath, key), volume);
+}
+
+void SoundManager::PlayEffect(std::string_view bundleName, std::string const& key, float volume)
+{
+    if (key.empty())
+        return;
+    PlayEffect(LoadBundleCached(m_DicOfEffect, bundleName, m_EffectRootPath, key, kEFFECT_BUNDLE_EXTENSION), volume);
 }
 
 void SoundManager::PlayEffect(Clip const& clip, float volume)
@@ -171,6 +228,13 @@ void SoundManager::PlayStoryEffect(std::string const& key, float volume)
     PlayStoryEffect(LoadCached(m_DicOfEffect, std::string(), key), volume);
 }
 
+void SoundManager::PlayStoryEffect(std::string_view bundleName, std::string const& key, float volume)
+{
+    if (key.empty())
+        return;
+    PlayStoryEffect(LoadBundleCached(m_DicOfEffect, bundleName, m_EffectRootPath, key, kEFFECT_BUNDLE_EXTENSION), volume);
+}
+
 void SoundManager::PlayStoryEffect(Clip const& clip, float volume)
 {
     engine::AudioSource* source = m_AudioSourceForStoryEffect.Get();
@@ -196,6 +260,21 @@ void SoundManager::SetStoryEffectVolume(float vol)
 
 float SoundManager::PlayVoice(std::string const& fileName, bool isCanOverlap)
 {
+    return PlayVoiceFrom(
+        [&] {
+            auto& runtime = engine::Runtime::Current();
+            return runtime.Audio().LoadClip(runtime.GetResources(), m_VoiceRootPath + fileName);
+        },
+        isCanOverlap);
+}
+
+float SoundManager::PlayVoice(std::string_view bundleName, std::string const& fileName, std::string_view extension, bool isCanOverlap)
+{
+    return PlayVoiceFrom([&] { return LoadBundleClip(bundleName, m_VoiceRootPath + fileName, extension); }, isCanOverlap);
+}
+
+float SoundManager::PlayVoiceFrom(std::function<Clip()> const& load, bool isCanOverlap)
+{
     if (m_DicOfAudioSourceForVoice.empty())
         return 0;
     if (!isCanOverlap)
@@ -205,8 +284,7 @@ float SoundManager::PlayVoice(std::string const& fileName, bool isCanOverlap)
     engine::AudioSource* source = GetEmptyVoiceAudioSource();
     if (!source || source->Volume() <= 0)
         return 0;
-    auto& runtime = engine::Runtime::Current();
-    Clip const clip = runtime.Audio().LoadClip(runtime.GetResources(), m_VoiceRootPath + fileName);
+    Clip const clip = load();
     if (!clip)
         return 0;
     source->SetClip(clip);
@@ -258,6 +336,39 @@ void SoundManager::SetVoiceVolume(float vol)
     for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
         if (engine::AudioSource* source = voice.Get())
             source->SetVolume(vol);
+}
+
+void SoundManager::SetVoicePitch(float pitch, std::string_view voiceAudioName)
+{
+    for (auto const& [name, voice] : m_DicOfAudioSourceForVoice)
+        if (engine::AudioSource* source = voice.Get(); source && (voiceAudioName.empty() || name == voiceAudioName))
+            source->SetPitch(pitch);
+}
+
+void SoundManager::SetEffectPitch(float pitch)
+{
+    if (engine::AudioSource* source = m_AudioSourceForEffect.Get())
+        source->SetPitch(pitch);
+}
+
+void SoundManager::SetStoryEffectPitch(float pitch)
+{
+    if (engine::AudioSource* source = m_AudioSourceForStoryEffect.Get())
+        source->SetPitch(pitch);
+}
+
+void SoundManager::SetBGMPitch(float pitch)
+{
+    if (engine::AudioSource* source = m_AudioSourceForBGM.Get())
+        source->SetPitch(pitch);
+}
+
+void SoundManager::ResetPitch()
+{
+    SetEffectPitch(1);
+    SetStoryEffectPitch(1);
+    SetBGMPitch(1);
+    SetVoicePitch(1, {});
 }
 
 void SoundManager::AudioReset()

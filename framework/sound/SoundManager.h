@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/media/AudioSource.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,11 +53,18 @@ public:
     void PlayBGM(E key) { PlayBGM(std::string(engine::EnumName(key))); }
     void PlayBGM(std::string const& key);
     void PlayBGM(Clip const& clip);
+    // Music from a content bundle: root + key + ".ogg" in the bundle, cached under the key like the rest.
+    template<engine::NamedEnum E>
+    void PlayBGM(E bundleName, std::string const& key) { PlayBGM(engine::EnumName(bundleName), key); }
+    void PlayBGM(std::string_view bundleName, std::string const& key);
     void PlayBGM();
     // Enters the music unless it already plays; a paused clip of the key continues.
     template<engine::NamedEnum E>
     void CheckPlayBGM(E key) { CheckPlayBGM(std::string(engine::EnumName(key))); }
     void CheckPlayBGM(std::string const& key);
+    template<engine::NamedEnum E>
+    void CheckPlayBGM(E bundleName, std::string const& name) { CheckPlayBGM(engine::EnumName(bundleName), name); }
+    void CheckPlayBGM(std::string_view bundleName, std::string const& name);
     void StopBGM();
     void PauseBGM();
     void ResumeBGM() { PlayBGM(); }
@@ -66,6 +74,13 @@ public:
     void PlayEffect(E key, float volume) { PlayEffect(std::string(engine::EnumName(key)), volume); }
     void PlayEffect(std::string const& key, float volume);
     void PlayEffect(Clip const& clip, float volume);
+    // An effect from a content bundle: root + key + ".wav" in the bundle, sharing the effect cache, so a
+    // key loaded once from either place is the one both play.
+    void PlayEffect(std::string_view bundleName, std::string const& key, float volume);
+    template<engine::NamedEnum B, engine::NamedEnum E>
+    void PlayEffect(B bundleName, E key, float volume) { PlayEffect(engine::EnumName(bundleName), std::string(engine::EnumName(key)), volume); }
+    template<engine::NamedEnum B>
+    void PlayEffect(B bundleName, std::string const& key, float volume) { PlayEffect(engine::EnumName(bundleName), key, volume); }
     void StopEffect();
     // Pauses a playing effect source, else takes its clip off.
     void PauseEffect();
@@ -74,6 +89,10 @@ public:
     // A clip of the resources at the key itself (no root), on the story-effect source (not a one-shot).
     void PlayStoryEffect(std::string const& key, float volume);
     void PlayStoryEffect(Clip const& clip, float volume);
+    // From a content bundle, loaded like a bundle effect.
+    void PlayStoryEffect(std::string_view bundleName, std::string const& key, float volume);
+    template<engine::NamedEnum B>
+    void PlayStoryEffect(B bundleName, std::string const& key, float volume) { PlayStoryEffect(engine::EnumName(bundleName), key, volume); }
     void StopStoryEffect();
     void SetStoryEffectVolume(float vol);
 
@@ -81,6 +100,13 @@ public:
     // source, after stopping the others unless voices may overlap; the clip's length in seconds, or 0 when
     // nothing plays.
     float PlayVoice(std::string const& fileName, bool isCanOverlap);
+    // The same with the clip from a content bundle: voice root + name + extension.
+    template<engine::NamedEnum B>
+    float PlayVoice(B bundleName, std::string const& fileName, std::string_view extension, bool isCanOverlap)
+    {
+        return PlayVoice(engine::EnumName(bundleName), fileName, extension, isCanOverlap);
+    }
+    float PlayVoice(std::string_view bundleName, std::string const& fileName, std::string_view extension, bool isCanOverlap);
     // The last voice source, in the order added, that is not playing; the first when all play.
     engine::AudioSource* GetEmptyVoiceAudioSource() const;
     void StopVoice();
@@ -88,6 +114,8 @@ public:
     void ResumeVoice();
     bool IsPlayVoice() const;
     void SetVoiceVolume(float vol);
+    // The named voice source's pitch, or every voice's when the name is empty.
+    void SetVoicePitch(float pitch, std::string_view voiceAudioName);
 
     // Halts the audio keeping the music's place: the music is held at its position, the effects stop.
     void AudioReset();
@@ -98,6 +126,11 @@ public:
     // Silent while the developer mute is set.
     void SetEffectVolume(float vol);
     float GetBGMVolume() const { return m_BGMVolume; }
+    void SetEffectPitch(float pitch);
+    void SetStoryEffectPitch(float pitch);
+    void SetBGMPitch(float pitch);
+    // Pitch 1 on the music, effect and story-effect sources and on every voice.
+    void ResetPitch();
     float GetEffectVolume() const;
 
     engine::AudioSource* AudioSourceForBGM() const { return m_AudioSourceForBGM.Get(); }
@@ -112,6 +145,11 @@ public:
 
 private:
     Clip LoadCached(std::map<std::string, Clip>& cache, std::string const& root, std::string const& key);
+    Clip LoadBundleCached(std::map<std::string, Clip>& cache, std::string_view bundleName, std::string const& root, std::string const& key,
+        std::string_view extension);
+    static Clip LoadBundleClip(std::string_view bundleName, std::string const& path, std::string_view extension);
+    // The voice steps of PlayVoice, with the clip loaded by load once a source is free.
+    float PlayVoiceFrom(std::function<Clip()> const& load, bool isCanOverlap);
 
     std::map<std::string, Clip> m_DicOfBGM;
     std::map<std::string, Clip> m_DicOfEffect;

@@ -10,6 +10,7 @@
 #include "framework/ui/CustomScrollView.h"
 #include "framework/ui/EndAnimation.h"
 #include "framework/ui/FrameworkScreenComponents.h"
+#include "framework/ui/LayerPairCamera.h"
 #include "framework/ui/ObjectSizeFitter.h"
 #include "framework/ui/ParticleEvent.h"
 #include "framework/ui/UIBaseNetworkProgress.h"

@@ -1,5 +1,7 @@
+#include "tests/support/TestContent.h"
 #include "tests/support/TestRuntime.h"
 
+#include "framework/resource/ResourceManager.h"
 #include "framework/sound/AudioPreloader.h"
 #include "framework/sound/SoundManager.h"
 
@@ -8,10 +10,17 @@
 #include "engine/platform/headless/NullAudioDevice.h"
 #include "game/constants/DeveloperMode.h"
 #include "game/constants/SharedEnums.h"
+#include "game/manager/LocalContentBundleSource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -267,6 +276,167 @@ TEST(SoundSources, EffectsPauseAndResumeAndFocusPausesTheMusic)
     sound.OnApplicationFocusEvent(true);
     EXPECT_TRUE(sound.AudioSourceForBGM()->IsPlaying());
     EXPECT_NEAR(sound.AudioSourceForBGM()->Time(), at, 0.05) << "the music goes on from where it was";
+}
+
+}
+
+namespace {
+
+using testing_support::GameHarness;
+using testing_support::TestContent;
+using Varnock::SoundManager;
+
+// The raw bytes of a sound file of the resources ("Sounds/SFX/CONFIRM.wav").
+std::string ResourceFileBytes(std::string const& path)
+{
+    for (auto const& root : engine::Runtime::Current().GetResources().Roots()) {
+        std::ifstream in(root / path, std::ios::binary);
+        if (in)
+            return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+    }
+    ADD_FAILURE() << "no resource file " << path;
+    return {};
+}
+
+// Content packs "sfx" and "bgm" written by the fixture with sounds at their bundle paths, read through the
+// resource manager as the downloaded ones are.
+class BundleSound : public ::testing::Test {
+public:
+    BundleSound()
+    {
+        game.Step(2);
+        std::string const prefix = Varnock::ResourceManager::Instance().GetBundleSettings().m_BundleResourcePath;
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(TestContent::WriteFixturePack(folder / "sfx",
+            { { prefix + "Sounds/SFX/LOCKED.wav", ResourceFileBytes("Sounds/SFX/CANCEL.wav") },
+                { prefix + "Sounds/SFX/BROKEN.wav", "RIFF, but nothing a decoder would take for a sound" } }));
+        EXPECT_TRUE(TestContent::WriteFixturePack(folder / "bgm", { { prefix + "Sounds/BGM/THEME.ogg", ResourceFileBytes("Sounds/BGM/INTRO.ogg") } }));
+        Varnock::ResourceManager::Instance().SetBundleSource(std::make_unique<LocalContentBundleSource>(folder));
+        sound.SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
+        sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+        sound.m_BGMRootPath = "Sounds/BGM/";
+        sound.m_EffectRootPath = "Sounds/SFX/";
+        Device().ClearPlays();
+    }
+    ~BundleSound() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    engine::NullAudioDevice& Device() { return dynamic_cast<engine::NullAudioDevice&>(game.Runtime().Audio().Device()); }
+    std::vector<engine::AudioMixer::VoiceStart> Started()
+    {
+        game.Step();
+        auto plays = Device().Plays();
+        Device().ClearPlays();
+        return plays;
+    }
+
+    GameHarness game;
+    SoundManager& sound { SoundManager::Instance() };
+    std::filesystem::path const folder = std::filesystem::temp_directory_path()
+        / ("cinestory-bundle-sound-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(::getpid()));
+};
+
+TEST_F(BundleSound, AnEffectFromAPackSoundsLikeTheFileItWasMadeFrom)
+{
+    sound.PlayEffect(kBUNDLE::SFX, kSFX::LOCKED, 1);
+    auto started = Started();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].clip, "LOCKED");
+    EXPECT_TRUE(started[0].oneShot);
+
+    auto const fromPack = sound.AudioSourceForEffect()->Clip();
+    auto const fromFile = game.Runtime().Audio().LoadClip(game.Runtime().GetResources(), "Sounds/SFX/CANCEL");
+    ASSERT_TRUE(fromPack && fromFile);
+    ASSERT_EQ(fromPack->FrameCount(), fromFile->FrameCount());
+    EXPECT_TRUE(std::equal(fromPack->Samples(), fromPack->Samples() + fromPack->FrameCount() * 2, fromFile->Samples()));
+
+    sound.PlayEffect(kSFX::LOCKED, 1);
+    EXPECT_EQ(sound.AudioSourceForEffect()->Clip(), fromPack) << "the pack's clip and the resources' share the key";
+    EXPECT_EQ(sound.CachedEffectCount(), 1u);
+}
+
+TEST_F(BundleSound, MusicFromAPackLoopsAndCheckPlayKeepsItGoing)
+{
+    sound.CheckPlayBGM(kBUNDLE::BGM, "THEME");
+    auto started = Started();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].clip, "THEME");
+    EXPECT_TRUE(sound.AudioSourceForBGM()->Loop());
+    game.Step(20);
+    double const at = sound.AudioSourceForBGM()->Time();
+    sound.CheckPlayBGM(kBUNDLE::BGM, "THEME");
+    EXPECT_TRUE(Started().empty()) << "the music that plays is not restarted";
+    EXPECT_GT(sound.AudioSourceForBGM()->Time(), at);
+    sound.PlayBGM(kBUNDLE::BGM, "THEME");
+    EXPECT_EQ(Started().size(), 1u) << "PlayBGM starts it again";
+}
+
+TEST_F(BundleSound, WhatAPackDoesNotHoldPlaysNothingAndStaysAMiss)
+{
+    struct Case {
+        char const* bundle;
+        char const* key;
+    };
+    for (Case const c : { Case { "SFX", "NOT_PACKED" }, Case { "SFX", "BROKEN" }, Case { "NoSuchPack", "LOCKED" }, Case { "SFX", "" },
+             Case { "SFX", "../SFX/LOCKED" } }) {
+        SCOPED_TRACE(std::string(c.bundle) + "/" + c.key);
+        sound.PlayEffect(std::string_view(c.bundle), c.key, 1);
+        EXPECT_TRUE(Started().empty());
+    }
+    EXPECT_EQ(sound.CachedEffectCount(), 4u) << "every key but the empty one is remembered, misses included";
+    EXPECT_TRUE(std::any_of(game.Problems().begin(), game.Problems().end(),
+        [](std::string const& line) { return line.find("Sound not loaded") != std::string::npos && line.find("BROKEN") != std::string::npos; }))
+        << "the bytes that are no sound are reported";
+    sound.PlayBGM(kBUNDLE::BGM, "");
+    sound.CheckPlayBGM(kBUNDLE::BGM, "NOT_PACKED");
+    EXPECT_TRUE(Started().empty());
+    EXPECT_EQ(sound.AudioSourceForBGM()->Clip(), nullptr);
+}
+
+TEST(SoundPitch, EachSetterReachesItsSourcesAndResetPutsThemAllBack)
+{
+    GameHarness game;
+    game.Step(2);
+    auto& sound = SoundManager::Instance();
+    for (char const* tag : { "StoryEffect", "VoiceA", "VoiceB" }) {
+        auto& object = game.Scene().CreateObject(tag);
+        object.SetTag(tag);
+        object.AddComponent<engine::AudioSource>();
+    }
+    sound.SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
+    sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+    sound.SetAudioSourceForStoryEffectTag("StoryEffect");
+    sound.SetAudioSourceForVoiceTag("VoiceA");
+    sound.SetAudioSourceForVoiceTag("VoiceB");
+    auto voice = [&](char const* tag) { return game.Scene().FindWithTag(tag)->GetComponent<engine::AudioSource>()->Pitch(); };
+
+    sound.SetBGMPitch(1.5f);
+    sound.SetEffectPitch(0.5f);
+    sound.SetStoryEffectPitch(2.0f);
+    sound.SetVoicePitch(1.25f, "VoiceB");
+    EXPECT_EQ(sound.AudioSourceForBGM()->Pitch(), 1.5f);
+    EXPECT_EQ(sound.AudioSourceForEffect()->Pitch(), 0.5f);
+    EXPECT_EQ(sound.AudioSourceForStoryEffect()->Pitch(), 2.0f);
+    EXPECT_EQ(voice("VoiceA"), 1.0f) << "only the named voice";
+    EXPECT_EQ(voice("VoiceB"), 1.25f);
+    sound.SetVoicePitch(0.75f, "");
+    EXPECT_EQ(voice("VoiceA"), 0.75f) << "no name: every voice";
+    EXPECT_EQ(voice("VoiceB"), 0.75f);
+
+    // Music at pitch 1.5 moves its time half again as fast.
+    sound.m_BGMRootPath = "Sounds/BGM/";
+    sound.PlayBGM(kBGM::INTRO);
+    game.Step(30);
+    EXPECT_NEAR(sound.AudioSourceForBGM()->Time(), 0.75, 1e-3);
+
+    sound.ResetPitch();
+    for (engine::AudioSource const* source : { sound.AudioSourceForBGM(), sound.AudioSourceForEffect(), sound.AudioSourceForStoryEffect() })
+        EXPECT_EQ(source->Pitch(), 1.0f);
+    EXPECT_EQ(voice("VoiceA"), 1.0f);
+    EXPECT_EQ(voice("VoiceB"), 1.0f);
 }
 
 }

@@ -2,51 +2,54 @@
 #include "tests/support/TestRuntime.h"
 
 #include "framework/manager/InternetCheckManager.h"
+#include "framework/network/DeploymentSettings.h"
 #include "framework/popup/PopupManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <optional>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 using testing_support::GameHarness;
 
-// Points the deployment settings at an address for one test.
-class DeploymentScope {
+// Keeps a loopback port bound without listening once its server has stopped: a connection to it is
+// refused at once, and a server binding any free port is not handed this one.
+class HeldPort {
 public:
-    DeploymentScope(std::filesystem::path const& folder, std::optional<std::string> backend)
-        : m_File(folder / "deployment-for-test.json")
+    explicit HeldPort(int port)
+        : m_Socket(::socket(AF_INET, SOCK_STREAM, 0))
     {
-        if (char const* old = std::getenv("CINESTORY_DEPLOYMENT"))
-            m_Old = old;
-        Write(backend);
-        ::setenv("CINESTORY_DEPLOYMENT", m_File.c_str(), 1);
+        // Past the stopped server's closed connections, which carry its reuse options.
+        int const reuse = 1;
+        ::setsockopt(m_Socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        ::setsockopt(m_Socket, SOL_SOCKET, SO_REUSEPORT, &reuse, sizeof reuse);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_Held = m_Socket >= 0 && ::bind(m_Socket, reinterpret_cast<sockaddr const*>(&address), sizeof address) == 0;
     }
-    ~DeploymentScope()
+    ~HeldPort()
     {
-        if (m_Old)
-            ::setenv("CINESTORY_DEPLOYMENT", m_Old->c_str(), 1);
-        else
-            ::unsetenv("CINESTORY_DEPLOYMENT");
+        if (m_Socket >= 0)
+            ::close(m_Socket);
     }
-    void Write(std::optional<std::string> const& backend)
-    {
-        std::ofstream out(m_File);
-        if (backend)
-            out << R"({ "BACKEND_URL": ")" << *backend << R"(", "CONTENT_URL": "" })";
-        else
-            out << R"({ "CONTENT_URL": "" })";
-    }
+    HeldPort(HeldPort const&) = delete;
+    HeldPort& operator=(HeldPort const&) = delete;
+    bool Held() const { return m_Held; }
 
 private:
-    std::filesystem::path m_File;
-    std::optional<std::string> m_Old;
+    int m_Socket;
+    bool m_Held { false };
 };
 
 // Closes the shared popup when it is open; true when it was.
@@ -93,25 +96,36 @@ TEST(InternetCheckTest, OnTheDesktopTheConfiguredBackendIsLookedAt)
 {
     GameHarness game;
     game.Step(2);
+    auto& check = Varnock::InternetCheckManager::Instance();
     testing_support::LoopbackHttpServer http;
     http.server.Get("/api", [](httplib::Request const&, httplib::Response& response) { response.status = 404; });
     std::string const base = http.Start();
-    DeploymentScope deployment(game.DataFolder(), base + "/api");
-    EXPECT_EQ(Varnock::InternetCheckManager::BackendAddress(), base + "/api");
+    DeploymentSettings::Set({ base + "/api", "", "" });
 
-    auto& check = Varnock::InternetCheckManager::Instance();
     check.Initialization();
     ASSERT_TRUE(game.StepUntil([&] { return check.IsCheckInternet(); })) << "any answer of the server counts";
     EXPECT_FALSE(PopupManager::Instance().IsActivePopup());
 
-    // Port 0 is never served: the next look finds no backend.
-    deployment.Write("http://127.0.0.1:0/api");
+    // The backend goes away: the next look finds nothing there and warns.
+    int const port = std::stoi(base.substr(base.rfind(':') + 1));
+    http.Stop();
+    HeldPort const held(port);
+    if (!held.Held())
+        GTEST_SKIP() << "another program took port " << port << " as soon as the server let it go";
     ASSERT_TRUE(game.StepUntil([&] { return !check.IsCheckInternet(); }));
     EXPECT_TRUE(PopupManager::Instance().IsActivePopup());
-    http.Stop();
+}
 
-    deployment.Write(std::nullopt);
-    EXPECT_EQ(Varnock::InternetCheckManager::BackendAddress(), "") << "settings without a backend name none";
+TEST(InternetCheckTest, WithoutABackendNothingIsReachable)
+{
+    GameHarness game;
+    game.Step(2);
+    DeploymentSettings::Set({}); // the harness's game has the development backend
+    auto& check = Varnock::InternetCheckManager::Instance();
+    check.Initialization();
+    game.Step(1);
+    EXPECT_FALSE(check.IsCheckInternet());
+    EXPECT_TRUE(ClosePopup(game)) << "warned at the start";
 }
 
 }

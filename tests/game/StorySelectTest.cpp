@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/JsonRecord.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/ParticleSystem.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -364,6 +365,32 @@ TEST(StorySelect, AMarkedRowShowsItsMarkerAndGoesOnAtOnce)
     ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10300; }));
     for (auto const& line : s.g().Services().Log())
         EXPECT_NE(line, "Interstitial");
+}
+
+TEST(StorySelect, EachButtonsHoverParticlesStartOffAndFollowTheEmissionSwitch)
+{
+    SelectGame s;
+    s.UseRows({ Row(1, 10300), Row(2, 10400) });
+    ASSERT_TRUE(s.OpenChoice());
+    UIStorySelectSlot& slot = s.Slot(0);
+    ASSERT_NE(slot.HoverParticle(), nullptr);
+    auto* particles = slot.HoverParticle()->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_FALSE(particles->IsAlive()) << "a new group's buttons throw nothing";
+
+    slot.SetParticleEmission(true);
+    s.Wait(0.5f);
+    EXPECT_TRUE(particles->IsEmitting());
+    EXPECT_FALSE(particles->Particles().empty());
+    slot.SetParticleEmission(false);
+    EXPECT_FALSE(particles->IsEmitting());
+    s.Wait(1.0f);
+    EXPECT_FALSE(particles->IsAlive()) << "the last ones live out their life";
+
+    // A pooled button shown again for the next group starts switched off.
+    slot.SetParticleEmission(true);
+    slot.UpdateUI(Row(3, 10300), [] { });
+    EXPECT_FALSE(particles->IsEmitting());
 }
 
 TEST(StorySelect, ButtonsShareOneWidthByCountAndOneHeightByTheLongestLabel)

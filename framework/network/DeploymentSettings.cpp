@@ -1,4 +1,4 @@
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 
 #include "engine/assets/Json.h"
 #include "engine/core/Application.h"
