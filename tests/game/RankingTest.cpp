@@ -1,7 +1,7 @@
 #include "tests/game/PlayerSettings.h"
 #include "tests/game/ProgressTestSupport.h"
 #include "tests/game/network/OnlineFixture.h"
-#include "tests/support/DevBackend.h"
+#include "tests/support/DevBackendGame.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScreenProbe.h"
 #include "tests/support/ShownToasts.h"
@@ -562,7 +562,7 @@ TEST(RankingFromLobby, TicketsWonInTheDemoAreVotedAndTheBackendAndTheScreenAgree
 {
     testing_support::DevBackend backend;
     testing_support::GameHarness game;
-    backend.UseForGame();
+    testing_support::UseForGame(backend);
     Varnock::PreferenceManager::Instance().Save(testing_support::ReturningPlayerSettings());
     Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
     game.Step(300);
