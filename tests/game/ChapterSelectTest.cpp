@@ -239,6 +239,9 @@ TEST_P(ChapterSelectScroll, OpensOnTheCurrentChapterOrAtTheEndForAnEnding)
     ASSERT_FALSE(endings.empty());
     int const chapter = c.chapter != 0 ? c.chapter : endings[0].INDEX;
     g.Explore({ TableManager::GetChapterFirstEpisodeIndex(chapter) });
+    // The open ending section widens the strip past the screen; the chapters alone fit on it, and then
+    // there is nothing to scroll.
+    g.Data().SetChapterPossibleEnter(endings[0].INDEX);
     ASSERT_EQ(TableManager::Instance().GetChapterDataByCurrentEpisodeIndex().INDEX, chapter);
     Open();
     auto* scroll = Probe().Get<engine::ScrollRect>("ScrollView");
