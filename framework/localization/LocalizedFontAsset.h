@@ -50,7 +50,6 @@ public:
     bool TryGetFontData(std::string const& stringLanguage, LocalizedFontData& fontData) const;
     // The fallback fonts of the main fonts: the current language's font only.
     void UpdateFallbackFontAsset();
-    std::vector<std::string> const& FallbackFontAssets() const { return m_Fallbacks; }
 
 private:
     std::vector<std::string> m_Fallbacks;

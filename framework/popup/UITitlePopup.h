@@ -29,8 +29,6 @@ public:
     void OnEscapeEvent() override { UIPopup::OnEscapeEvent(); }
     void BeginRefill() override;
 
-    bool IsPlayEscapeAnimation() const { return m_IsPlayEscapeAnimation; }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

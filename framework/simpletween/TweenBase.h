@@ -76,7 +76,6 @@ public:
         m_TweenRoutine = {};
     }
 
-    bool IsTweening() const { return m_TweenRoutine.IsRunning(); }
     T* Target() const { return m_TweenTarget.Get(); }
 
     kTWEEN_STYLE m_TweenStyle { kTWEEN_STYLE::PingPong };

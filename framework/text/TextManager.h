@@ -57,9 +57,6 @@ public:
     std::string GetLocalText(std::string_view language) const { return GetLocalText(LanguageTextIndex(language)); }
     std::string GetLocalText(UnknownLanguageData::kLANGUAGE language) const { return GetLocalText(engine::EnumName(language)); }
     std::string GetLocalText(kDISPLAY_MODE mode) const;
-    // Whether a row of the index was read, with or without a text.
-    bool HasLocalIndex(int index) const { return m_DictLocalText.contains(index); }
-    bool HasBundleIndex(int index) const { return m_DictBundleText.contains(index); }
 
     // The language whose name text (server table) is text; the default language when none is.
     std::string GetLanuageWithText(std::string const& text);

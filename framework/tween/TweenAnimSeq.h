@@ -39,7 +39,6 @@ public:
     // Null when nothing was shown or hidden yet.
     engine::SequencePtr Rewind();
 
-    std::vector<TweenAnim>& Anims() { return m_TweenAnims; }
     engine::SequencePtr const& Sequence() const { return m_Sequence; }
 
     void OnDestroy() override;

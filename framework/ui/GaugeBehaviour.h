@@ -38,7 +38,6 @@ public:
     void FinishShowGauge(int nextCount);
 
     int CurrentCount() const { return m_CurrentCount; }
-    int MaxCount() const { return m_MaxCount; }
     // The level a count stands for; a gauge without a maximum stays empty rather than divide by zero.
     float Rate(int count) const;
 

@@ -142,7 +142,7 @@ TEST_F(Popup, APopupAskedForWhileTheLastOneClosesIsShown)
     Settle();
     Touch(0);
     game.Step(3);
-    ASSERT_TRUE(Peek().IsPlayEscapeAnimation());
+    ASSERT_TRUE(Peek().GetSceneObject().ActiveSelf()) << "the first one is still closing";
     popups.ShowLocalYesNoPopup(std::string("second"), true, nullptr, nullptr);
     Settle();
     EXPECT_TRUE(popups.IsActivePopup());

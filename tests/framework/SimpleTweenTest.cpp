@@ -48,7 +48,9 @@ TEST_F(SimpleTweenTest, OnceRunsTheCurveToExactlyTheEndAndStops)
     EXPECT_NEAR(group->Alpha(), 0.5f, 1e-3);
     t.Step(31);
     EXPECT_FLOAT_EQ(group->Alpha(), 1);
-    EXPECT_FALSE(fade.IsTweening());
+    group->SetAlpha(0.25f);
+    t.Step(5);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.25f) << "once over, the tween leaves the group alone";
 }
 
 TEST_F(SimpleTweenTest, PingPongRisesAndFallsWithTheDelayOnlyFirst)
@@ -86,7 +88,8 @@ TEST_F(SimpleTweenTest, EndlessStylesWithoutDurationWaitAFramePerPass)
     EXPECT_FLOAT_EQ(group->Alpha(), 0);
     t.Step();
     EXPECT_FLOAT_EQ(group->Alpha(), 1);
-    EXPECT_TRUE(fade.IsTweening());
+    t.Step();
+    EXPECT_FLOAT_EQ(group->Alpha(), 0) << "and on, a pass a frame";
 
     fade.StopTween();
     fade.m_TweenStyle = kTWEEN_STYLE::Loop;
@@ -97,7 +100,9 @@ TEST_F(SimpleTweenTest, EndlessStylesWithoutDurationWaitAFramePerPass)
     fade.m_TweenStyle = kTWEEN_STYLE::Once;
     fade.StartTween();
     EXPECT_FLOAT_EQ(group->Alpha(), 1);
-    EXPECT_FALSE(fade.IsTweening());
+    group->SetAlpha(0.25f);
+    t.Step(3);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.25f) << "a single pass without duration ends at once";
 }
 
 TEST_F(SimpleTweenTest, TemplatesWithEndlessZeroDurationsAreRejected)

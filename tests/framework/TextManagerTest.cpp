@@ -66,10 +66,9 @@ TEST(TextManager, RowsAreReadInTheLanguageColumn)
     EXPECT_TRUE(texts.ParseJsonToDictionary(table, "ENGLISH", true, true, true));
     EXPECT_EQ(texts.GetLocalText(1), "One");
     EXPECT_EQ(texts.GetLocalText(0), "Zero");
-    EXPECT_TRUE(texts.HasLocalIndex(7)) << "a row without the language still holds its index";
-    EXPECT_EQ(texts.GetLocalText(7), "");
-    EXPECT_FALSE(texts.HasLocalIndex(8));
-    EXPECT_FALSE(texts.HasLocalIndex(9));
+    // Rows without the language, without a script or with a null one read as no text.
+    for (int const index : { 7, 8, 9 })
+        EXPECT_EQ(texts.GetLocalText(index), "") << index;
     EXPECT_EQ(texts.GetBundleText(1), "") << "the server table stays empty until it is loaded";
 
     EXPECT_TRUE(texts.ParseJsonToDictionary(table, "KOREAN", true, true, true));
@@ -123,7 +122,7 @@ TEST(TextManager, ABrokenTableIsLoggedOnceAndLeavesEveryReadableTextInPlace)
     EXPECT_EQ(t.Problems().size(), before + 1) << "one line for the whole load";
     EXPECT_EQ(texts.GetLocalText(1), "first");
     EXPECT_EQ(texts.GetLocalText(2), "after") << "rows after a repeated index are still read";
-    EXPECT_FALSE(texts.HasLocalIndex(5)) << "a table that could be read replaces the old one";
+    EXPECT_EQ(texts.GetLocalText(5), "") << "a table that could be read replaces the old one";
 }
 
 TEST(TextManager, ALanguageIsFoundByItsNameTextAndOnlyAMatchIsRemembered)

@@ -9,6 +9,7 @@
 #include "game/ui/map/UIChapterEndingSelectSlot.h"
 #include "game/ui/map/UIChapterFinishObject.h"
 #include "game/ui/map/UIChapterLine.h"
+#include "game/ui/map/UIChapterLockObject.h"
 #include "game/ui/map/UIChapterMap.h"
 #include "game/ui/map/UIChapterNomalSlot.h"
 #include "game/ui/map/UIChapterVideoSlot.h"
@@ -36,7 +37,18 @@
 using namespace story_testing;
 using testing_support::GameHarness;
 using State = UIChapterBaseSlot::kSTATE;
-using Edition = UIChapterNomalSlot::kSTATE_EDITION;
+
+// A story node's mark, as its template holds it: the chapter's end or an ending under "Finish", a lock
+// under "Lock"; null when the node shows none.
+template<typename Mark>
+Mark* MarkOf(UIChapterBaseSlot* node, std::string_view holder)
+{
+    testing_support::ScreenProbe const probe(*node);
+    if (!probe.Object(holder)->ActiveSelf())
+        return nullptr;
+    auto const marks = probe.Children<Mark>(holder);
+    return marks.size() == 1 ? marks.front() : nullptr;
+}
 using LineType = UIChapterLine::kTYPE;
 
 namespace {
@@ -297,7 +309,7 @@ TEST_F(ChapterMap, EachStoryNodeIsDrawnAsItsKind)
     EXPECT_EQ(Node(10200), nullptr) << "a choice has no node";
     EXPECT_EQ(Node(10950), nullptr) << "nor an epilogue";
     EXPECT_EQ(map.Slots().size(), 8u);
-    EXPECT_EQ(static_cast<UIChapterNomalSlot*>(Node(10900))->StateEdition(), Edition::Finish);
+    EXPECT_NE(MarkOf<UIChapterFinishObject>(Node(10900), "Finish"), nullptr) << "the chapter's end carries its mark";
 
     // The start marker sits 175 in front of the first node, at its height, joined by a solid line.
     UIChapterStartSlot* start = StartSlot();
@@ -331,9 +343,9 @@ TEST_F(ChapterMap, AnEndingChapterNamesItsBranchAndEveryMarkGoesBackWithItsNode)
 
     auto* ending = dynamic_cast<UIChapterNomalSlot*>(Node(70100));
     ASSERT_NE(ending, nullptr);
-    EXPECT_EQ(ending->StateEdition(), Edition::Ending);
-    ASSERT_NE(dynamic_cast<UIChapterEndingObject*>(ending->AdditionalObject()), nullptr);
-    EXPECT_TRUE(ending->AdditionalObject()->GetSceneObject().ActiveSelf());
+    UIChapterEndingObject* mark = MarkOf<UIChapterEndingObject>(ending, "Finish");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->GetSceneObject().ActiveSelf());
     EXPECT_EQ(ScreenProbe(*ending).Get<engine::CanvasGroup>("Open")->Alpha(), 1.0f) << "a node on the route is fully opaque";
 
     auto& pool = Varnock::PoolManager::Instance();
@@ -372,11 +384,12 @@ class ChapterMapRoute : public ChapterMap, public ::testing::WithParamInterface<
 
 bool IsLocked(UIChapterBaseSlot* node)
 {
-    if (auto* plain = dynamic_cast<UIChapterNomalSlot*>(node))
-        return plain->StateEdition() == Edition::Lock;
-    if (auto* video = dynamic_cast<UIChapterVideoSlot*>(node))
-        return video->StateEdition() == UIChapterVideoSlot::kSTATE_EDITION::Lock;
-    return false;
+    if (!node)
+        return false;
+    // A locked video node hides its picture for the lock; a plain one its icon.
+    bool const locked = MarkOf<UIChapterLockObject>(node, "Lock") != nullptr;
+    EXPECT_EQ(ScreenProbe(*node).Object(dynamic_cast<UIChapterVideoSlot*>(node) ? "Main" : "Open")->ActiveSelf(), !locked);
+    return locked;
 }
 
 TEST_P(ChapterMapRoute, NodesTakeTheirStateFromTheSave)
@@ -435,7 +448,7 @@ TEST_F(ChapterMap, RebuildsKeepOneStartLineAndTheViewWhereThePlayerLeftIt)
     auto& pool = Varnock::PoolManager::Instance();
     std::size_t const idleLines = pool.IdleCount<UIChapterLine>();
     std::size_t const idleFinish = pool.IdleCount<UIChapterFinishObject>();
-    ASSERT_NE(static_cast<UIChapterNomalSlot*>(Node(10900))->AdditionalObject(), nullptr) << "the chapter's end carries its mark";
+    ASSERT_NE(MarkOf<UIChapterFinishObject>(Node(10900), "Finish"), nullptr) << "the chapter's end carries its mark";
 
     View().SetHorizontalNormalizedPosition(0.9f);
     for (int i = 0; i < 3; ++i) {

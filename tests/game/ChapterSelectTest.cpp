@@ -211,6 +211,61 @@ TEST_F(ChapterSelect, TheEndingBranchesStandBehindTheLastChapterAndWithinTheScre
         std::filesystem::copy_file(file, std::filesystem::path(folder) / "chapter_select_endings.png", std::filesystem::copy_options::overwrite_existing);
 }
 
+struct ScrollCase {
+    char const* name;
+    // The chapter whose first node is the save's current episode; 0 for the first ending chapter.
+    int chapter;
+};
+
+void PrintTo(ScrollCase const& c, std::ostream* out) { *out << c.name; }
+
+class ChapterSelectScroll : public ChapterSelect, public ::testing::WithParamInterface<ScrollCase> { };
+
+// The strip opens on the save's chapter in its first frame: the slots are laid out before the scroll is
+// worked out, so the place is the one the finished layout gives.
+TEST_P(ChapterSelectScroll, OpensOnTheCurrentChapterOrAtTheEndForAnEnding)
+{
+    ScrollCase const c = GetParam();
+    auto const endings = TableManager::Instance().GetChapterSeqDataList(ChapterSeqData::kTYPE::ENDING);
+    ASSERT_FALSE(endings.empty());
+    int const chapter = c.chapter != 0 ? c.chapter : endings[0].INDEX;
+    g.Explore({ TableManager::GetChapterFirstEpisodeIndex(chapter) });
+    // The open ending section widens the strip past the screen; the chapters alone fit on it, and then
+    // there is nothing to scroll.
+    g.Data().SetChapterPossibleEnter(endings[0].INDEX);
+    ASSERT_EQ(TableManager::Instance().GetChapterDataByCurrentEpisodeIndex().INDEX, chapter);
+    Open();
+    auto* scroll = Probe().Get<engine::ScrollRect>("ScrollView");
+    auto* content = Probe().Get<engine::RectTransform>("ScrollView/Viewport/Content");
+    ASSERT_TRUE(scroll && content);
+    float const opened = scroll->HorizontalNormalizedPosition();
+    if (c.chapter == 0) {
+        EXPECT_NEAR(opened, 1.0f, 1e-4f) << "an ending chapter leaves the strip at its end";
+        return;
+    }
+    UIChapterSelectSlot* slot = Select()->GetChapterSlot(chapter);
+    ASSERT_NE(slot, nullptr);
+    float const x = std::abs(slot->CacheRectTransform()->AnchoredPosition().x);
+    float const width = content->SizeDelta().x;
+    ASSERT_GT(width, Varnock::GameManager::Instance().GameScreenSize.x) << "the strip is wider than the screen";
+    float const expected = std::clamp((x - Varnock::GameManager::Instance().GameScreenSize.x / 2) / width, 0.0f, 1.0f);
+    EXPECT_NEAR(opened, expected, 1e-4f);
+    if (chapter > 1) {
+        EXPECT_GT(opened, 0.0f) << "scrolled towards the chapter, not left at the start";
+    }
+
+    // Leaving the map for the strip comes back to the same place.
+    Select()->Hide();
+    scroll->SetHorizontalNormalizedPosition(1);
+    Select()->Show();
+    g.game.Step();
+    EXPECT_NEAR(scroll->HorizontalNormalizedPosition(), expected, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, ChapterSelectScroll,
+    ::testing::Values(ScrollCase { "FirstChapter", 1 }, ScrollCase { "ThirdChapter", 3 }, ScrollCase { "EndingChapter", 0 }),
+    [](auto const& param) { return std::string(param.param.name); });
+
 TEST_F(ChapterSelect, ALanguageChangeAfterARestartDoesNotReachTheDestroyedStrip)
 {
     g.Explore({ 10000 });

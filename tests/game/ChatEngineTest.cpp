@@ -117,6 +117,18 @@ protected:
 
     static ChatManager& Engine() { return ChatManager::Instance(); }
     static UIStoryChat& Screen() { return *StoryManager::Instance().GetStoryObject<UIStoryChat>(); }
+    // A message's text: in its bubble, or on the line itself for a system message.
+    static std::string ChatText(UIStoryChatBaseMsgSlot const& slot)
+    {
+        testing_support::ScreenProbe const probe(slot);
+        return probe.Text(probe.Has("Inner/Chat/Bubble/Text") ? "Inner/Chat/Bubble/Text" : "Inner/Chat");
+    }
+    // The conversation rows and the reply buttons, as the chat's template holds them.
+    static std::vector<UIStoryChatProfileSlot*> ChatRows()
+    {
+        return testing_support::ScreenProbe(Screen()).Children<UIStoryChatProfileSlot>("Phone/ListMain/ScrollView/Viewport/Content");
+    }
+    static std::vector<UIStoryChatSelectSlot*> Replies() { return testing_support::ScreenProbe(Screen()).Children<UIStoryChatSelectSlot>("Phone/Select"); }
 
     // The chat's marks, by the names its template gives them: switched on or off.
     static bool On(std::string_view path)
@@ -160,7 +172,7 @@ protected:
     {
         ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0) << "the question is asked";
         Screen().OnTouchTalkBox();
-        for (auto const& reply : Screen().SelectSlots())
+        for (auto const& reply : Replies())
             if (reply->Data().BUTTON_INDEX == button) {
                 reply->OnTouch();
                 return;
@@ -266,8 +278,8 @@ TEST_F(ChatEngine, ASecondTouchOnAReplyIsIgnored)
     Open(2);
     Answer(203);
     // The reply panel is still closing: its other reply can be touched too.
-    ASSERT_EQ(Screen().SelectSlots().size(), 2u);
-    Screen().SelectSlots()[1]->OnTouch();
+    ASSERT_EQ(Replies().size(), 2u);
+    Replies()[1]->OnTouch();
     ReadToEnd();
     EXPECT_EQ(ShownLines(), (std::vector<int> { 200, 201, 202, 203, 204, 207 }));
 }
@@ -307,20 +319,20 @@ TEST_F(ChatEngine, PausesFollowTheSpeed)
 TEST_F(ChatEngine, ALanguageChangeResetsTheTextsOfTheOpenConversationAndItsReplies)
 {
     Screen().PlayChat();
-    ASSERT_FALSE(Screen().ProfileSlots().empty());
-    Screen().ProfileSlots().front()->OnTouch();
+    ASSERT_FALSE(ChatRows().empty());
+    ChatRows().front()->OnTouch();
     ASSERT_EQ(Engine().CurrentChatCharacter(), 2);
     ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0);
     Screen().OnTouchTalkBox();
-    ASSERT_EQ(Screen().SelectSlots().size(), 2u);
-    EXPECT_EQ(Screen().SelectSlots()[0]->Text(), "Answer one");
+    ASSERT_EQ(Replies().size(), 2u);
+    EXPECT_EQ(Replies()[0]->Text(), "Answer one");
 
     Varnock::LocalizationSettings::Instance().SetLanguage("English");
     Screen().UpdateLanguage();
-    EXPECT_EQ(Screen().SelectSlots()[0]->Text(), "EN Answer one");
+    EXPECT_EQ(Replies()[0]->Text(), "EN Answer one");
     for (auto const& slot : Engine().MessageSlots()) {
         if (slot->GetSceneObject().ActiveSelf()) {
-            EXPECT_EQ(slot->TextOfChat()->Text(), "EN " + slot->ChatData().SCRIPT.KOREAN);
+            EXPECT_EQ(ChatText(*slot), "EN " + slot->ChatData().SCRIPT.KOREAN);
         }
     }
 }
@@ -447,8 +459,9 @@ TEST_F(ChatSlots, MeasurementWrapsLongLinesAndShowImmediatelyEndsTheReveal)
 
     three.ShowImmediately();
     EXPECT_FALSE(three.IsPlayingTween());
-    ASSERT_NE(three.TextOfChat(), nullptr);
-    EXPECT_TRUE(three.TextOfChat()->Enabled());
+    engine::Label* text = testing_support::ScreenProbe(three).Get<engine::Label>("Inner/Chat/Bubble/Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->Enabled());
 }
 
 }

@@ -4,6 +4,7 @@
 #include "tests/devserver/ServerFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/DownloadScreen.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
@@ -58,6 +59,9 @@
 namespace {
 
 using testing_support::DevBackend;
+
+// The lobby's buttons come up once it has signed in.
+bool ButtonsShown(UILobby const* lobby) { return lobby && testing_support::ScreenProbe(*lobby).Object("Buttons")->ActiveSelf(); }
 
 using kLOGIN_TYPE = SettingData::kLOGIN_TYPE;
 
@@ -115,7 +119,7 @@ public:
         }));
         game.Step();
         if (settings.IS_CHECK_POLICY && options.waitForSignIn) {
-            EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown(); })) << "the lobby signs in";
+            EXPECT_TRUE(game.StepUntil([] { return ButtonsShown(Lobby()); })) << "the lobby signs in";
         }
     }
 
@@ -183,12 +187,12 @@ TEST(Lobby, FirstStartTakesConsentThenFallsBackToAGuestSignInAndShowsTheButtons)
     EXPECT_FALSE(start.empty()) << "the server texts are read";
     ASSERT_TRUE(UIInstanceManager::Instance().IsCreated<UIPrivacyAgeAgreePopup>()) << "a first start asks for consent";
     g.game.Step(30);
-    EXPECT_FALSE(lobby->IsButtonsShown());
+    EXPECT_FALSE(ButtonsShown(lobby));
     EXPECT_FALSE(g.Object("Setting").ActiveSelf());
     EXPECT_EQ(BackendManager::Instance().GetUUID(), "") << "no sign-in before the consent";
 
     g.Agree();
-    ASSERT_TRUE(g.game.StepUntil([&] { return lobby->IsButtonsShown(); }));
+    ASSERT_TRUE(g.game.StepUntil([&] { return ButtonsShown(lobby); }));
     auto const user = g.server.Get("/api/auth/user", BackendManager::Instance().Token());
     EXPECT_EQ(user.json.value("uid", ""), BackendManager::Instance().GetUUID()) << "the server knows the guest";
     EXPECT_TRUE(user.json.value("anonymous", false));
@@ -231,7 +235,7 @@ TEST(Lobby, TheSignInTypeFollowsTheFirstConnectionAndTheSavedType)
         LobbyGame g(settings);
         EXPECT_FALSE(UIInstanceManager::Instance().IsCreated<UIPrivacyAgeAgreePopup>()) << "consent was given before";
         ASSERT_NE(g.Lobby(), nullptr);
-        EXPECT_TRUE(g.Lobby()->IsButtonsShown());
+        EXPECT_TRUE(ButtonsShown(g.Lobby()));
         EXPECT_EQ(g.Settings().LOGIN_TYPE, c.after);
         EXPECT_EQ(g.server.Get("/api/auth/user", BackendManager::Instance().Token()).status, 200);
     }
@@ -285,9 +289,9 @@ TEST(Lobby, FailedSignInsAreRetriedAsAGuestWithAGrowingWaitUntilOneSucceeds)
     ASSERT_TRUE(g.game.StepUntil([&] {
         count();
         if (frames.size() == 2) {
-            EXPECT_FALSE(g.Lobby()->IsButtonsShown()) << "still failing";
+            EXPECT_FALSE(ButtonsShown(g.Lobby())) << "still failing";
         }
-        return g.Lobby()->IsButtonsShown();
+        return ButtonsShown(g.Lobby());
     }));
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(kRefusals + 1)) << "one guest sign-in per failure";
     // After the game-services failure the first guest sign-in comes at once; then 0.5, 1, 2 and 4 s.
@@ -384,7 +388,7 @@ TEST(Lobby, ThePlayLabelRedDotAndMailButtonFollowTheSave)
     EXPECT_FALSE(g.Object("Buttons/EmailPromotion").ActiveSelf()) << "gone at once after the registration";
     // A notice of another enumeration whose name the lobby does not know changes nothing.
     lobby.Notify(kTAG::UICanvas);
-    EXPECT_TRUE(lobby.IsButtonsShown());
+    EXPECT_TRUE(ButtonsShown(&lobby));
 }
 
 // Steps until the lobby's pictures change layers; false when they do not within the frames given.
@@ -593,7 +597,7 @@ TEST(Lobby, ContinuePlaysTheCurrentEpisodeOnceItsVideoGroupIsReadyAndComesBackAf
             StoryManager::Instance().ExitEpisode();
             g.game.Step();
             EXPECT_TRUE(lobby.GetSceneObject().ActiveSelf()) << "back in the lobby when the story is left";
-            EXPECT_TRUE(lobby.IsButtonsShown());
+            EXPECT_TRUE(ButtonsShown(&lobby));
         }
     }
 }
@@ -606,7 +610,7 @@ TEST(Lobby, FromTheTitleThroughTheLobbyIntoAPlayingEpisode)
     g.game.Step(3);
     UILobby* lobby = g.Lobby();
     ASSERT_NE(lobby, nullptr);
-    ASSERT_TRUE(lobby->IsButtonsShown());
+    ASSERT_TRUE(ButtonsShown(lobby));
     EXPECT_EQ(g.Settings().LOGIN_TYPE, kLOGIN_TYPE::PlayGames) << "signed in with the development provider's game-services account";
     g.game.Step(120);
     g.Screenshot("lobby_signed_in.png");

@@ -37,6 +37,9 @@ namespace {
 
 using testing_support::DevBackend;
 
+// The lobby's buttons come up once it has signed in.
+bool ButtonsShown(UILobby const* lobby) { return lobby && testing_support::ScreenProbe(*lobby).Object("Buttons")->ActiveSelf(); }
+
 // The game booted in a language over the demo content, signed in as a returning guest, on the lobby.
 struct LocalizedGame {
     explicit LocalizedGame(std::string const& language)
@@ -46,7 +49,7 @@ struct LocalizedGame {
         testing_support::UseBackend(backend.BackendUrl());
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(300);
-        EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown(); }));
+        EXPECT_TRUE(game.StepUntil([] { return ButtonsShown(Lobby()); }));
         game.Step(120);
     }
 
@@ -212,14 +215,14 @@ TEST_P(LocalizedStory, ChatRowsAndRepliesFitTheirTexts)
     g.game.Step(30);
     SaveShot(g.game, "chat-list-" + GetParam() + ".png");
 
-    chat.ProfileSlots().front()->OnTouch();
+    testing_support::ScreenProbe(chat).Children<UIStoryChatProfileSlot>("Phone/ListMain/ScrollView/Viewport/Content").front()->OnTouch();
     ASSERT_TRUE(stepFor([&] { return chat.IsTalkBoxMarked() || testing_support::ScreenProbe(chat).Object("Phone/MessageTopbar/Back")->ActiveSelf(); }));
     if (chat.IsTalkBoxMarked()) {
         chat.OnTouchTalkBox();
         g.game.Step(40);
         SaveShot(g.game, "chat-replies-" + GetParam() + ".png");
         // Every reply button is tall enough for its wrapped text.
-        for (auto const& slot : chat.SelectSlots()) {
+        for (UIStoryChatSelectSlot* slot : testing_support::ScreenProbe(chat).Children<UIStoryChatSelectSlot>("Phone/Select")) {
             auto* label = slot->GetTransform().Find("Label")->GetSceneObject().GetComponent<engine::Label>();
             EXPECT_LE(label->PreferredHeight(), slot->GetRectTransform()->SizeDelta().y) << slot->Text();
         }

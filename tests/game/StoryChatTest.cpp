@@ -9,6 +9,8 @@
 #include "game/ui/story/UIStoryChatSelectSlot.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 
+#include "engine/ui/CanvasGroup.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,12 @@ protected:
     StoryGame g;
 
     static UIStoryChat& Screen() { return *StoryManager::Instance().GetStoryObject<UIStoryChat>(); }
+    // The conversation rows and the reply buttons, as the chat's template holds them.
+    static std::vector<UIStoryChatProfileSlot*> ChatRows()
+    {
+        return testing_support::ScreenProbe(Screen()).Children<UIStoryChatProfileSlot>("Phone/ListMain/ScrollView/Viewport/Content");
+    }
+    static std::vector<UIStoryChatSelectSlot*> Replies() { return testing_support::ScreenProbe(Screen()).Children<UIStoryChatSelectSlot>("Phone/Select"); }
 
     // The chat's marks, by the names its template gives them: switched on or off.
     static bool On(std::string_view path)
@@ -56,11 +64,13 @@ protected:
 
     UIStoryChatProfileSlot* Row(int character)
     {
-        for (auto const& row : Screen().ProfileSlots())
-            if (row && row->CharacterIndex() == character)
-                return row.Get();
+        for (UIStoryChatProfileSlot* row : ChatRows())
+            if (row->CharacterIndex() == character)
+                return row;
         return nullptr;
     }
+
+    bool RedDot(int character) { return testing_support::ScreenProbe(*Row(character)).Object("RedDot")->ActiveSelf(); }
 
     // Opens a character's row and reads the conversation to its end, answering each question with the
     // reply at that position.
@@ -76,8 +86,8 @@ protected:
             if (!Screen().IsTalkBoxMarked())
                 return;
             Screen().OnTouchTalkBox();
-            ASSERT_GT(Screen().SelectSlots().size(), reply);
-            Screen().SelectSlots()[reply]->OnTouch();
+            ASSERT_GT(Replies().size(), reply);
+            Replies()[reply]->OnTouch();
         }
     }
 
@@ -102,11 +112,11 @@ TEST_F(StoryChat, BothConversationsReadThenContinueIntoTheFollowUpClipAndTheNext
 {
     g.Explore({ 10000, 10100, 10200 });
     OpenChat(10300);
-    EXPECT_EQ(Screen().ProfileSlots().size(), 2u);
+    EXPECT_EQ(ChatRows().size(), 2u);
     EXPECT_FALSE(IsContinueShown());
     for (int character : { 2, 99 }) {
         ASSERT_NE(Row(character), nullptr);
-        EXPECT_TRUE(Row(character)->IsRedDotShown());
+        EXPECT_TRUE(RedDot(character));
     }
 
     Read(2, 0);
@@ -114,8 +124,8 @@ TEST_F(StoryChat, BothConversationsReadThenContinueIntoTheFollowUpClipAndTheNext
     EXPECT_TRUE(Engine().IsClearChatMessage(2));
     BackToList();
     EXPECT_FALSE(IsContinueShown()) << "one conversation is still unread";
-    EXPECT_FALSE(Row(2)->IsRedDotShown());
-    EXPECT_FLOAT_EQ(Row(2)->Opacity(), UIStoryChatProfileSlot::kDEACTIVE);
+    EXPECT_FALSE(RedDot(2));
+    EXPECT_FLOAT_EQ(testing_support::ScreenProbe(*Row(2)).Get<engine::CanvasGroup>("")->Alpha(), UIStoryChatProfileSlot::kDEACTIVE);
     // The row previews its last line, cut with an ellipsis where the row is too narrow for it.
     std::string const last = Line(2, 1009).SCRIPT.GetScript();
     std::string preview = Row(2)->Content();
@@ -190,7 +200,7 @@ TEST_F(StoryChat, TheNextChatAfterAJumpToAClipStartsFromItsOwnList)
     ASSERT_TRUE(StepFor([] { return Shown(); }));
     EXPECT_EQ(g.Current(), 30100);
     EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatList);
-    ASSERT_EQ(Screen().ProfileSlots().size(), 2u);
+    ASSERT_EQ(ChatRows().size(), 2u);
     EXPECT_NE(Row(6), nullptr);
     EXPECT_NE(Row(99), nullptr);
     EXPECT_EQ(Engine().CurrentChatCharacter(), 0) << "no conversation is open yet";
@@ -215,7 +225,7 @@ TEST_F(StoryChat, TheBackKeyLeavesOnlyAFullyRevealedConversation)
 
     ASSERT_TRUE(StepFor([] { return Screen().IsTalkBoxMarked(); }));
     Screen().OnTouchTalkBox();
-    Screen().SelectSlots()[0]->OnTouch();
+    Replies()[0]->OnTouch();
     ASSERT_TRUE(StepFor([] { return IsBackShown(); }));
     g.game.PressBack();
     g.game.Step();

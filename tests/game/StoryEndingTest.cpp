@@ -146,8 +146,8 @@ TEST(StoryEnding, TheMainStorysEndOffersOneButtonPerListedRouteInItsOrder)
         EXPECT_EQ(slot.Text()->Text(), EndingGame::Text(expected[n].label));
         EXPECT_FALSE(slot.Text()->Text().empty());
         EXPECT_EQ(slot.IsPossible(), expected[n].possible);
-        EXPECT_EQ(slot.ObjectOfBlur()->ActiveSelf(), !expected[n].possible);
-        EXPECT_EQ(slot.TextOfFavorIf()->Text(), expected[n].possible ? "" : EndingGame::Text(UIStoryEndingSelectSlot::kTEXT_FAVOR_IF));
+        EXPECT_EQ(testing_support::ScreenProbe(slot).Object("Blur")->ActiveSelf(), !expected[n].possible);
+        EXPECT_EQ(testing_support::ScreenProbe(slot).Text("Notice"), expected[n].possible ? "" : EndingGame::Text(UIStoryEndingSelectSlot::kTEXT_FAVOR_IF));
     }
     e.g.game.Step(30);
     e.Screenshot("story-ending-select.png");
@@ -188,8 +188,8 @@ TEST(StoryEnding, ARouteOpensExactlyAtItsRequiredAffection)
         std::vector<int> touched;
         slot->UpdateUI(chapter, { kCHARACTER::Char_Go, 4101 }, [&](int index) { touched.push_back(index); });
         EXPECT_EQ(slot->IsPossible(), c.possible);
-        EXPECT_EQ(slot->ObjectOfBlur()->ActiveSelf(), !c.possible);
-        EXPECT_EQ(slot->TextOfFavorIf()->Text(), c.possible ? "" : EndingGame::Text(UIStoryEndingSelectSlot::kTEXT_FAVOR_IF));
+        EXPECT_EQ(testing_support::ScreenProbe(*slot).Object("Blur")->ActiveSelf(), !c.possible);
+        EXPECT_EQ(testing_support::ScreenProbe(*slot).Text("Notice"), c.possible ? "" : EndingGame::Text(UIStoryEndingSelectSlot::kTEXT_FAVOR_IF));
         slot->OnTouch();
         EXPECT_EQ(touched, c.possible ? std::vector<int> { 4 } : std::vector<int> {}) << "a blurred route does nothing";
     }
@@ -336,7 +336,9 @@ TEST(StoryEnding, ATouchDuringTheOpeningFinishesItAndClosesTheCardOnce)
     EXPECT_TRUE(e.g.Director().IsPlay()) << "the card holds the story until it is closed";
     EXPECT_EQ(e.g.continuations, 0);
     e.g.game.Step(2);
-    EXPECT_LT(card.RootCanvasGroup()->Alpha(), 1.f) << "still fading in";
+    auto* fade = testing_support::ScreenProbe(card).Get<engine::CanvasGroup>("");
+    ASSERT_NE(fade, nullptr);
+    EXPECT_LT(fade->Alpha(), 1.f) << "still fading in";
 
     e.Tap(*card.GetRectTransform());
     EXPECT_TRUE(card.IsClosing());

@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 
 #include "game/constants/SharedEnums.h"
@@ -10,7 +11,9 @@
 
 #include "engine/media/AudioSystem.h"
 #include "engine/platform/headless/NullAudioDevice.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/RichText.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +43,14 @@ protected:
     static UIStoryFavor* Favor() { return StoryGame::Director().GetStoryObject<UIStoryFavor>(); }
     engine::VideoPlayer& Player() { return *g.Scripted(); }
     static bool Visible() { return Favor()->GetSceneObject().ActiveSelf(); }
+    static testing_support::ScreenProbe Probe() { return testing_support::ScreenProbe(*Favor()); }
+    static std::string FavorText() { return Probe().Text("Toast/TextGroup/Favor"); }
+    static std::string NameText() { return Probe().Text("Toast/TextGroup/Name"); }
+    static float ToastAlpha()
+    {
+        engine::CanvasGroup* group = Probe().Get<engine::CanvasGroup>("Toast");
+        return group ? group->Alpha() : -1;
+    }
     engine::NullAudioDevice& Device() { return dynamic_cast<engine::NullAudioDevice&>(g.game.Runtime().Audio().Device()); }
 
     int Played(std::string const& clip)
@@ -74,11 +85,14 @@ TEST_F(FavorScreen, SignColourSoundPunchAndBurstFollowTheDirectionOfTheChange)
         Favor()->PlayFavor({ c.row });
         EXPECT_TRUE(Visible());
         EXPECT_TRUE(Favor()->IsPlayingFavor());
-        EXPECT_EQ(Favor()->TextOfFavor()->Text(), c.text);
-        EXPECT_EQ(Favor()->TextOfCharacterName()->Text(), Varnock::TextManager::Instance().GetBundleText(c.row.CHAR_CODE));
-        EXPECT_FALSE(Favor()->TextOfCharacterName()->Text().empty());
-        EXPECT_NE(Favor()->ProfileImage()->GetSprite(), nullptr) << "the character's favor picture";
-        EXPECT_EQ(Favor()->TextOfFavor()->Color(), c.isMinus ? Favor()->FavorDownColor() : Favor()->FavorUpColor());
+        EXPECT_EQ(FavorText(), c.text);
+        EXPECT_EQ(NameText(), Varnock::TextManager::Instance().GetBundleText(c.row.CHAR_CODE));
+        EXPECT_FALSE(NameText().empty());
+        EXPECT_NE(Probe().Sprite("Toast/Profile"), "") << "the character's favor picture";
+        // The template's colours: gold for a rise, blue for a fall.
+        engine::Label* favor = Probe().Get<engine::Label>("Toast/TextGroup/Favor");
+        ASSERT_NE(favor, nullptr);
+        EXPECT_EQ(favor->Color(), *engine::RichText::ParseColor(c.isMinus ? "#8FB4FF" : "#FFC857"));
 
         engine::ParticleSystem* burst = c.isMinus ? Favor()->DownParticle() : Favor()->UpParticle();
         engine::ParticleSystem* other = c.isMinus ? Favor()->UpParticle() : Favor()->DownParticle();
@@ -89,7 +103,7 @@ TEST_F(FavorScreen, SignColourSoundPunchAndBurstFollowTheDirectionOfTheChange)
         EXPECT_EQ(Played("UP") - ups, c.isMinus ? 0 : 1);
         EXPECT_EQ(Played("DOWN") - downs, c.isMinus ? 1 : 0);
         ASSERT_TRUE(StepUntilDone());
-        EXPECT_FLOAT_EQ(Favor()->ToastGroup()->Alpha(), 0) << "faded out at the end";
+        EXPECT_FLOAT_EQ(ToastAlpha(), 0) << "faded out at the end";
     }
 }
 
@@ -117,7 +131,7 @@ TEST_F(FavorScreen, ChangesShowOneAfterAnotherFromTheirClipTimesAndASeekDoesNotR
     ASSERT_EQ(g.Story().GetRewardData()->size(), 2u);
     Favor()->PlayFavor();
     EXPECT_TRUE(Visible());
-    EXPECT_FLOAT_EQ(Favor()->ToastGroup()->Alpha(), 0) << "shown transparent until the first change is due";
+    EXPECT_FLOAT_EQ(ToastAlpha(), 0) << "shown transparent until the first change is due";
     EXPECT_EQ(Favor()->QueueOfRewardData().size(), 2u);
 
     engine::VideoPlayer& player = Player();
@@ -125,13 +139,13 @@ TEST_F(FavorScreen, ChangesShowOneAfterAnotherFromTheirClipTimesAndASeekDoesNotR
     EXPECT_FALSE(Favor()->IsPlayingFavor());
     Favor()->OnTimeHandler(player, 1.0f);
     EXPECT_TRUE(Favor()->IsPlayingFavor());
-    EXPECT_EQ(Favor()->TextOfFavor()->Text(), "+2");
+    EXPECT_EQ(FavorText(), "+2");
     EXPECT_EQ(Favor()->QueueOfRewardData().size(), 1u);
 
     // The second is due while the first still runs: it waits for the first step after the first has ended.
     Favor()->OnTimeHandler(player, 4.5f);
     EXPECT_EQ(Favor()->QueueOfRewardData().size(), 1u);
-    EXPECT_EQ(Favor()->TextOfFavor()->Text(), "+2");
+    EXPECT_EQ(FavorText(), "+2");
     ASSERT_TRUE(StepUntilDone());
 
     // A seek back before the first change does not bring it back.
@@ -140,7 +154,7 @@ TEST_F(FavorScreen, ChangesShowOneAfterAnotherFromTheirClipTimesAndASeekDoesNotR
     EXPECT_EQ(Favor()->QueueOfRewardData().size(), 1u);
     Favor()->OnTimeHandler(player, 4.6f);
     EXPECT_TRUE(Favor()->IsPlayingFavor());
-    EXPECT_EQ(Favor()->TextOfFavor()->Text(), "+1");
+    EXPECT_EQ(FavorText(), "+1");
     EXPECT_TRUE(Favor()->QueueOfRewardData().empty());
 }
 
@@ -158,7 +172,7 @@ TEST_F(FavorScreen, AChatReplysChangesFollowOneAnotherInsteadOfOverwritingEachOt
     Favor()->PlayFavor({ Row(0, kTYPE::UP, kLEVEL::LEVEL1, 2, 1), Row(0, kTYPE::UP, kLEVEL::LEVEL1, 3, 2), Row(0, kTYPE::DOWN, kLEVEL::LEVEL1, 4, -1) });
     std::vector<std::string> seen;
     ASSERT_TRUE(g.game.StepUntil([&] {
-        std::string const shown = Favor()->TextOfCharacterName()->Text() + " " + Favor()->TextOfFavor()->Text();
+        std::string const shown = NameText() + " " + FavorText();
         if (seen.empty() || seen.back() != shown)
             seen.push_back(shown);
         return !Favor()->IsPlayingFavor();
@@ -195,7 +209,7 @@ TEST_F(FavorScreen, TheToastShowsOverThePlayingClip)
     if (char const* folder = std::getenv("CINESTORY_SCREENSHOT_DIR"))
         frame->SavePng(std::filesystem::path(folder) / "story-favor.png");
     // The toast's dark pill stands in the upper left, over the clip's black.
-    EXPECT_EQ(Favor()->TextOfFavor()->Text(), "+3");
+    EXPECT_EQ(FavorText(), "+3");
     int lit = 0;
     for (int y = 800; y < 1000; y += 4)
         for (int x = 60; x < 580; x += 4) {

@@ -24,6 +24,9 @@ namespace {
 
 using testing_support::DevBackend;
 
+// The lobby's buttons come up once it has signed in.
+bool ButtonsShown(UILobby const* lobby) { return lobby && testing_support::ScreenProbe(*lobby).Object("Buttons")->ActiveSelf(); }
+
 // Two logos of 2.4 s and a little more: the title has handed over.
 constexpr int kFramesToLobby = 300;
 
@@ -36,7 +39,7 @@ protected:
         testing_support::UseBackend(backend.BackendUrl());
         Varnock::ResourceManager::Instance().SetBundleSource(LocalContentBundleSource::FromHostFolder(CINESTORY_CONTENT_SERVER_DIR));
         game.Step(kFramesToLobby);
-        EXPECT_TRUE(game.StepUntil([] { return Lobby() && Lobby()->IsButtonsShown() && !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
+        EXPECT_TRUE(game.StepUntil([] { return ButtonsShown(Lobby()) && !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
         VideoPlayerManager::OnStartHandler().Add([this](engine::VideoPlayer&) { ++starts; });
     }
 

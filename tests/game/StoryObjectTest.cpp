@@ -45,6 +45,9 @@ UIStoryObject& Search() { return *StoryManager::Instance().GetStoryObject<UIStor
 bool IsShown(engine::SceneObject* object) { return object && object->ActiveSelf(); }
 bool IsSearchShown() { return Search().GetSceneObject().ActiveSelf(); }
 int SceneShown() { return Search().CurrentObjectData() ? Search().CurrentObjectData()->INDEX : 0; }
+// The spots drawn on the scene, as the template holds them.
+std::vector<UIStoryObjectSlot*> Spots() { return testing_support::ScreenProbe(Search()).Children<UIStoryObjectSlot>("ObjectRoot"); }
+bool IsGlowing(UIStoryObjectSlot const* spot) { return spot && testing_support::ScreenProbe(*spot).Object("RedDot/Glow")->ActiveSelf(); }
 
 // The demo story's search episode, played by the director up to the first scene of the search.
 class StoryObject : public ::testing::Test {
@@ -66,9 +69,9 @@ protected:
 
     UIStoryObjectSlot* Spot(int index)
     {
-        for (auto const& slot : Search().ObjectSlots())
+        for (UIStoryObjectSlot* slot : Spots())
             if (slot && slot->PosIndex() == index)
-                return slot.Get();
+                return slot;
         ADD_FAILURE() << "no spot " << index << " on scene " << SceneShown();
         return nullptr;
     }
@@ -76,7 +79,7 @@ protected:
     std::vector<int> SpotsShown()
     {
         std::vector<int> spots;
-        for (auto const& slot : Search().ObjectSlots())
+        for (UIStoryObjectSlot* slot : Spots())
             if (slot && slot->GetSceneObject().ActiveInHierarchy())
                 spots.push_back(slot->PosIndex());
         return spots;
@@ -156,8 +159,8 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     EXPECT_TRUE(g.Story().IsSearchObject(1));
     EXPECT_EQ(testing_support::ScreenProbe(search).Text("RequiredNoti/Found"), "1");
     EXPECT_FALSE(IsShown(search.ContinueButton())) << "the close-up and the balcony still hide required spots";
-    EXPECT_FALSE(IsShown(Spot(1)->DotEffect())) << "a found spot stops glowing";
-    EXPECT_TRUE(IsShown(Spot(2)->DotEffect()));
+    EXPECT_FALSE(IsGlowing(Spot(1))) << "a found spot stops glowing";
+    EXPECT_TRUE(IsGlowing(Spot(2)));
 
     // The close-up: its own scene, cleared by its required spot, and back.
     TapSpot(kDRAWER);
@@ -179,7 +182,7 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     int const clips = starts;
     TapSpot(5);
     EXPECT_TRUE(IsShown(search.ContinueButton()));
-    EXPECT_FALSE(IsShown(Spot(5)->DotEffect()));
+    EXPECT_FALSE(IsGlowing(Spot(5)));
     Tap(*search.ContinueButton());
     ASSERT_EQ(SceneShown(), kCLOCK_ROOM);
     EXPECT_EQ(starts, clips);
@@ -189,7 +192,7 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     Tap(*search.ContinueButton());
     EXPECT_FALSE(IsSearchShown());
     EXPECT_FALSE(search.CurrentObjectData());
-    EXPECT_TRUE(search.ObjectSlots().empty());
+    EXPECT_TRUE(Spots().empty());
     EXPECT_FALSE(g.Story().IsSearchObject(1)) << "the search's finds end with it";
     EXPECT_NE(g.Record(kSEARCH_EPISODE).CLEAR_DT, 0);
     EXPECT_EQ(g.Record(kSEARCH_EPISODE).NEXT_INDEX, (std::vector<int> { 20200 }));
@@ -420,8 +423,8 @@ TEST_F(StoryObject, ACloseUpIntoAMissingSceneKeepsThePlayerWhereTheSpotWas)
     Spot(1)->OnTouch();
     EXPECT_EQ(SceneShown(), kCLOCK_ROOM);
     EXPECT_TRUE(IsSearchShown());
-    EXPECT_FALSE(Search().ObjectSlots().empty());
-    EXPECT_FALSE(IsShown(Spot(1)->DotEffect())) << "the spot is marked found";
+    EXPECT_FALSE(Spots().empty());
+    EXPECT_FALSE(IsGlowing(Spot(1))) << "the spot is marked found";
     EXPECT_TRUE(IsShown(search.ContinueButton())) << "a scene that is not there hides nothing required";
     EXPECT_FALSE(search.IsWaitAction());
 }
@@ -446,7 +449,7 @@ TEST_F(StoryObject, TheDelayedHideGivesWayToAShowAndAResetHidesAtOnce)
     search.Hide();
     search.Reset();
     EXPECT_FALSE(IsSearchShown());
-    EXPECT_TRUE(search.ObjectSlots().empty());
+    EXPECT_TRUE(Spots().empty());
     EXPECT_GE(Varnock::PoolManager::Instance().IdleCount<UIStoryObjectSlot>(), 4u) << "the spots went back to the pool";
 }
 

@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 
 #include "game/ui/story/UIStoryMenuPopup.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -37,6 +39,9 @@ UIStorySettlementPopup* OpenResultsIn(StoryGame& game, std::vector<int> const& r
 }
 
 // The chapter's last episodes of the demo story, played headless with their packed clips, up to the results.
+// The maximum a gauge shows beside its count.
+int GaugeMax(Varnock::GaugeBehaviour const& gauge) { return std::stoi(testing_support::ScreenProbe(gauge).Text("Max")); }
+
 class StoryResults : public ::testing::Test {
 protected:
     StoryGame g;
@@ -72,14 +77,14 @@ TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
     for (auto* slot : slots)
         codes.push_back(slot->CharCode());
     EXPECT_EQ(codes, (std::vector<int> { 2, 3, 4, 5, 6 }));
-    EXPECT_EQ(slots[0]->Gauge()->MaxCount(), 5);
+    EXPECT_EQ(GaugeMax(*slots[0]->Gauge()), 5);
     EXPECT_EQ(slots[0]->Gauge()->CurrentCount(), 0) << "chapter 1 starts from nothing";
     ASSERT_NE(results->MainGauge(), nullptr);
-    EXPECT_EQ(results->MainGauge()->MaxCount(), 19) << "no MAX_AFFECTION: the sum of the characters' maxima";
+    EXPECT_EQ(GaugeMax(*results->MainGauge()), 19) << "no MAX_AFFECTION: the sum of the characters' maxima";
 
     // The marker stands at 4 of 19 along the main gauge.
     float const width = results->MainGauge()->GetRectTransform()->GetRect().width;
-    EXPECT_NEAR(results->LimitPoint()->AnchoredPosition().x, width * 4.f / 19.f, 0.01f);
+    EXPECT_NEAR(testing_support::ScreenProbe(*results).Get<engine::RectTransform>("Panel/MainGauge/Point")->AnchoredPosition().x, width * 4.f / 19.f, 0.01f);
 
     EXPECT_TRUE(g.Logged("Achievements").empty()) << "the achievements wait for the main gauge";
     ASSERT_TRUE(FinishGauges());
@@ -121,10 +126,10 @@ TEST_F(StoryResults, NoGaugeShowsMoreThanItsMaximum)
     ASSERT_TRUE(FinishGauges());
     for (auto* slot : results->Slots()) {
         SCOPED_TRACE(slot->CharCode());
-        EXPECT_LE(slot->Gauge()->CurrentCount(), slot->Gauge()->MaxCount());
+        EXPECT_LE(slot->Gauge()->CurrentCount(), GaugeMax(*slot->Gauge()));
     }
     EXPECT_EQ(results->Slots()[1]->Gauge()->CurrentCount(), 6);
-    EXPECT_LE(results->MainGauge()->CurrentCount(), results->MainGauge()->MaxCount());
+    EXPECT_LE(results->MainGauge()->CurrentCount(), GaugeMax(*results->MainGauge()));
 }
 
 TEST_F(StoryResults, ButtonsDuringTheRowsOnlyHurryTheCurrentRow)

@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 
 #include "game/generic/Initialization.h"
@@ -13,6 +14,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/storage/JsonRecord.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleSystem.h"
 
@@ -125,6 +127,16 @@ private:
     std::unique_ptr<StoryGame> m_Game;
 };
 
+// The choice screen and its buttons, read by their templates' names.
+engine::RectTransform& GaugeFill(UIStorySelect const& screen)
+{
+    return *testing_support::ScreenProbe(screen).Get<engine::RectTransform>("Timer/Fill");
+}
+bool TimerOn(UIStorySelect const& screen) { return testing_support::ScreenProbe(screen).Object("Timer")->ActiveSelf(); }
+float HoverAlpha(UIStorySelectSlot const& slot) { return testing_support::ScreenProbe(slot).Get<engine::Image>("Hover")->Alpha(); }
+bool AdsMarked(UIStorySelectSlot const& slot) { return testing_support::ScreenProbe(slot).Object("Ads")->ActiveSelf(); }
+engine::RectTransform& ButtonRect(UIStorySelectSlot const& slot) { return *testing_support::ScreenProbe(slot).Get<engine::RectTransform>(""); }
+
 TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
 {
     // Touched on the packed clips, or left to the countdown on the scripted player: the demo choice 10200 offers
@@ -149,7 +161,7 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         ASSERT_EQ(screen.Slots().size(), 2u);
         EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
         EXPECT_FALSE(s.Slot(0).Text()->Text().empty());
-        EXPECT_TRUE(screen.ObjectOfTimer()->ActiveSelf()) << "the demo rows count down 10 s";
+        EXPECT_TRUE(TimerOn(screen)) << "the demo rows count down 10 s";
         EXPECT_EQ(s.g().Logged("Event EPISODE_START").back(), "Event EPISODE_START 10200");
         int const other = c.favoredCharacter == 2 ? 3 : 2;
         int const favoredBefore = s.Favor(c.favoredCharacter);
@@ -194,14 +206,14 @@ TEST(StorySelect, TheGaugeRunsDownTheLongestTimerAndStandsStillWhilePaused)
     ASSERT_TRUE(s.OpenChoice());
     UIStorySelect& screen = s.Screen();
     EXPECT_FLOAT_EQ(screen.GetTime(), 4);
-    engine::RectTransform& fill = *screen.GaugeFill();
+    engine::RectTransform& fill = GaugeFill(screen);
     float const start = fill.SizeDelta().x;
     EXPECT_LT(start, 1200) << "the fill runs down from its begin size";
     EXPECT_GT(start, 1100);
 
     s.Wait(2);
     EXPECT_NEAR(start - fill.SizeDelta().x, 600, 8) << "half of the width in 2 of 4 seconds, at an even pace";
-    engine::Color const halfway = screen.GaugeFillImage()->Color();
+    engine::Color const halfway = testing_support::ScreenProbe(screen).Get<engine::Image>("Timer/Fill")->Color();
     EXPECT_LT(halfway.g, 0.9f) << "the colour moves towards its end";
 
     screen.SetTimerTimeScale(0);
@@ -222,9 +234,10 @@ TEST(StorySelect, RowsWithoutTimersWaitForATouch)
     SelectGame s;
     s.UseRows({ Row(1, 10300), Row(2, 10400) });
     ASSERT_TRUE(s.OpenChoice());
-    EXPECT_FALSE(s.Screen().ObjectOfTimer()->ActiveSelf());
-    EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr);
+    EXPECT_FALSE(TimerOn(s.Screen()));
+    float const gauge = GaugeFill(s.Screen()).SizeDelta().x;
     s.Wait(20);
+    EXPECT_FLOAT_EQ(GaugeFill(s.Screen()).SizeDelta().x, gauge) << "no countdown runs";
     EXPECT_TRUE(s.IsOpen()) << "the clip loops and the choice waits";
     EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty());
     s.Tap(s.Slot(1));
@@ -279,7 +292,9 @@ TEST(StorySelect, WithNothingToPickTheTimeOutLeavesTheChoiceOpen)
     s.Wait(3);
     EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty());
     EXPECT_TRUE(s.Screen().GetSceneObject().ActiveSelf());
-    EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr) << "the countdown is over";
+    float const gauge = GaugeFill(s.Screen()).SizeDelta().x;
+    s.Wait(1);
+    EXPECT_FLOAT_EQ(GaugeFill(s.Screen()).SizeDelta().x, gauge) << "the countdown is over";
     EXPECT_TRUE(s.g().Director().IsPlay());
 }
 
@@ -290,12 +305,12 @@ TEST(StorySelect, ASecondTouchDuringTheHighlightIsIgnored)
     ASSERT_TRUE(s.OpenChoice());
     UIStorySelectSlot& first = s.Slot(0);
     s.Tap(first);
-    EXPECT_FLOAT_EQ(first.HoverImage()->Alpha(), 1);
+    EXPECT_FLOAT_EQ(HoverAlpha(first), 1);
     s.Tap(s.Slot(1));
     s.Slot(1).OnTouch();
     EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE"), (std::vector<std::string> { "Event SELECT_CHOICE" }));
     ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10300; }));
-    EXPECT_FLOAT_EQ(first.HoverImage()->Alpha(), 0) << "a button goes back to the pool unlit";
+    EXPECT_FLOAT_EQ(HoverAlpha(first), 0) << "a button goes back to the pool unlit";
     EXPECT_TRUE(s.g().Story().IsEmptyIndividualSeqQueue()) << "one node was queued and played";
 }
 
@@ -311,7 +326,7 @@ TEST(StorySelect, LeavingDuringTheHighlightEndsThePick)
     EXPECT_FALSE(s.g().Director().IsPlay());
     EXPECT_EQ(s.g().continuations, 1);
     EXPECT_FALSE(UIStorySelectSlot::IsSelected());
-    EXPECT_FLOAT_EQ(first.HoverImage()->Alpha(), 0);
+    EXPECT_FLOAT_EQ(HoverAlpha(first), 0);
     s.Wait(1);
     EXPECT_EQ(s.g().Current(), 10200) << "the pick never finishes after the story was left";
     EXPECT_EQ(s.g().Record(10200).CLEAR_DT, 0);
@@ -359,8 +374,8 @@ TEST(StorySelect, AMarkedRowShowsItsMarkerAndGoesOnAtOnce)
     marked.AD_TYPE = true;
     s.UseRows({ marked, Row(2, 10400) });
     ASSERT_TRUE(s.OpenChoice());
-    EXPECT_TRUE(s.Slot(0).ObjectOfAds()->ActiveSelf());
-    EXPECT_FALSE(s.Slot(1).ObjectOfAds()->ActiveSelf());
+    EXPECT_TRUE(AdsMarked(s.Slot(0)));
+    EXPECT_FALSE(AdsMarked(s.Slot(1)));
     s.Tap(s.Slot(0));
     ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == 10300; }));
     for (auto const& line : s.g().Services().Log())
@@ -373,8 +388,7 @@ TEST(StorySelect, EachButtonsHoverParticlesStartOffAndFollowTheEmissionSwitch)
     s.UseRows({ Row(1, 10300), Row(2, 10400) });
     ASSERT_TRUE(s.OpenChoice());
     UIStorySelectSlot& slot = s.Slot(0);
-    ASSERT_NE(slot.HoverParticle(), nullptr);
-    auto* particles = slot.HoverParticle()->GetComponent<engine::ParticleSystem>();
+    auto* particles = testing_support::ScreenProbe(slot).Get<engine::ParticleSystem>("HoverParticle");
     ASSERT_NE(particles, nullptr);
     EXPECT_FALSE(particles->IsAlive()) << "a new group's buttons throw nothing";
 
@@ -426,8 +440,8 @@ TEST(StorySelect, ButtonsShareOneWidthByCountAndOneHeightByTheLongestLabel)
             screen.Slots().back()->Text()->SetText(c.lastLabel);
         game.Step();
         for (auto const& slot : screen.Slots()) {
-            EXPECT_FLOAT_EQ(slot->RootTransform()->SizeDelta().x, c.width);
-            EXPECT_FLOAT_EQ(slot->RootTransform()->SizeDelta().y, c.height);
+            EXPECT_FLOAT_EQ(ButtonRect(*slot).SizeDelta().x, c.width);
+            EXPECT_FLOAT_EQ(ButtonRect(*slot).SizeDelta().y, c.height);
         }
     }
 }
@@ -438,15 +452,15 @@ TEST(StorySelect, ALanguageChangeRewritesTheLabelsButKeepsTheLayout)
     s.UseRows({ Row(1, 10300, 0, false, 301001), Row(2, 10400, 0, false, 301002) });
     ASSERT_TRUE(s.OpenChoice());
     s.g().game.Step();
-    auto const size = s.Slot(0).RootTransform()->SizeDelta();
+    auto const size = ButtonRect(s.Slot(0)).SizeDelta();
     s.Slot(0).Text()->SetText("old");
     s.Slot(1).Text()->SetText("old");
-    s.Slot(0).RootTransform()->SetSizeDelta({ 100, 50 });
+    ButtonRect(s.Slot(0)).SetSizeDelta({ 100, 50 });
     s.Screen().UpdateLanguage();
     EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
     EXPECT_EQ(s.Slot(1).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301002));
     s.g().game.Step(2);
-    EXPECT_EQ(s.Slot(0).RootTransform()->SizeDelta(), (engine::Vec2 { 100, 50 })) << "the layout is not redone";
+    EXPECT_EQ(ButtonRect(s.Slot(0)).SizeDelta(), (engine::Vec2 { 100, 50 })) << "the layout is not redone";
     EXPECT_NE(size, (engine::Vec2 { 100, 50 }));
 }
 
@@ -455,12 +469,13 @@ TEST(StorySelect, TheNextClipsStartStopsAStaleCountdown)
     SelectGame s;
     s.UseRows({ Row(1, 10300, 3), Row(2, 10400, 3, true) });
     ASSERT_TRUE(s.OpenChoice());
-    ASSERT_NE(s.Screen().SequenceTimeOut(), nullptr);
+    float const start = GaugeFill(s.Screen()).SizeDelta().x;
     s.Wait(1);
+    ASSERT_LT(GaugeFill(s.Screen()).SizeDelta().x, start) << "the countdown runs";
     s.Screen().OnPreStartHandler(*s.g().Scripted());
-    EXPECT_EQ(s.Screen().SequenceTimeOut(), nullptr);
-    EXPECT_NEAR(s.Screen().GaugeFill()->SizeDelta().x, 1200, 0.5f) << "the gauge is back to its begin size";
+    EXPECT_NEAR(GaugeFill(s.Screen()).SizeDelta().x, 1200, 0.5f) << "the gauge is back to its begin size";
     s.Wait(4);
+    EXPECT_NEAR(GaugeFill(s.Screen()).SizeDelta().x, 1200, 0.5f) << "and stays there: the countdown stopped";
     EXPECT_TRUE(s.g().Logged("Event SELECT_CHOICE").empty());
 }
 
@@ -513,7 +528,7 @@ TEST(StorySelect, TheOpenChoiceIsDrawnOverTheClip)
         EXPECT_LT(bright, samples / 2) << "on the button's face";
     }
     // The gauge runs above them, brighter than the shade behind it.
-    auto const gauge = s.Screen().GaugeFill()->GetWorldCorners();
+    auto const gauge = GaugeFill(s.Screen()).GetWorldCorners();
     engine::Color const c = frame->PixelAt(static_cast<int>(gauge[0].x + 20), static_cast<int>((gauge[0].y + gauge[2].y) / 2));
     EXPECT_GT(c.r + c.g + c.b, 2.0f);
 }
@@ -526,7 +541,7 @@ TEST(StorySelect, ThePauseMenuHoldsTheCountdownAndTheHomeButtonOpensIt)
 {
     SelectGame s;
     ASSERT_TRUE(s.OpenChoice());
-    auto& fill = *s.Screen().GaugeFill();
+    auto& fill = GaugeFill(s.Screen());
     auto* menu = StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>();
     ASSERT_NE(menu, nullptr);
 

@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 
 #include "game/ui/story/UIStoryMenuPopup.h"
@@ -76,7 +77,9 @@ protected:
     static UIStoryScript* Script() { return StoryGame::Director().GetStoryObject<UIStoryScript>(); }
     static std::string Shown() { return Script()->Text()->Text(); }
     static bool Visible() { return Script()->GetSceneObject().ActiveSelf(); }
-    static engine::RectTransform& Subtitle() { return *Script()->TweenScript().Target(); }
+    static engine::RectTransform& Subtitle() { return *testing_support::ScreenProbe(*Script()).Get<engine::RectTransform>("Script"); }
+    // Where the template rests the subtitle while the options bar is away.
+    static constexpr float kLOW = 90;
 
     // The lines of the made-up clip, started as the director starts them.
     static void Start()
@@ -169,14 +172,13 @@ TEST_F(SubtitleScreen, TheOptionsBarRaisesAndLowersTheSubtitleAndThePauseFreezes
 {
     Start();
     Script()->UpdateText(1.0f);
-    float const low = Script()->TweenScript().Begin().y;
+    float const low = kLOW;
     ASSERT_FLOAT_EQ(Subtitle().AnchoredPosition().y, low);
     int const raised = UIStoryScript::kRATE + static_cast<int>(std::trunc(Script()->Text()->PreferredHeight() / 2));
     EXPECT_GT(raised, UIStoryScript::kRATE) << "a line of text has a height";
 
     // A notice of another enumeration is understood by its member's name.
     Script()->Notify(kOTHER_NOTICE::ShowStoryOption);
-    EXPECT_FLOAT_EQ(Script()->TweenScript().End().y, static_cast<float>(raised));
     g.game.Step(3);
     Script()->Notify(UIStoryScript::kNOTIFY::TweenPause);
     float const frozen = Subtitle().AnchoredPosition().y;
@@ -262,7 +264,7 @@ TEST_F(SubtitleScreen, TheSubtitleRisesWhileTheOptionsBarShowsAndStopsWithThePau
     g.game.Step(3);
     auto* option = StoryGame::Director().GetStoryObject<UIStoryOption>();
     ASSERT_NE(option, nullptr);
-    float const low = Script()->TweenScript().Begin().y;
+    float const low = kLOW;
 
     option->OnTouchRoot();
     g.game.Step(60);

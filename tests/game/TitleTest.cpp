@@ -1,3 +1,4 @@
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/TestRuntime.h"
 
 #include "framework/ui/UIInstanceManager.h"
@@ -36,7 +37,7 @@ TEST(Title, TheStartUpOpensTheTitleAndMovesItOnAfterBothLogos)
     game.Step(2);
     auto* title = UIInstanceManager::Instance().GetObject<UITitle>();
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->CurrentState(), UITitle::kSTATE::Splash);
+    EXPECT_TRUE(testing_support::ScreenProbe(*title).Object("Splash")->ActiveSelf()) << "the splash shows";
     EXPECT_TRUE(Traced(game, "DataManager"));
 
     game.Step(2 * kFramesPerLogo - 20);
@@ -83,7 +84,7 @@ TEST(Title, TheBackKeyDuringTheSplashDoesNothing)
     }
     auto* title = UIInstanceManager::Instance().GetObject<UITitle>();
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->CurrentState(), UITitle::kSTATE::Splash);
+    EXPECT_TRUE(testing_support::ScreenProbe(*title).Object("Splash")->ActiveSelf()) << "the splash shows";
 }
 
 TEST(Title, WithoutLogosTheSplashIsOverAtOnce)

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class Label;
@@ -53,6 +54,19 @@ public:
         if (!component)
             ADD_FAILURE() << Quoted(path) << " has no " << engine::TypeName<T>() << " (" << ComponentsOf(*object) << ")";
         return component;
+    }
+
+    // The components of the type on the children of the object at the path, in their order: the slots a
+    // screen lays out under one parent. Children without one are left out.
+    template<typename T>
+    std::vector<T*> Children(std::string_view path) const
+    {
+        std::vector<T*> found;
+        if (engine::SceneObject* object = Object(path))
+            for (auto const& child : object->Children())
+                if (T* component = child->GetComponent<T>())
+                    found.push_back(component);
+        return found;
     }
 
     // A label's text.

@@ -250,12 +250,6 @@ void UILobby::SetButtonsShown(bool shown)
         setting->SetActive(shown);
 }
 
-bool UILobby::IsButtonsShown() const
-{
-    auto* buttons = m_RootOfButtons.Get();
-    return buttons && buttons->ActiveSelf();
-}
-
 // ---- what the lobby shows ----
 
 void UILobby::UpdateLocalization()

@@ -91,11 +91,9 @@ public:
     static void ShowLinkUnavailable();
 
     // For tests and diagnostics.
-    bool IsButtonsShown() const;
     int ImageNumber() const { return m_ImageNumber; }
     LobbyImageData const& CurrentCharacter() const { return m_CurrentCharacter; }
     std::vector<LobbyImageData> GetLobbyImageDatas(LobbyImageData::kTYPE type) const;
-    void SeedRandom(unsigned seed) { m_Random.seed(seed); }
 
     void OnDestroy() override;
 

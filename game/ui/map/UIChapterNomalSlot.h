@@ -20,9 +20,6 @@ public:
     void UpdateUI() override;
     void OnTouch();
 
-    kSTATE_EDITION StateEdition() const { return m_StateEdition; }
-    UIChapterAdditionalObject* AdditionalObject() const { return m_AdditionalObject.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

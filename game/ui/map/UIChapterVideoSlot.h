@@ -18,8 +18,6 @@ public:
     void UpdateUI() override;
     void OnTouch() { PlayFromMap(); }
 
-    kSTATE_EDITION StateEdition() const { return m_StateEdition; }
-    engine::SceneObject* ObjectOfBlur() const { return m_ObjectOfBlur.Get(); }
     engine::Label* Title() const { return m_TextOfTitle.Get(); }
 
     template<typename T>

@@ -30,9 +30,6 @@ public:
     engine::Ref<engine::SceneObject> m_RootOfComplete;
 
     kLOGIN_TYPE LoginType() const { return m_LoginType; }
-    void SetLoginType(kLOGIN_TYPE type) { m_LoginType = type; }
-    bool IsSuccess() const { return m_IsSuccess; }
-    bool IsLinking() const { return m_IsLinking; }
 
     void Initialization() override;
     void OnEscapeEvent() override;

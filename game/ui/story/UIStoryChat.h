@@ -47,8 +47,6 @@ public:
     kTYPE CurrentType() const { return m_CurrentType; }
     bool IsTalkBoxMarked() const { return m_ObjectOfTalkBoxActive && m_ObjectOfTalkBoxActive->ActiveSelf(); }
     bool IsTalkBoxOn() const { return m_ObjectOfChatMessageTalkbox && m_ObjectOfChatMessageTalkbox->ActiveSelf(); }
-    std::vector<engine::Ref<UIStoryChatProfileSlot>> const& ProfileSlots() const { return m_ListOfChatProfileSlot; }
-    std::vector<engine::Ref<UIStoryChatSelectSlot>> const& SelectSlots() const { return m_ListOfChatSelectSlot; }
 
     // The director's back key: true when a fully revealed conversation is open, which the key leaves.
     bool IgnoreBackEvent() const;

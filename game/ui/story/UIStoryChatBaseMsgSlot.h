@@ -30,7 +30,6 @@ public:
     bool IsCheckStartPoint() const;
     ChatScriptData const& ChatData() const { return m_ChatScriptData; }
     bool IsPlayingTween() const { return m_IsPlayingTween; }
-    engine::Label* TextOfChat() const { return m_TextOfChat.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -87,11 +87,6 @@ void UIStoryChatProfileSlot::UpdateRedDot()
         m_CanvasGroup->SetAlpha(read ? kDEACTIVE : kACTIVE);
 }
 
-bool UIStoryChatProfileSlot::IsRedDotShown() const
-{
-    return std::ranges::any_of(m_ArrayOfRedDots, [](auto const& dot) { return dot && dot->ActiveSelf(); });
-}
-
 void UIStoryChatProfileSlot::OnTouch()
 {
     Varnock::SoundManager::Instance().PlayEffect(kSFX::GENERAL_BT, 1);

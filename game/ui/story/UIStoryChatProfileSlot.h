@@ -31,8 +31,6 @@ public:
     int CharacterIndex() const { return m_CharacterIndex; }
     std::string Name() const { return m_TextOfName ? m_TextOfName->Text() : std::string(); }
     std::string Content() const { return m_TextOfContent ? m_TextOfContent->Text() : std::string(); }
-    float Opacity() const { return m_CanvasGroup ? m_CanvasGroup->Alpha() : 1; }
-    bool IsRedDotShown() const;
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -71,7 +71,6 @@ public:
     engine::Label* Title() const { return m_TextOfTitle.Get(); }
     engine::Label* Content() const { return m_TextOfContent.Get(); }
     engine::Image* Background() const { return m_ImageOfBG.Get(); }
-    engine::CanvasGroup* RootCanvasGroup() const { return m_RootCanvasGroup.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -41,8 +41,6 @@ public:
 
     bool IsPossible() const { return m_IsPossible; }
     ChapterSeqData const& GetData() const { return m_Data; }
-    engine::SceneObject* ObjectOfBlur() const { return m_ObjectOfBlur.Get(); }
-    engine::Label* TextOfFavorIf() const { return m_TextOfFavorIf.Get(); }
 
     // The choice button's fields are listed here rather than taken over: its touch binding is its own pick.
     template<typename T>

@@ -49,14 +49,8 @@ public:
 
     bool IsPlayingFavor() const { return m_IsPlayingFavor; }
     std::deque<RewardData> const& QueueOfRewardData() const { return m_QueueOfRewardData; }
-    engine::Label* TextOfFavor() const { return m_TextOfFavor.Get(); }
-    engine::Label* TextOfCharacterName() const { return m_TextOfCharacterName.Get(); }
-    engine::CanvasGroup* ToastGroup() const { return m_CanvasGroup.Get(); }
-    engine::Image* ProfileImage() const { return m_ProfileImage.Get(); }
     engine::ParticleSystem* UpParticle() const { return m_UpParticle.Get(); }
     engine::ParticleSystem* DownParticle() const { return m_DownParticle.Get(); }
-    engine::Color FavorUpColor() const { return m_FavorUpColor; }
-    engine::Color FavorDownColor() const { return m_FavorDownColor; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -57,7 +57,6 @@ public:
     void SetWaitAction() { m_IsWaitAction = true; }
 
     std::optional<ObjectData> const& CurrentObjectData() const { return m_CurrentObjectData; }
-    std::vector<engine::Ref<UIStoryObjectSlot>> const& ObjectSlots() const { return m_ListOfStoryObjectSlot; }
     engine::SceneObject* ContinueButton() const { return m_ObjectOfContinueButton.Get(); }
     engine::SceneObject* RequiredNoti() const { return m_ObjectOfRequiredNoti.Get(); }
     engine::SceneObject* PlaceLabels() const { return m_RootOfPlaceLabels.Get(); }

@@ -50,7 +50,6 @@ public:
 
     std::optional<NextActionData> const& GetNextActionData() const { return m_NextActionData; }
     bool IsTouch() const { return m_IsTouch; }
-    engine::SceneObject* DotEffect() const { return m_RedDotEffectRoot.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -55,7 +55,6 @@ public:
     ScriptLines const& Lines() const { return m_ListOfStoryScriptData; }
     ScriptLine const& CurrentScriptData() const { return m_CurrentScriptData; }
     int CurrentCount() const { return m_CurrentCount; }
-    Varnock::TweenPreset<engine::RectTransform, engine::Vec2> const& TweenScript() const { return m_TweenScript; }
     bool IsSeekPending() const { return m_SeekCall && m_SeekCall->IsActive(); }
 
     template<typename T>

@@ -45,11 +45,6 @@ public:
     void OnPreStartHandler(engine::VideoPlayer& player);
 
     std::vector<engine::Ref<UIStorySelectSlot>> const& Slots() const { return m_ListOfChapterSelectSlot; }
-    // The countdown while it runs, else null.
-    engine::SequencePtr const& SequenceTimeOut() const { return m_SequenceTimeOut; }
-    engine::SceneObject* ObjectOfTimer() const { return m_ObjectOfTimer.Get(); }
-    engine::RectTransform* GaugeFill() const { return m_RectTransformOfGuageFill.Get(); }
-    engine::Image* GaugeFillImage() const { return m_ImageOfGuageFill.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

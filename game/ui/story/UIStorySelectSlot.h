@@ -36,10 +36,6 @@ public:
 
     SelectData const& GetSelectData() const { return m_SelectData; }
     engine::Label* Text() const { return m_Text.Get(); }
-    engine::Image* HoverImage() const { return m_HoverImage.Get(); }
-    engine::SceneObject* ObjectOfAds() const { return m_ObjectOfAds.Get(); }
-    engine::RectTransform* RootTransform() const { return m_RootTransform.Get(); }
-    engine::SceneObject* HoverParticle() const { return m_HoverParticle.Get(); }
 
     // A pick is in progress on some choice button.
     static bool IsSelected();

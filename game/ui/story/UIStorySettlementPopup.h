@@ -59,7 +59,6 @@ public:
     int TotalCount() const { return GetTotalAffection(m_RewardDataOfTotal); }
     std::vector<UIStorySettlementCharacterSlot*> Slots() const;
     Varnock::GaugeBehaviour* MainGauge() const { return m_GaugeOfMain.Get(); }
-    engine::RectTransform* LimitPoint() const { return m_RectTransformOfPoint.Get(); }
 
     void OnDestroy() override;
 

@@ -52,7 +52,6 @@ public:
     void OnEscapeEvent() override;
 
     bool IsFinishSplash() const { return m_IsFinishSplash; }
-    kSTATE CurrentState() const { return m_CurrentState; }
     // The next state (wrapping to the first), then the screen follows it.
     void MoveNext();
     void OnTouchStart();
