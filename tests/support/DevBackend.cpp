@@ -29,6 +29,7 @@ DevBackend::DevBackend(bool copyContent)
     m_Options.dataDir = m_Root / "data";
     m_Options.contentDir = m_Content;
     m_Options.seedDir = CINESTORY_SERVER_SEED_DIR;
+    m_Options.promotionDir = CINESTORY_PROMOTION_DIR;
     m_Options.threads = 8;
     Start();
 }

@@ -9,7 +9,8 @@
 namespace testing_support {
 
 // The development backend on a free loopback port, on a database and data folder of its own, serving
-// the build's content host folder (or a copy of it the test may change) and the build's seed.
+// the build's content host folder (or a copy of it the test may change), the build's seed and its
+// promotion host folder.
 class DevBackend {
 public:
     // copyContent: serve a copy of the build's content host folder, so the test can add versions or
