@@ -54,7 +54,7 @@ bool ReadText(engine::Json const& entry, char const* key, std::string& out)
     return true;
 }
 
-// What the pool hands back for a downloaded banner.
+// What the pool hands back: the bytes read or encoded, or why not.
 struct DecodedBanner {
     std::shared_ptr<engine::Texture> texture;
     std::string png;
@@ -282,14 +282,16 @@ engine::Routine PromotionManager::GetPromotionImageAsync(std::string imageUrl, s
                 cached.error = error ? error.message() : "the file is too large";
                 return cached;
             }
-            auto const bytes = engine::FileStore::ReadAll(path);
-            if (!bytes)
-                cached.error = "the file cannot be read";
+            if (auto bytes = engine::FileStore::ReadAll(path))
+                cached.png = std::move(*bytes);
             else
-                cached.texture = DecodeBanner(AsBytes(*bytes), &cached.error);
+                cached.error = "the file cannot be read";
             return cached;
         });
         DecodedBanner cached = co_await read;
+        // Decoded here on the main thread, like every other picture of the game.
+        if (cached.error.empty())
+            cached.texture = DecodeBanner(AsBytes(cached.png), &cached.error);
         if (cached.texture) {
             result->texture = std::move(cached.texture);
             co_return;
@@ -305,21 +307,21 @@ engine::Routine PromotionManager::GetPromotionImageAsync(std::string imageUrl, s
     co_await download;
     if (!*body)
         co_return;
-    auto decode = engine::RunOnThreadPool([bytes = std::move(**body)] {
-        DecodedBanner banner;
-        banner.texture = DecodeBanner(AsBytes(bytes), &banner.error);
-        if (banner.texture) {
-            banner.png = banner.texture->EncodePng(&banner.error);
-            if (banner.png.empty())
-                banner.texture = nullptr;
-        }
-        return banner;
-    });
-    DecodedBanner banner = co_await decode;
-    if (!banner.texture) {
-        engine::Log::Warning("The banner ", imageUrl, " is refused: ", banner.error);
+    std::string why;
+    std::shared_ptr<engine::Texture> texture = DecodeBanner(AsBytes(**body), &why);
+    if (!texture) {
+        engine::Log::Warning("The banner ", imageUrl, " is refused: ", why);
         co_return;
     }
+    auto encode = engine::RunOnThreadPool([texture] {
+        DecodedBanner banner;
+        banner.png = texture->EncodePng(&banner.error);
+        return banner;
+    });
+    DecodedBanner banner = co_await encode;
+    if (banner.png.empty())
+        throw std::runtime_error("the banner cannot be stored as PNG: " + banner.error);
+    banner.texture = std::move(texture);
     if (!engine::FileStore::CreateFolder(SaveDirectory()))
         throw std::runtime_error("the banner cache folder cannot be made");
     engine::Signal written;

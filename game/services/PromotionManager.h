@@ -3,7 +3,6 @@
 #include "framework/object/SingletonGameObject.h"
 
 #include "engine/net/HttpClient.h"
-#include "engine/storage/JsonRecord.h"
 #include "engine/task/Routine.h"
 
 #include <cstddef>
@@ -24,13 +23,6 @@ class Texture;
 struct PromotionData {
     std::string IMAGE_URL;
     std::string REDIRECTION_URL;
-
-    template<typename F>
-    static void Fields(F& f)
-    {
-        f("IMAGE_URL", &PromotionData::IMAGE_URL);
-        f("REDIRECTION_URL", &PromotionData::REDIRECTION_URL);
-    }
 };
 
 // The cross-promotion feed of the promotion host ("<host>/VAD/Json/Promotion.json": language name to its
