@@ -32,7 +32,9 @@
 #include "game/ui/story/UIStoryChatSentMsgSlot.h"
 #include "game/ui/story/UIStoryChatSystemMsgSlot.h"
 #include "game/ui/story/UIStoryVideo.h"
+#include "game/ui/lobby/UIEmailPopup.h"
 #include "game/ui/lobby/UILobby.h"
+#include "game/ui/lobby/UILobbyNotice.h"
 #include "game/ui/lobby/UILobbyImageSet.h"
 #include "game/ui/title/UITitle.h"
 #include "game/ui/setting/UISetting.h"
@@ -57,6 +59,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry)
     registry.Register<UIBundle>("UIBundle");
     registry.Register<BundleImageInitializer>("BundleImageInitializer");
     registry.Register<UILobby>("UILobby");
+    registry.Register<UILobbyNotice>("UILobbyNotice");
+    registry.Register<UIEmailPopup>("UIEmailPopup");
     registry.Register<UILobbyImageSet>("UILobbyImageSet");
     registry.Register<UIStoryVideo>("UIStoryVideo");
     registry.Register<UIStoryScript>("UIStoryScript");

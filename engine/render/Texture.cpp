@@ -116,6 +116,62 @@ void Texture::ReleasePixels() const
     m_PixelsReleased = true;
 }
 
+namespace {
+
+// An SDL stream that appends whatever is written to a string.
+SDL_RWops* StringWriter(std::string& out)
+{
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream)
+        return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &out;
+    stream->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size()); };
+    stream->seek = [](SDL_RWops* self, Sint64, int whence) -> Sint64 {
+        // The encoder only asks where it stands; nothing is rewritten.
+        auto const size = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        return whence == RW_SEEK_END || whence == RW_SEEK_CUR ? size : -1;
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, void const* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<char const*>(data), size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+}
+
+std::string Texture::EncodePng(std::string* error) const
+{
+    std::vector<std::uint8_t> const& rgba = Pixels();
+    if (m_Width <= 0 || m_Height <= 0 || rgba.size() < static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height) * 4) {
+        if (error)
+            *error = "the picture has no pixels";
+        return {};
+    }
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> const surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), m_Width, m_Height, 32, m_Width * 4, SDL_PIXELFORMAT_RGBA32),
+        &SDL_FreeSurface);
+    if (!surface) {
+        if (error)
+            *error = SDL_GetError();
+        return {};
+    }
+    std::string png;
+    SDL_RWops* stream = StringWriter(png);
+    if (!stream || IMG_SavePNG_RW(surface.get(), stream, 1) != 0) {
+        if (error)
+            *error = stream ? IMG_GetError() : SDL_GetError();
+        return {};
+    }
+    return png;
+}
+
 void Texture::Replace(int width, int height, std::vector<std::uint8_t> rgba)
 {
     m_Width = width;

@@ -27,6 +27,9 @@ public:
     static std::shared_ptr<Texture> Decode(std::span<std::byte const> bytes, std::string* error = nullptr);
     // The same for an image file on disk.
     static std::shared_ptr<Texture> Load(std::filesystem::path const& file, std::string* error = nullptr);
+    // The RGBA pixels as a PNG file's bytes (empty, with the reason in error when one is given, when the
+    // picture has no pixels or cannot be encoded). Safe on any thread while nothing changes the texture.
+    std::string EncodePng(std::string* error = nullptr) const;
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }

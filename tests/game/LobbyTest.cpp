@@ -534,7 +534,7 @@ TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
              Case { "settings", &UILobby::OnTouchSetting, "TAB", nullptr, {}, settings },
              Case { "community", &UILobby::OnTouchDiscord, "TAB", "AppEvent PROMO_DISCORD", Constants::kLINK_DISCORD, {} },
              Case { "cross promotion", &UILobby::OnTouchCrossPromotion, "TAB", "AppEvent PROMO_CROSS", Constants::kURL_QRLVN5, {} },
-             Case { "e-mail", &UILobby::OnTouchEmailPromotion, nullptr, nullptr, {}, {} } }) {
+             Case { "e-mail", &UILobby::OnTouchEmailPromotion, "TAB", nullptr, {}, {} } }) {
         SCOPED_TRACE(c.name);
         g.game.Step();
         device.ClearPlays();

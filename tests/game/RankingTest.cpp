@@ -569,7 +569,7 @@ TEST(RankingFromLobby, TicketsWonInTheDemoAreVotedAndTheBackendAndTheScreenAgree
     ASSERT_TRUE(game.StepUntil([] {
         auto& screens = UIInstanceManager::Instance();
         UILobby* lobby = screens.GetObject<UILobby>();
-        return lobby && lobby->IsButtonsShown() && !screens.IsCreated<UIBundle>();
+        return lobby && testing_support::ScreenProbe(*lobby).Object("Buttons")->ActiveSelf() && !screens.IsCreated<UIBundle>();
     })) << "the lobby signs in";
     ASSERT_TRUE(RankingManager::Instance().IsInit()) << "the start-up asked the backend for the ranking";
 

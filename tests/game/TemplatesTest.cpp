@@ -18,9 +18,7 @@ using testing_support::TestRuntime;
 // Screen templates whose screens are not built yet. The list may only shrink: a template that appears must
 // be taken off it, and a path on it must really be missing.
 std::set<std::string_view> const kExpectedMissing {
-    Constants::kPREFAB_LOBBY_UI_LOBBY_NOTICE,
     Constants::kPREFAB_RANKING_UI_RANKING_USER_SLOT,
-    Constants::kPREFAB_UI_EMAIL_POPUP,
 };
 
 TEST(Templates, EveryScreenPathHasATemplateOrIsKnownMissing)

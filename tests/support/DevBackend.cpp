@@ -35,6 +35,8 @@ DevBackend::DevBackend(bool copyContent)
     }
     m_Options.contentDir = m_Content;
     m_Options.seedDir = CINESTORY_SERVER_SEED_DIR;
+    m_Options.promotionDir = CINESTORY_PROMOTION_DIR;
+    m_Options.threads = 8;
     Start();
 }
 

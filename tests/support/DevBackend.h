@@ -17,7 +17,8 @@ namespace testing_support {
 constexpr char const* kDEVELOPER_TOKEN = "developer-token-of-the-tests";
 
 // The development backend on a free loopback port, on a database and data folder of its own. By default
-// it serves the build's content host folder (or a copy of it the test may change) with the build's seed;
+// it serves the build's content host folder (or a copy of it the test may change) with the build's seed
+// and its promotion host folder;
 // a test of the server itself writes its own fixture files instead.
 class DevBackend {
 public:

@@ -28,6 +28,8 @@
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
+#include "game/ui/lobby/UIEmailPopup.h"
+#include "game/ui/lobby/UILobbyNotice.h"
 #include "game/ui/setting/UISetting.h"
 
 #include "engine/core/Log.h"
@@ -239,7 +241,8 @@ void UILobby::SignInSuccess()
 
 void UILobby::ShowPromotionPopup()
 {
-    // The promotion notice opens here once it exists.
+    // Made hidden: it shows itself once its banner is there, or goes unseen when the feed has nothing.
+    UIInstanceManager::Instance().Create<UILobbyNotice>(Constants::kPREFAB_LOBBY_UI_LOBBY_NOTICE);
 }
 
 void UILobby::SetButtonsShown(bool shown)
@@ -451,6 +454,8 @@ void UILobby::ShowLinkUnavailable()
 
 void UILobby::OnTouchEmailPromotion()
 {
+    PlayTab();
+    UIInstanceManager::Instance().Create<UIEmailPopup>([](UIEmailPopup* popup) { popup->UpdateUI(); }, Constants::kPREFAB_UI_EMAIL_POPUP);
 }
 
 void UILobby::OnTouchExit()
