@@ -17,6 +17,7 @@
 #include "game/manager/VideoPlayerManager.h"
 #include "game/ui/common/UIAchievementReward.h"
 #include "game/ui/common/UINetworkProgress.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 #include "game/ui/common/UIRewardPopup.h"
 
@@ -263,7 +264,7 @@ TEST_F(Spinner, TheVideoPlayerShowsItWhilePreparingAClipAndHidesItWhenThatEnds)
 
 struct ConsentCase {
     char const* language;
-    char const* expectedPage;
+    bool koreanPage;
 };
 
 void PrintTo(ConsentCase const& c, std::ostream* out) { *out << c.language; }
@@ -281,13 +282,13 @@ TEST_P(Consent, BothLinksOpenThePrivacyPageInThePlayersLanguage)
     popup->OnTouchTermOfService();
     popup->OnTouchPrivacyPolicy();
     std::vector<std::string> const opened(engine::UrlOpener::Requests().begin() + static_cast<long>(before), engine::UrlOpener::Requests().end());
-    EXPECT_EQ(opened, (std::vector<std::string> { c.expectedPage, c.expectedPage }));
+    // On the promotion host the game was pointed at, not on an address built into it.
+    std::string const page = DeploymentSettings::Current().PROMOTION_URL + std::string(c.koreanPage ? UIPrivacyAgeAgreePopup::kPRIVACY_URL : UIPrivacyAgeAgreePopup::kPRIVACY_EN_URL);
+    EXPECT_EQ(opened, (std::vector<std::string> { page, page }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Consent,
-    ::testing::Values(ConsentCase { "Korean", UIPrivacyAgeAgreePopup::kPRIVACY_URL.c_str() },
-        ConsentCase { "English", UIPrivacyAgeAgreePopup::kPRIVACY_EN_URL.c_str() },
-        ConsentCase { "Japanese", UIPrivacyAgeAgreePopup::kPRIVACY_EN_URL.c_str() }));
+    ::testing::Values(ConsentCase { "Korean", true }, ConsentCase { "English", false }, ConsentCase { "Japanese", false }));
 
 using ConsentPopup = Widgets;
 

@@ -1,19 +1,11 @@
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 
-#include "framework/localization/LocalizationSettings.h"
 #include "framework/ui/UIInstanceManager.h"
-#include "framework/util/UtilManager.h"
 #include "game/manager/DataManager.h"
 #include "game/ui/common/UIRewardPopup.h"
 
+#include <optional>
 #include <utility>
-
-#ifndef CINESTORY_PRIVACY_SITE
-#define CINESTORY_PRIVACY_SITE "http://127.0.0.1:47100"
-#endif
-
-std::string const UIPrivacyAgeAgreePopup::kPRIVACY_URL = CINESTORY_PRIVACY_SITE "/other/privacy.php";
-std::string const UIPrivacyAgeAgreePopup::kPRIVACY_EN_URL = CINESTORY_PRIVACY_SITE "/other/privacy_eng.php";
 
 void UIPrivacyAgeAgreePopup::Initialization()
 {
@@ -32,8 +24,9 @@ void UIPrivacyAgeAgreePopup::Initialization()
 
 void UIPrivacyAgeAgreePopup::OpenPrivacyPage()
 {
-    bool const korean = Varnock::LocalizationSettings::Instance().GetCurrentLanguage() == "Korean";
-    Varnock::UtilManager::Instance().OpenURL(korean ? kPRIVACY_URL : kPRIVACY_EN_URL);
+    // Without a web host in the deployment there is no page to open.
+    if (std::optional<PrivacyEventSO> const pages = PrivacyEventSO::Current())
+        pages->OnTouchPrivacy();
 }
 
 void UIPrivacyAgeAgreePopup::OnTouchAgree()

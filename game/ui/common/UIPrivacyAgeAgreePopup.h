@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/object/SUI.h"
+#include "game/services/PrivacyEventSO.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Object.h"
@@ -8,6 +9,7 @@
 #include "engine/tween/TweenAnimation.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The age and privacy consent. The back key cannot close it; Agree stores the consent in the settings and
@@ -15,9 +17,9 @@
 // in the player's language: Korean for Korean, English for everyone else.
 class UIPrivacyAgeAgreePopup : public Varnock::SUI {
 public:
-    // The makers' web site is a build setting; the pages are fixed.
-    static std::string const kPRIVACY_URL;
-    static std::string const kPRIVACY_EN_URL;
+    // The pages, on the deployment's promotion host (the privacy manager's pages).
+    static constexpr std::string_view kPRIVACY_URL = PrivacyEventSO::kPRIVACY_PATH;
+    static constexpr std::string_view kPRIVACY_EN_URL = PrivacyEventSO::kPRIVACY_EN_PATH;
 
     std::vector<engine::Ref<engine::TweenAnimation>> m_TweenAnimations;
 
