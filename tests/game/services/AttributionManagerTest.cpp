@@ -73,7 +73,7 @@ TEST_F(Attribution, TheSettingsGiveEachEventItsOwnToken)
         tokens.push_back(token);
     }
     std::ranges::sort(tokens);
-    EXPECT_EQ(std::ranges::unique(tokens).begin(), tokens.end()) << "no two events share a token";
+    EXPECT_EQ(std::adjacent_find(tokens.begin(), tokens.end()), tokens.end()) << "no two events share a token";
 }
 
 TEST_F(Attribution, QueuedEventsGoOutInOrderAtMostOnePerFrameAndPerInterval)
