@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -198,6 +199,16 @@ namespace {
 using testing_support::GameHarness;
 using Varnock::SoundManager;
 
+// Objects carrying one audio source each, found by their tag.
+void AddTaggedSources(GameHarness& game, std::initializer_list<char const*> tags)
+{
+    for (char const* tag : tags) {
+        auto& object = game.Scene().CreateObject(tag);
+        object.SetTag(tag);
+        object.AddComponent<engine::AudioSource>();
+    }
+}
+
 TEST(SoundPreload, TheFirstSetOfAKeyWinsAndACachedKeyKeepsItsClip)
 {
     GameHarness game;
@@ -220,11 +231,7 @@ TEST(SoundSources, StoryEffectsAndVoicesPlayOnTheirOwnSources)
     GameHarness game;
     game.Step(2);
     auto& sound = SoundManager::Instance();
-    for (char const* tag : { "StoryEffect", "VoiceA", "VoiceB" }) {
-        auto& object = game.Scene().CreateObject(tag);
-        object.SetTag(tag);
-        object.AddComponent<engine::AudioSource>();
-    }
+    AddTaggedSources(game, { "StoryEffect", "VoiceA", "VoiceB" });
     sound.SetAudioSourceForStoryEffectTag("StoryEffect");
     sound.SetAudioSourceForVoiceTag("VoiceA");
     sound.SetAudioSourceForVoiceTag("VoiceB");
@@ -401,11 +408,7 @@ TEST(SoundPitch, EachSetterReachesItsSourcesAndResetPutsThemAllBack)
     GameHarness game;
     game.Step(2);
     auto& sound = SoundManager::Instance();
-    for (char const* tag : { "StoryEffect", "VoiceA", "VoiceB" }) {
-        auto& object = game.Scene().CreateObject(tag);
-        object.SetTag(tag);
-        object.AddComponent<engine::AudioSource>();
-    }
+    AddTaggedSources(game, { "StoryEffect", "VoiceA", "VoiceB" });
     sound.SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
     sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
     sound.SetAudioSourceForStoryEffectTag("StoryEffect");
