@@ -354,7 +354,7 @@ void UIEmailPopup::OnPromotionReply(bool failed, bool transportError)
         return;
     }
     Toast(kTEXT_REGISTERED);
-    EventManager::Instance().AppEvent(kEVENT_PROMO_EMAIL);
+    EventManager::Instance().AppEvent(EventManager::kPROMO_EMAIL);
     DataManager::Instance().SetIsPromotionEmailRegistered(true);
     UIInstanceManager::Instance().Notify<UILobby>(UILobby::kNOTIFY::UpdateEmailPromotion);
     OnEscapeEvent();

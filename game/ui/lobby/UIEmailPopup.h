@@ -46,7 +46,6 @@ public:
     static constexpr int kTEXT_REGISTERED = 5292;
     static constexpr int kTEXT_CHECK_ADDRESS = 5293;
     static constexpr int kTEXT_NETWORK = 5299;
-    static constexpr std::string_view kEVENT_PROMO_EMAIL = "PROMO_EMAIL";
     static constexpr std::string_view kLOGO_SPRITE = "logo_mx17";
     // Longer input is no address (the longest address a mail system takes is 254 characters).
     static constexpr std::size_t kMAX_INPUT_LENGTH = 320;

@@ -432,7 +432,7 @@ void UILobby::OnTouchSetting()
 void UILobby::OnTouchDiscord()
 {
     PlayTab();
-    EventManager::Instance().AppEvent(kEVENT_PROMO_DISCORD);
+    EventManager::Instance().AppEvent(EventManager::kPROMO_DISCORD);
     if (!Varnock::UtilManager::Instance().OpenURL(Constants::kLINK_DISCORD))
         ShowLinkUnavailable();
 }
@@ -440,7 +440,7 @@ void UILobby::OnTouchDiscord()
 void UILobby::OnTouchCrossPromotion()
 {
     PlayTab();
-    EventManager::Instance().AppEvent(kEVENT_PROMO_CROSS);
+    EventManager::Instance().AppEvent(EventManager::kPROMO_CROSS);
     if (!Varnock::UtilManager::Instance().OpenURL(Constants::kURL_QRLVN5))
         ShowLinkUnavailable();
 }

@@ -46,8 +46,6 @@ public:
 
     static constexpr std::string_view kPATH_LOBBY_IMAGE = "Scripts/LOBBY_IMAGE";
     static constexpr std::string_view kPATH_SERVER_TEXT = "Scripts/STRING_SERVER";
-    static constexpr std::string_view kEVENT_PROMO_DISCORD = "PROMO_DISCORD";
-    static constexpr std::string_view kEVENT_PROMO_CROSS = "PROMO_CROSS";
     // No interstitial is asked for again within this many seconds of real time.
     static constexpr double kAD_COOLDOWN_SECONDS = 120;
     static constexpr int kINDEX_EXIT_TITLE = 5505;
