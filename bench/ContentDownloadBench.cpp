@@ -6,7 +6,7 @@
 #include "Server.h"
 
 #include "game/GameScene.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/lobby/UILobby.h"
 

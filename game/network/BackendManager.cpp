@@ -1,7 +1,7 @@
 #include "game/network/BackendManager.h"
 
 #include "framework/localization/LocalizationSettings.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"

@@ -1,7 +1,7 @@
 #include "game/network/NetworkManager.h"
 
 #include "game/manager/DataManager.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 
 #include "framework/manager/GameManager.h"
 

@@ -4,7 +4,7 @@
 #include "framework/ui/UIInstanceManager.h"
 #include "game/constants/Constants.h"
 #include "game/manager/DataManager.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/lobby/UILobby.h"
 
 #include "engine/core/Log.h"

@@ -5,7 +5,7 @@
 #include "framework/ui/UIInstanceManager.h"
 #include "framework/util/UtilManager.h"
 #include "game/constants/Constants.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/setting/UISettingPrivacyPopup.h"
 
 #include "engine/core/Log.h"

@@ -1,7 +1,7 @@
 #include "game/services/PromotionManager.h"
 
 #include "framework/localization/LocalizationSettings.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 
 #include "engine/assets/ContentName.h"
 #include "engine/assets/Json.h"

@@ -27,7 +27,7 @@
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/ui/common/UIPrivacyAgeAgreePopup.h"
 #include "game/ui/chapter/UIChapterSelect.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/services/AdManager.h"
 #include "game/services/EventManager.h"

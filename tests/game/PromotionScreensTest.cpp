@@ -19,7 +19,7 @@
 #include "game/manager/LocalContentBundleSource.h"
 #include "game/manager/TableManager.h"
 #include "game/network/BackendManager.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/common/UINetworkProgress.h"
 #include "game/services/EventManager.h"

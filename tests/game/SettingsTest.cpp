@@ -16,7 +16,7 @@
 #include "game/manager/DataManager.h"
 #include "game/manager/LocalContentBundleSource.h"
 #include "game/network/BackendManager.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/services/PrivacyEventSO.h"
 #include "framework/resource/ResourceManager.h"
 #include "game/ui/setting/UISetting.h"

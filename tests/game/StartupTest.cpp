@@ -11,7 +11,7 @@
 #include "framework/sound/SoundManager.h"
 #include "game/data/user/SettingData.h"
 #include "game/generic/Initialization.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/title/UITitle.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "game/manager/DataManager.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/chapter/ChapterEntryFlow.h"
 #include "game/ui/common/UINetworkProgress.h"

@@ -4,7 +4,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/lobby/UILobby.h"
 

@@ -4,7 +4,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "game/manager/DataManager.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/network/NetworkManager.h"
 
 #include "framework/manager/GameManager.h"

@@ -1,6 +1,6 @@
 #include "tests/support/DevBackendGame.h"
 
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 
 #include "framework/network/BundleManager.h"
 

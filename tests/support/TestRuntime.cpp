@@ -1,6 +1,6 @@
 #include "tests/support/TestRuntime.h"
 
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "tests/support/DevBackendGame.h"
 
 #include "engine/assets/Resources.h"

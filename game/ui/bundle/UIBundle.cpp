@@ -3,7 +3,7 @@
 #include "game/constants/Constants.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/VideoPlayerManager.h"
-#include "game/network/DeploymentSettings.h"
+#include "framework/network/DeploymentSettings.h"
 #include "game/network/NetworkManager.h"
 
 #include "framework/popup/PopupManager.h"
