@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,51 @@ std::optional<double> StatusKiB(pid_t pid, std::string const& field)
     return std::nullopt;
 }
 
+// The resident set by what holds it, from /proc/PID/smaps, in KiB: the graphics driver's own libraries
+// (Mesa's LLVM and its software rasteriser, which a window under Xvfb loads for want of a GPU), the
+// anonymous memory (the heap, thread stacks, and a software driver's texture storage), and every other file.
+struct Breakdown {
+    double driverLibraries { 0 };
+    double anonymous { 0 };
+    double files { 0 };
+};
+
+bool IsDriverLibrary(std::string const& path)
+{
+    for (char const* part : { "libLLVM", "/dri/", "libgallium", "swrast", "libGLX_mesa", "libglapi", "libEGL_mesa", "libvulkan_lvp" })
+        if (path.find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+std::optional<Breakdown> ResidentBreakdown(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/smaps");
+    if (!file)
+        return std::nullopt;
+    Breakdown breakdown;
+    std::string line;
+    std::string path;
+    while (std::getline(file, line)) {
+        // A mapping's header: "start-end perms offset dev inode [path]"; its fields follow, one a line.
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+            std::size_t fieldStart = 0;
+            for (int field = 0; field < 5 && fieldStart != std::string::npos; ++field)
+                fieldStart = line.find_first_not_of(' ', line.find(' ', fieldStart));
+            path = fieldStart == std::string::npos ? std::string() : line.substr(fieldStart);
+            continue;
+        }
+        if (line.rfind("Rss:", 0) != 0)
+            continue;
+        double const kib = std::atof(line.c_str() + 4);
+        if (path.empty() || path[0] == '[')
+            (path.empty() || path == "[heap]" || path.rfind("[stack", 0) == 0 || path.rfind("[anon", 0) == 0 ? breakdown.anonymous : breakdown.files) += kib;
+        else
+            (IsDriverLibrary(path) ? breakdown.driverLibraries : breakdown.files) += kib;
+    }
+    return breakdown;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -147,6 +193,7 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     bool const ranThrough = game.Running();
+    std::optional<Breakdown> const breakdown = ranThrough ? ResidentBreakdown(game.pid) : std::nullopt;
     game.Stop();
     server.Stop();
     std::error_code ignored;
@@ -156,6 +203,13 @@ int main(int argc, char** argv)
     }
     fs::remove_all(scratch, ignored);
     std::printf("Peak at the lobby %.1f MiB, resident at the end %.1f MiB\n", peak, last);
+    if (breakdown) {
+        std::printf("Resident at the end by holder: anonymous (heap, stacks, a software driver's textures) %.1f, graphics driver libraries %.1f, "
+                    "other files %.1f MiB\n",
+            breakdown->anonymous / 1024, breakdown->driverLibraries / 1024, breakdown->files / 1024);
+        std::printf("Peak without the graphics driver's libraries %.1f MiB (%.2fx of the reference)\n", peak - breakdown->driverLibraries / 1024,
+            (peak - breakdown->driverLibraries / 1024) / kREFERENCE_MENU_MIB);
+    }
     std::printf("Reference: the reference engine's main menu, %.0f MiB, is the issue's figure (that program does not run here)\n", kREFERENCE_MENU_MIB);
     std::printf("Ratio: %.2fx of it (goal <= %.1fx, %.0f MiB)\n", peak / kREFERENCE_MENU_MIB, kGOAL_SHARE, kREFERENCE_MENU_MIB * kGOAL_SHARE);
     return 0;
