@@ -36,7 +36,9 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
 
 namespace {
 
-// Copies a decoded surface into RGBA bytes, whatever its format; frees the surface.
+// Copies a decoded surface into RGBA bytes, whatever its format; frees the surface. A surface without a
+// palette or a colour key is converted straight into the texture's buffer, so a large image is held twice
+// at most while it decodes (the surface and the pixels), not three times.
 std::shared_ptr<Texture> TakeSurface(SDL_Surface* surface, std::string* error)
 {
     if (!surface) {
@@ -44,22 +46,35 @@ std::shared_ptr<Texture> TakeSurface(SDL_Surface* surface, std::string* error)
             *error = IMG_GetError();
         return nullptr;
     }
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> const owned(surface, &SDL_FreeSurface);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> owned(surface, &SDL_FreeSurface);
     if (surface->w <= 0 || surface->h <= 0) {
         if (error)
             *error = "the image has no pixels";
         return nullptr;
     }
+    std::size_t const row = static_cast<std::size_t>(surface->w) * 4;
+    std::vector<std::uint8_t> pixels;
+    if (!surface->format->palette && !SDL_HasColorKey(surface)) {
+        pixels.resize(row * static_cast<std::size_t>(surface->h));
+        SDL_LockSurface(surface);
+        int const converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+            SDL_PIXELFORMAT_RGBA32, pixels.data(), static_cast<int>(row));
+        SDL_UnlockSurface(surface);
+        if (converted == 0)
+            return std::make_shared<Texture>(surface->w, surface->h, std::move(pixels));
+        std::vector<std::uint8_t>().swap(pixels);
+    }
+    // Palettes and colour keys (a key becomes transparency) go through SDL's surface conversion.
     std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> const converted(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
+    owned.reset();
     if (!converted) {
         if (error)
             *error = SDL_GetError();
         return nullptr;
     }
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(converted->w) * static_cast<std::size_t>(converted->h) * 4);
+    pixels.resize(row * static_cast<std::size_t>(converted->h));
     SDL_LockSurface(converted.get());
     auto const* source = static_cast<std::uint8_t const*>(converted->pixels);
-    std::size_t const row = static_cast<std::size_t>(converted->w) * 4;
     for (int y = 0; y < converted->h; ++y)
         std::memcpy(pixels.data() + static_cast<std::size_t>(y) * row, source + static_cast<std::size_t>(y) * static_cast<std::size_t>(converted->pitch), row);
     SDL_UnlockSurface(converted.get());
@@ -90,9 +105,14 @@ std::shared_ptr<Texture> DecodeBytes(std::span<std::byte const> bytes, std::stri
 
 std::shared_ptr<Texture> Texture::Decode(std::span<std::byte const> bytes, std::string* error)
 {
+    return Decode(std::vector<std::byte>(bytes.begin(), bytes.end()), error);
+}
+
+std::shared_ptr<Texture> Texture::Decode(std::vector<std::byte>&& bytes, std::string* error)
+{
     auto texture = DecodeBytes(bytes, error);
     if (texture)
-        texture->m_Encoded = std::make_shared<std::vector<std::byte> const>(bytes.begin(), bytes.end());
+        texture->m_Encoded = std::make_shared<std::vector<std::byte> const>(std::move(bytes));
     return texture;
 }
 
@@ -104,8 +124,19 @@ std::shared_ptr<Texture> Texture::Load(std::filesystem::path const& file, std::s
             *error = "cannot open " + file.string();
         return nullptr;
     }
-    std::vector<char> const bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    return Decode(std::as_bytes(std::span(bytes)), error);
+    std::error_code sizeError;
+    auto const size = std::filesystem::file_size(file, sizeError);
+    std::vector<std::byte> bytes;
+    if (!sizeError && size <= static_cast<std::uintmax_t>(INT_MAX)) {
+        bytes.resize(static_cast<std::size_t>(size));
+        stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(stream.gcount()));
+    } else {
+        std::vector<char> const read((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        auto const view = std::as_bytes(std::span(read));
+        bytes.assign(view.begin(), view.end());
+    }
+    return Decode(std::move(bytes), error);
 }
 
 void Texture::ReleasePixels() const

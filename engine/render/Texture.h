@@ -25,6 +25,8 @@ public:
     // Decodes an image file's bytes (PNG, JPEG and the other formats SDL_image reads) into RGBA. Null, with
     // the reason in error when one is given, for bytes that are no image or an image with no pixels.
     static std::shared_ptr<Texture> Decode(std::span<std::byte const> bytes, std::string* error = nullptr);
+    // The same, keeping the given bytes for decoding again rather than a copy of them.
+    static std::shared_ptr<Texture> Decode(std::vector<std::byte>&& bytes, std::string* error = nullptr);
     // The same for an image file on disk.
     static std::shared_ptr<Texture> Load(std::filesystem::path const& file, std::string* error = nullptr);
     // The RGBA pixels as a PNG file's bytes (empty, with the reason in error when one is given, when the

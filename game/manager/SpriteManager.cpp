@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -34,8 +35,8 @@ std::shared_ptr<engine::SpriteAtlas> LoadBundleAtlas(std::string const& path)
     std::string sheet = texture->get<std::string>();
     if (sheet.ends_with(".png"))
         sheet.resize(sheet.size() - 4);
-    auto const bytes = resources.LoadBundleBytes(kBUNDLE::Atlas, sheet, ".png");
-    auto decoded = bytes ? engine::Texture::Decode(*bytes) : nullptr;
+    auto bytes = resources.LoadBundleBytes(kBUNDLE::Atlas, sheet, ".png");
+    auto decoded = bytes ? engine::Texture::Decode(std::move(*bytes)) : nullptr;
     if (!decoded) {
         engine::Log::Error("The sheet '", sheet, "' of the atlas '", path, "' is missing or unreadable");
         return nullptr;

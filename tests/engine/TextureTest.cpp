@@ -1,11 +1,14 @@
 #include "engine/render/Texture.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -79,6 +82,70 @@ TEST(Texture, EachNewPictureReplacesTheLastWhateverItsForm)
     EXPECT_EQ(texture.Format(), Texture::kFORMAT::Rgba);
     EXPECT_EQ(texture.Pixels(), (std::vector<std::uint8_t> { 1, 2, 3, 4 }));
     EXPECT_TRUE(texture.YuvPlanes()[0].empty());
+}
+
+// A 3x2 picture of distinct colours, alpha included where the format has it, as a PNG file's bytes written
+// from a surface of that pixel format (so the file is RGBA, RGB or indexed).
+std::vector<std::byte> PngOfFormat(Uint32 format, std::vector<SDL_Color> const& colours)
+{
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> const surface(SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, format), &SDL_FreeSurface);
+    if (!surface)
+        return {};
+    if (surface->format->palette) {
+        SDL_SetPaletteColors(surface->format->palette, colours.data(), 0, static_cast<int>(colours.size()));
+        for (int i = 0; i < 6; ++i)
+            static_cast<Uint8*>(surface->pixels)[(i / 3) * surface->pitch + i % 3] = static_cast<Uint8>(i);
+    } else {
+        for (int i = 0; i < 6; ++i) {
+            SDL_Rect const pixel { i % 3, i / 3, 1, 1 };
+            auto const& c = colours[static_cast<std::size_t>(i)];
+            SDL_FillRect(surface.get(), &pixel, SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a));
+        }
+    }
+    std::vector<std::byte> buffer(4096);
+    SDL_RWops* stream = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    if (!stream || IMG_SavePNG_RW(surface.get(), stream, 0) != 0) {
+        if (stream)
+            SDL_RWclose(stream);
+        return {};
+    }
+    buffer.resize(static_cast<std::size_t>(SDL_RWtell(stream)));
+    SDL_RWclose(stream);
+    return buffer;
+}
+
+TEST(Texture, AFileOfEveryPixelFormatDecodesToItsRgba)
+{
+    std::vector<SDL_Color> const colours { { 255, 0, 0, 255 }, { 0, 255, 0, 128 }, { 0, 0, 255, 0 }, { 10, 20, 30, 255 }, { 200, 100, 50, 64 },
+        { 255, 255, 255, 255 } };
+    struct Case {
+        char const* name;
+        Uint32 format;
+        bool hasAlpha;
+    };
+    Case const cases[] = {
+        { "RGBA", SDL_PIXELFORMAT_RGBA32, true },
+        { "BGRA", SDL_PIXELFORMAT_ARGB8888, true },
+        { "RGB", SDL_PIXELFORMAT_RGB24, false },
+        { "indexed with transparency", SDL_PIXELFORMAT_INDEX8, true },
+    };
+    for (auto const& c : cases) {
+        auto bytes = PngOfFormat(c.format, colours);
+        ASSERT_FALSE(bytes.empty()) << c.name << ": " << SDL_GetError();
+        std::string error;
+        auto const texture = Texture::Decode(std::move(bytes), &error);
+        ASSERT_NE(texture, nullptr) << c.name << ": " << error;
+        ASSERT_EQ(texture->Width(), 3) << c.name;
+        ASSERT_EQ(texture->Height(), 2) << c.name;
+        std::vector<std::uint8_t> expected;
+        for (auto const& colour : colours)
+            expected.insert(expected.end(), { colour.r, colour.g, colour.b, c.hasAlpha ? colour.a : Uint8 { 255 } });
+        EXPECT_EQ(texture->Pixels(), expected) << c.name;
+        // The kept file bytes decode to the same pixels once they are let go.
+        texture->ReleasePixels();
+        EXPECT_FALSE(texture->HoldsPixels()) << c.name;
+        EXPECT_EQ(texture->Pixels(), expected) << c.name;
+    }
 }
 
 TEST(Texture, AnImageLetGoAfterUploadDecodesToTheSamePixelsAgain)
