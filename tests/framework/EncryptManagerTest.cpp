@@ -123,6 +123,9 @@ TEST(EncryptManager, EveryThreadGetsTheSameKeyForAPassword)
             for (int round = 0; round < 5; ++round)
                 reference[i].push_back(EncryptManager::Instance().EncryptAES("text " + std::to_string(round), passwords[i]));
     }
+    for (auto const& texts : reference)
+        for (auto const& cipher : texts)
+            ASSERT_TRUE(cipher.has_value());
     ASSERT_NE(reference[0][0], reference[1][0]) << "two passwords, two keys";
 
     // A fresh run derives anew while four threads ask at once.
@@ -134,8 +137,9 @@ TEST(EncryptManager, EveryThreadGetsTheSameKeyForAPassword)
         threads.emplace_back([&, i] {
             for (int round = 0; round < 5; ++round) {
                 std::string const text = "text " + std::to_string(round);
-                auto cipher = raced.EncryptAES(text, passwords[i % 2]);
-                if (cipher != reference[static_cast<std::size_t>(i % 2)][static_cast<std::size_t>(round)] || raced.DecryptAES(*cipher, passwords[i % 2]) != text)
+                std::string const& password = passwords[i % 2];
+                auto const cipher = raced.EncryptAES(text, password);
+                if (!cipher || cipher != reference[static_cast<std::size_t>(i % 2)][static_cast<std::size_t>(round)] || raced.DecryptAES(*cipher, password) != text)
                     ++mismatches;
             }
         });
