@@ -1,7 +1,8 @@
 // One asynchronous save of a save in which every chapter has been played: the part the caller's frame pays
 // (the JSON snapshot and the hand-over to the save queue) and the whole save until the disk holds it (backup
 // copy, encryption and two flushed atomic writes on the thread pool); and the encryption step alone (AES and
-// Base64 of the save's JSON) against `openssl speed` encrypting the same number of bytes in the same run.
+// Base64 of the save's JSON) against `openssl speed` encrypting the same number of bytes in the same run;
+// and a small record with the cached key against one whose key must be derived first.
 #include "game/manager/DataManager.h"
 
 #include "framework/encrypt/EncryptManager.h"
@@ -167,12 +168,28 @@ void BM_SaveEncryption(benchmark::State& state)
     }
 }
 
+// A small record under the save's pass phrase, whose key and IV are cached after the first use, against
+// the same record under a pass phrase not seen before, which first derives its key (1000 rounds of
+// PBKDF2-HMAC-SHA1): the gap is what the key cache saves on every save after the first.
+void BM_SmallEncryption(benchmark::State& state)
+{
+    SaveFixture fixture;
+    auto& encrypt = Varnock::EncryptManager::Instance();
+    std::string const text(256, 'x');
+    std::string const& password = DataManager::Instance().GetPassword();
+    bool const derive = state.range(0) != 0;
+    std::int64_t unseen = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encrypt.EncryptAES(text, derive ? "unseen pass phrase " + std::to_string(unseen++) : password));
+}
+
 void BM_SaveMainThread(benchmark::State& state) { SaveOnce(state, false); }
 void BM_SaveUntilOnDisk(benchmark::State& state) { SaveOnce(state, true); }
 
 }
 
 BENCHMARK(BM_SaveEncryption)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SmallEncryption)->ArgName("derive")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveUntilOnDisk)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -20,13 +20,6 @@ EncryptManager::EncryptManager()
         m_salt = settings->Salt();
 }
 
-void EncryptManager::SetSalt(std::vector<std::uint8_t> salt)
-{
-    std::scoped_lock lock(m_Mutex);
-    m_salt = std::move(salt);
-    m_DicOfRfcKeyAndIV.clear();
-}
-
 bool EncryptManager::HasSalt() const
 {
     std::scoped_lock lock(m_Mutex);
@@ -45,7 +38,6 @@ std::optional<EncryptManager::KeyAndIV> EncryptManager::GenerateKeyAndIVWithRfc(
     // Derived under the lock: two threads asking for a new password at once derive it once.
     engine::Bytes const derived = Crypto::Pbkdf2HmacSha1(Crypto::AsBytes(password), m_salt, kITERATIONS,
         Crypto::kAesKeySize + Crypto::kAesBlockSize);
-    ++m_Derivations;
     KeyAndIV pair;
     std::copy_n(derived.begin(), Crypto::kAesKeySize, pair.key.begin());
     std::copy_n(derived.begin() + Crypto::kAesKeySize, Crypto::kAesBlockSize, pair.iv.begin());
@@ -134,12 +126,6 @@ void EncryptManager::DecryptFileToMemoryAsync(std::filesystem::path inputFile, s
                 done(std::move(plain));
         });
     });
-}
-
-std::size_t EncryptManager::CachedKeyCount() const
-{
-    std::scoped_lock lock(m_Mutex);
-    return m_DicOfRfcKeyAndIV.size();
 }
 
 }

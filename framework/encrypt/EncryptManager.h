@@ -4,7 +4,6 @@
 
 #include "engine/storage/Crypto.h"
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -38,8 +37,6 @@ public:
     // The salt comes from the developer settings when they are present.
     EncryptManager();
 
-    // Replaces the salt; cached keys made with the old one are dropped.
-    void SetSalt(std::vector<std::uint8_t> salt);
     bool HasSalt() const;
 
     // Nothing (logged) only when no salt is configured.
@@ -63,16 +60,12 @@ public:
     void DecryptFileToMemoryAsync(std::filesystem::path inputFile, std::string password,
         std::function<void(std::optional<engine::Bytes>)> done);
 
-    std::size_t CachedKeyCount() const;
-    std::size_t DerivationCount() const { return m_Derivations.load(); }
-
 private:
     std::optional<engine::Bytes> DecryptBytes(std::span<std::uint8_t const> cipher, std::string_view password);
 
     mutable std::mutex m_Mutex;
     std::vector<std::uint8_t> m_salt;
     std::unordered_map<std::string, KeyAndIV> m_DicOfRfcKeyAndIV;
-    std::atomic<std::size_t> m_Derivations { 0 };
 };
 
 }

@@ -25,8 +25,6 @@ public:
     kBUNDLE_TYPE GetBundleType() const { return m_BundleType; }
     kSHEET_TYPE GetSheetType() const { return m_SheetType; }
     std::string const& GetBundleResourcePath() const { return m_BundleResourcePath; }
-    std::string const& GetOutPutPath() const { return m_OutPutPath; }
-    bool HasDeleteGSheetLib() const { return m_HasDeleteGSheetLib; }
     std::vector<engine::Json> const& GetSettingDatas() const { return m_ListOfSettingData; }
 
 private:

@@ -478,14 +478,6 @@ Bundle BundleManager::GetBundle(std::string_view bundleName) const
     return it == m_DicBundle.end() ? nullptr : it->second;
 }
 
-std::vector<std::string> BundleManager::OpenBundleNames() const
-{
-    std::vector<std::string> names;
-    for (auto const& [name, bundle] : m_DicBundle)
-        names.push_back(name);
-    return names;
-}
-
 std::shared_ptr<engine::Json const> BundleManager::LoadBundleObject(std::string_view bundleName, std::string_view fileName) const
 {
     Bundle const bundle = GetBundle(bundleName);

@@ -50,7 +50,6 @@ public:
     void SetHash(std::string hash) { m_Hash = std::move(hash); }
     void SetBundleAutoRelease(bool autoRelease) { m_IsAutoRelease = autoRelease; }
     std::string const& GetBundleName() const { return m_BundleName; }
-    std::string const& GetHash() const { return m_Hash; }
 
 private:
     void Fail(std::string const& why);
@@ -130,7 +129,6 @@ public:
     // The open pack of that name (lower case), or null.
     Bundle GetBundle(std::string_view bundleName) const;
     bool IsOpen(std::string_view bundleName) const { return GetBundle(bundleName) != nullptr; }
-    std::vector<std::string> OpenBundleNames() const;
     // The JSON asset fileName of the open pack, or null when the pack is not open or has no such file.
     std::shared_ptr<engine::Json const> LoadBundleObject(std::string_view bundleName, std::string_view fileName) const;
     // Closes an open pack (its readers keep their own reference until they let go).
@@ -140,9 +138,6 @@ public:
     std::string GetCachingBundleInfo(int version, std::string const& fileName) const;
     void ClearCache(int version) const;
 
-    BundleJsonData const& GetBundleData() const { return m_BundleData; }
-    std::string const& GetURL() const { return m_URL; }
-    int GetBundleVersion() const { return m_BundleVersion; }
     BundleCache const& Cache() const { return m_Cache; }
 
     void DisposeObject() override;

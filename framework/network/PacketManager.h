@@ -135,7 +135,6 @@ public:
 
     bool IsDownloading() const { return m_IsDownloading; }
     std::size_t QueuedCount() const { return m_Queue.size(); }
-    double GetExecuteTime() const { return m_ExecuteTime; }
 
     // The client every packet sends through; it lives as long as the queue.
     engine::HttpClient& Http();

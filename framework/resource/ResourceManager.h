@@ -39,7 +39,6 @@ public:
         std::string m_BundleResourcePath { "Assets/Editor Default Resources/BundleResources/" };
     };
 
-    void SetBundleSettings(BundleSettings settings) { m_Settings = std::move(settings); }
     BundleSettings const& GetBundleSettings() const { return m_Settings; }
     // Without a source of its own, bundle files answer from the packs the bundle manager opened.
     void SetBundleSource(std::unique_ptr<IBundleSource> source) { m_Source = std::move(source); }

@@ -135,9 +135,6 @@ public:
 
     engine::AudioSource* AudioSourceForBGM() const { return m_AudioSourceForBGM.Get(); }
     engine::AudioSource* AudioSourceForEffect() const { return m_AudioSourceForEffect.Get(); }
-    engine::AudioSource* AudioSourceForStoryEffect() const { return m_AudioSourceForStoryEffect.Get(); }
-    std::size_t VoiceSourceCount() const { return m_DicOfAudioSourceForVoice.size(); }
-    std::size_t CachedEffectCount() const { return m_DicOfEffect.size(); }
 
     // The restart: music and effects stop and both caches empty; the music source keeps its clip.
     void Clear();

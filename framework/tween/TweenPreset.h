@@ -31,7 +31,6 @@ public:
     float Duration() const { return m_TweenDuration; }
     void SetDuration(float seconds) { m_TweenDuration = seconds; }
     TweenValueType const& Begin() const { return m_TweenValueBegin; }
-    void SetBegin(TweenValueType value) { m_TweenValueBegin = value; }
     TweenValueType const& End() const { return m_TweenValueEnd; }
     void SetEnd(TweenValueType value) { m_TweenValueEnd = value; }
     engine::Ease Ease() const { return m_TweenEase; }

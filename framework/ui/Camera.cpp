@@ -12,10 +12,4 @@ engine::Vec2 Camera::ScreenToWorldPoint(engine::Vec2 screen) const
     return { (screen.x - m_Rect.x * size.x) / m_Rect.width, (screen.y - m_Rect.y * size.y) / m_Rect.height };
 }
 
-engine::Vec2 Camera::WorldToScreenPoint(engine::Vec2 world) const
-{
-    engine::Vec2 const size = engine::Screen::Size();
-    return { world.x * m_Rect.width + m_Rect.x * size.x, world.y * m_Rect.height + m_Rect.y * size.y };
-}
-
 }

@@ -16,8 +16,6 @@ public:
 
     // The world point (depth 0) shown at a screen position.
     engine::Vec2 ScreenToWorldPoint(engine::Vec2 screen) const;
-    // The screen position that shows a world point.
-    engine::Vec2 WorldToScreenPoint(engine::Vec2 world) const;
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>&)

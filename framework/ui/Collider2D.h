@@ -14,7 +14,6 @@ public:
     bool OverlapPoint(engine::Vec2 world) const;
 
     void SetSize(engine::Vec2 size) { m_Size = size; }
-    void SetOffset(engine::Vec2 offset) { m_Offset = offset; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

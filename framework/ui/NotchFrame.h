@@ -33,7 +33,6 @@ public:
 
     void SetDirections(kNOTCH_DIRECTION directions) { m_NotchDirection = directions; }
     void SetProperties(kPROPERTY properties) { m_EditProperty = properties; }
-    void SetCanvasTag(kTAG tag) { m_CanvasTag = tag; }
 
     void DisposeObject() override { }
     void Awake() override;

@@ -63,7 +63,6 @@ public:
     engine::Vec2 ScreenToCanvasSpace() const { return kSCREEN_TO_CANVASSPACE; }
     void SetTemplate(std::string path) { m_TouchEffectPrefab = std::move(path); }
     void SetCount(int count) { m_TouchEffectCount = count; }
-    void SetCanvas(engine::Canvas* canvas) { m_EffectCanvas = engine::Ref<engine::Canvas>(canvas); }
 
     void DisposeObject() override { }
     void Awake() override;

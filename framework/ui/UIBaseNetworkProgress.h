@@ -36,8 +36,6 @@ public:
     // leaves no handler behind.
     void Subscribe(BusyEvent& busy);
     void Unsubscribe();
-    bool IsSubscribed() const { return m_Busy != nullptr; }
-    float ShowTime() const { return m_ShowTime; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -1,6 +1,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "framework/encrypt/EncryptManager.h"
+#include "game/constants/DeveloperMode.h"
 
 #include "engine/core/Log.h"
 #include "engine/storage/FileStore.h"
@@ -47,8 +48,10 @@ TEST(EncryptManager, DerivesKeyAndIvFromOnePbkdf2Output)
 {
     TestRuntime t;
     auto& manager = EncryptManager::Instance();
-    std::vector<std::uint8_t> const salt { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13 };
-    manager.SetSalt(salt);
+    // The salt the build's developer settings give.
+    ASSERT_NE(DeveloperMode::Instance(), nullptr);
+    std::vector<std::uint8_t> const salt = DeveloperMode::Instance()->Salt();
+    ASSERT_EQ(salt.size(), DeveloperMode::kSALT_SIZE);
     auto pair = manager.GenerateKeyAndIVWithRfc("pass phrase");
     ASSERT_TRUE(pair.has_value());
     engine::Bytes const expected = engine::Crypto::Pbkdf2HmacSha1(engine::Crypto::AsBytes("pass phrase"), salt, 1000, 48);
@@ -108,19 +111,35 @@ TEST(EncryptManager, FailuresGiveNoStringAndOneLogLine)
         EXPECT_EQ(line.find("password"), std::string::npos) << "the password never reaches the log";
 }
 
-TEST(EncryptManager, EachPasswordIsDerivedOnceAndCachedSafelyAcrossThreads)
+TEST(EncryptManager, EveryThreadGetsTheSameKeyForAPassword)
 {
-    TestRuntime t;
-    auto& manager = EncryptManager::Instance();
-    auto const before = manager.DerivationCount();
+    std::string const passwords[] = { "first password", "other password" };
+    // What one thread alone makes of each text: the derivation is deterministic, so a key cached under a
+    // race, or one password's key handed out for the other, shows as different bytes.
+    std::vector<std::vector<std::optional<std::string>>> reference(2);
+    {
+        TestRuntime t;
+        for (std::size_t i = 0; i < 2; ++i)
+            for (int round = 0; round < 5; ++round)
+                reference[i].push_back(EncryptManager::Instance().EncryptAES("text " + std::to_string(round), passwords[i]));
+    }
+    for (auto const& texts : reference)
+        for (auto const& cipher : texts)
+            ASSERT_TRUE(cipher.has_value());
+    ASSERT_NE(reference[0][0], reference[1][0]) << "two passwords, two keys";
+
+    // A fresh run derives anew while four threads ask at once.
+    TestRuntime fresh;
+    auto& raced = EncryptManager::Instance();
     std::vector<std::thread> threads;
     std::atomic<int> mismatches { 0 };
     for (int i = 0; i < 4; ++i) {
-        threads.emplace_back([&manager, &mismatches, i] {
+        threads.emplace_back([&, i] {
             for (int round = 0; round < 5; ++round) {
-                std::string const password = (i % 2 == 0) ? "first password" : "other password";
-                auto cipher = manager.EncryptAES("text " + std::to_string(round), password);
-                if (!cipher || manager.DecryptAES(*cipher, password) != "text " + std::to_string(round))
+                std::string const text = "text " + std::to_string(round);
+                std::string const& password = passwords[i % 2];
+                auto const cipher = raced.EncryptAES(text, password);
+                if (!cipher || cipher != reference[static_cast<std::size_t>(i % 2)][static_cast<std::size_t>(round)] || raced.DecryptAES(*cipher, password) != text)
                     ++mismatches;
             }
         });
@@ -128,17 +147,19 @@ TEST(EncryptManager, EachPasswordIsDerivedOnceAndCachedSafelyAcrossThreads)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
-    EXPECT_EQ(manager.DerivationCount() - before, 2u);
-    EXPECT_EQ(manager.CachedKeyCount(), 2u);
 }
 
 TEST(EncryptManager, WithoutASaltNothingIsEncrypted)
 {
     TestRuntime t;
+    // Developer settings whose salt is refused leave the run without one, as a build without the settings.
+    ASSERT_EQ(DeveloperMode::LoadInstanceFrom("Fixtures/Developer/ShortSalt"), nullptr);
     auto& manager = EncryptManager::Instance();
-    manager.SetSalt({});
+    EXPECT_FALSE(manager.HasSalt());
+    std::size_t const problems = t.Problems().size();
     EXPECT_FALSE(manager.EncryptAES("x", "p").has_value());
-    EXPECT_FALSE(t.Problems().empty());
+    ASSERT_GT(t.Problems().size(), problems);
+    EXPECT_NE(t.Problems().back().find("salt"), std::string::npos) << t.Problems().back();
 }
 
 TEST(EncryptManager, Base64Helpers)

@@ -68,14 +68,15 @@ TEST_F(Sound, StartUpFindsTheTaggedSources)
 TEST_F(Sound, AnEffectPlayedTwiceSoundsTwiceAtOnceFromOneLoad)
 {
     sound.PlayEffect(kSFX::CONFIRM, 1);
+    auto const loaded = sound.AudioSourceForEffect()->Clip();
     sound.PlayEffect(kSFX::CONFIRM, 1);
+    EXPECT_EQ(sound.AudioSourceForEffect()->Clip(), loaded) << "the second shot plays the clip loaded for the first";
     auto const plays = Started();
     ASSERT_EQ(plays.size(), 2u);
     for (auto const& play : plays) {
         EXPECT_EQ(play.clip, "CONFIRM");
         EXPECT_TRUE(play.oneShot);
     }
-    EXPECT_EQ(sound.CachedEffectCount(), 1u);
     EXPECT_TRUE(sound.AudioSourceForEffect()->IsPlaying()) << "both shots sound together";
     EXPECT_GT(Device().Peak(), 0.f);
 }
@@ -112,7 +113,6 @@ TEST_P(EffectVolume, IsTheEffectSettingTimesTheMainOneAndSilentUnderTheDeveloper
     } else {
         EXPECT_TRUE(plays.empty()) << "a silent effect source plays nothing";
     }
-    EXPECT_EQ(sound.CachedEffectCount(), 1u) << "the clip is loaded and kept even when nothing sounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, EffectVolume,
@@ -120,23 +120,23 @@ INSTANTIATE_TEST_SUITE_P(Rule, EffectVolume,
         VolumeCase { "EffectsOff", 1, 0, false, 0 }, VolumeCase { "DeveloperMute", 1, 1, true, 0 }),
     [](auto const& param) { return std::string(param.param.name); });
 
-TEST_F(Sound, AMissingClipIsRememberedAsMissingUntilClear)
+TEST_F(Sound, AMissingClipPlaysNothingAndAClearStopsTheMusicButKeepsItsClip)
 {
     sound.PlayEffect(std::string("NO_SUCH_EFFECT"), 1);
     sound.PlayBGM(std::string("NO_SUCH_MUSIC"));
     EXPECT_TRUE(Started().empty());
-    EXPECT_EQ(sound.CachedEffectCount(), 1u);
     sound.PlayEffect(std::string("NO_SUCH_EFFECT"), 1);
-    EXPECT_TRUE(Started().empty());
-    EXPECT_EQ(sound.CachedEffectCount(), 1u) << "looked up once";
     sound.PlayEffect(std::string(), 1);
-    EXPECT_EQ(sound.CachedEffectCount(), 1u) << "an empty key is not a key";
+    EXPECT_TRUE(Started().empty());
 
     sound.PlayBGM(kBGM::INTRO);
     sound.Clear();
-    EXPECT_EQ(sound.CachedEffectCount(), 0u);
     EXPECT_FALSE(Music().IsPlaying());
     EXPECT_EQ(MusicName(), "INTRO") << "the music source keeps its clip";
+    sound.PlayEffect(kSFX::CONFIRM, 1);
+    auto const plays = Started();
+    EXPECT_TRUE(std::any_of(plays.begin(), plays.end(), [](auto const& play) { return play.clip == "CONFIRM" && play.oneShot; }))
+        << "an effect found after the clear sounds";
 }
 
 TEST_F(Sound, CheckPlayBGMEntersMusicWithoutRestartingIt)
@@ -219,7 +219,6 @@ TEST(SoundPreload, TheFirstSetOfAKeyWinsAndACachedKeyKeepsItsClip)
     sound.PlayEffect(kSFX::TOAST, 1); // cached before the preloader seeds
     Varnock::AudioPreloader::Instance().SetClips({}, { { "CONFIRM", "Sounds/SFX/CANCEL" }, { "CONFIRM", "Sounds/SFX/TAB" }, { "TOAST", "Sounds/SFX/TAB" } });
     sound.Initialization();
-    EXPECT_EQ(sound.CachedEffectCount(), 2u);
     sound.PlayEffect(kSFX::CONFIRM, 1);
     EXPECT_EQ(sound.AudioSourceForEffect()->Clip()->Name(), "CANCEL") << "the first set of the key";
     sound.PlayEffect(kSFX::TOAST, 1);
@@ -237,12 +236,12 @@ TEST(SoundSources, StoryEffectsAndVoicesPlayOnTheirOwnSources)
     sound.SetAudioSourceForVoiceTag("VoiceB");
     sound.SetAudioSourceForVoiceTag("VoiceA");
     sound.SetAudioSourceForVoiceTag("NoSuchTag");
-    EXPECT_EQ(sound.VoiceSourceCount(), 2u) << "a name once, and only with a source";
 
+    engine::AudioSource& storyEffect = *game.Scene().FindWithTag("StoryEffect")->GetComponent<engine::AudioSource>();
     sound.PlayStoryEffect(std::string("Sounds/SFX/CONFIRM"), 1);
-    EXPECT_TRUE(sound.AudioSourceForStoryEffect()->IsPlaying());
+    EXPECT_TRUE(storyEffect.IsPlaying());
     sound.StopStoryEffect();
-    EXPECT_FALSE(sound.AudioSourceForStoryEffect()->IsPlaying());
+    EXPECT_FALSE(storyEffect.IsPlaying());
 
     sound.SetVoiceRootPath("Sounds/SFX/");
     EXPECT_EQ(sound.GetEmptyVoiceAudioSource(), game.Scene().FindWithTag("VoiceB")->GetComponent<engine::AudioSource>()) << "the last free one";
@@ -362,7 +361,6 @@ TEST_F(BundleSound, AnEffectFromAPackSoundsLikeTheFileItWasMadeFrom)
 
     sound.PlayEffect(kSFX::LOCKED, 1);
     EXPECT_EQ(sound.AudioSourceForEffect()->Clip(), fromPack) << "the pack's clip and the resources' share the key";
-    EXPECT_EQ(sound.CachedEffectCount(), 1u);
 }
 
 TEST_F(BundleSound, MusicFromAPackLoopsAndCheckPlayKeepsItGoing)
@@ -391,12 +389,13 @@ TEST_F(BundleSound, WhatAPackDoesNotHoldPlaysNothingAndStaysAMiss)
              Case { "SFX", "../SFX/LOCKED" } }) {
         SCOPED_TRACE(std::string(c.bundle) + "/" + c.key);
         sound.PlayEffect(std::string_view(c.bundle), c.key, 1);
+        sound.PlayEffect(std::string_view(c.bundle), c.key, 1);
         EXPECT_TRUE(Started().empty());
     }
-    EXPECT_EQ(sound.CachedEffectCount(), 4u) << "every key but the empty one is remembered, misses included";
-    EXPECT_TRUE(std::any_of(game.Problems().begin(), game.Problems().end(),
-        [](std::string const& line) { return line.find("Sound not loaded") != std::string::npos && line.find("BROKEN") != std::string::npos; }))
-        << "the bytes that are no sound are reported";
+    EXPECT_EQ(std::count_if(game.Problems().begin(), game.Problems().end(),
+                  [](std::string const& line) { return line.find("Sound not loaded") != std::string::npos && line.find("BROKEN") != std::string::npos; }),
+        1)
+        << "the bytes that are no sound are reported, once: the miss is remembered";
     sound.PlayBGM(kBUNDLE::BGM, "");
     sound.CheckPlayBGM(kBUNDLE::BGM, "NOT_PACKED");
     EXPECT_TRUE(Started().empty());
@@ -414,7 +413,7 @@ TEST(SoundPitch, EachSetterReachesItsSourcesAndResetPutsThemAllBack)
     sound.SetAudioSourceForStoryEffectTag("StoryEffect");
     sound.SetAudioSourceForVoiceTag("VoiceA");
     sound.SetAudioSourceForVoiceTag("VoiceB");
-    auto voice = [&](char const* tag) { return game.Scene().FindWithTag(tag)->GetComponent<engine::AudioSource>()->Pitch(); };
+    auto pitchOf = [&](char const* tag) { return game.Scene().FindWithTag(tag)->GetComponent<engine::AudioSource>()->Pitch(); };
 
     sound.SetBGMPitch(1.5f);
     sound.SetEffectPitch(0.5f);
@@ -422,12 +421,12 @@ TEST(SoundPitch, EachSetterReachesItsSourcesAndResetPutsThemAllBack)
     sound.SetVoicePitch(1.25f, "VoiceB");
     EXPECT_EQ(sound.AudioSourceForBGM()->Pitch(), 1.5f);
     EXPECT_EQ(sound.AudioSourceForEffect()->Pitch(), 0.5f);
-    EXPECT_EQ(sound.AudioSourceForStoryEffect()->Pitch(), 2.0f);
-    EXPECT_EQ(voice("VoiceA"), 1.0f) << "only the named voice";
-    EXPECT_EQ(voice("VoiceB"), 1.25f);
+    EXPECT_EQ(pitchOf("StoryEffect"), 2.0f);
+    EXPECT_EQ(pitchOf("VoiceA"), 1.0f) << "only the named voice";
+    EXPECT_EQ(pitchOf("VoiceB"), 1.25f);
     sound.SetVoicePitch(0.75f, "");
-    EXPECT_EQ(voice("VoiceA"), 0.75f) << "no name: every voice";
-    EXPECT_EQ(voice("VoiceB"), 0.75f);
+    EXPECT_EQ(pitchOf("VoiceA"), 0.75f) << "no name: every voice";
+    EXPECT_EQ(pitchOf("VoiceB"), 0.75f);
 
     // Music at pitch 1.5 moves its time half again as fast.
     sound.m_BGMRootPath = "Sounds/BGM/";
@@ -436,10 +435,11 @@ TEST(SoundPitch, EachSetterReachesItsSourcesAndResetPutsThemAllBack)
     EXPECT_NEAR(sound.AudioSourceForBGM()->Time(), 0.75, 1e-3);
 
     sound.ResetPitch();
-    for (engine::AudioSource const* source : { sound.AudioSourceForBGM(), sound.AudioSourceForEffect(), sound.AudioSourceForStoryEffect() })
+    for (engine::AudioSource const* source : { sound.AudioSourceForBGM(), sound.AudioSourceForEffect() })
         EXPECT_EQ(source->Pitch(), 1.0f);
-    EXPECT_EQ(voice("VoiceA"), 1.0f);
-    EXPECT_EQ(voice("VoiceB"), 1.0f);
+    EXPECT_EQ(pitchOf("StoryEffect"), 1.0f);
+    EXPECT_EQ(pitchOf("VoiceA"), 1.0f);
+    EXPECT_EQ(pitchOf("VoiceB"), 1.0f);
 }
 
 }

@@ -45,15 +45,21 @@ protected:
     engine::Image& image;
 };
 
+engine::Json ValueRecord(float value) { return value; }
+engine::Json ValueRecord(engine::Color const& value) { return { value.r, value.g, value.b, value.a }; }
+engine::Json ValueRecord(Vec2 const& value) { return { value.x, value.y }; }
+engine::Json ValueRecord(Vec3 const& value) { return { value.x, value.y, value.z }; }
+
+// A linear one-second preset on the target, with its values read from a template record as a screen's are.
 template<typename Value>
 TweenPreset<engine::Component, Value> Preset(engine::Component& target, Value begin, Value end)
 {
     TweenPreset<engine::Component, Value> preset;
+    engine::TemplateContext context("test");
+    engine::Json const record = { { "m_TweenDuration", 1 }, { "m_TweenValueBegin", ValueRecord(begin) }, { "m_TweenValueEnd", ValueRecord(end) },
+        { "m_TweenEase", "Linear" } };
+    EXPECT_TRUE((engine::FieldCodec<TweenPreset<engine::Component, Value>>::Read(record, preset, context))) << record.dump();
     preset.SetTarget(target);
-    preset.SetDuration(1);
-    preset.SetBegin(begin);
-    preset.SetEnd(end);
-    preset.SetEase(engine::Ease::Linear);
     return preset;
 }
 

@@ -4,10 +4,20 @@
 #include "framework/resource/ResourceManager.h"
 #include "framework/util/UtilManager.h"
 
+#include "engine/assets/Json.h"
+#include "engine/core/Application.h"
 #include "engine/core/DeviceInfo.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/UrlOpener.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -49,6 +59,42 @@ private:
     std::vector<std::pair<std::string, std::string>>* m_Asked;
 };
 
+// A run of a build whose resources carry bundle settings of their own, read at start as the game reads
+// them; the game's resources stand behind them.
+class BundleSettingsRun {
+public:
+    explicit BundleSettingsRun(std::string const& bundleType, std::string const& sheetType, std::string const& prefix)
+    {
+        static std::atomic<int> counter { 0 };
+        m_Folder = std::filesystem::temp_directory_path() / ("cinestory-bundle-settings-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder / "resources");
+        std::filesystem::create_directories(m_Folder / "data");
+        engine::Json const settings = { { "m_EditorBundleType", "Server" }, { "m_EditorSheetType", "None" }, { "m_BundleType", bundleType },
+            { "m_SheetType", sheetType }, { "m_BundleResourcePath", prefix }, { "m_OutPutPath", "Assets/AssetBundles/" }, { "m_HasDeleteGSheetLib", true },
+            { "m_ListOfSettingData", engine::Json::array() } };
+        std::ofstream(m_Folder / "resources" / "AssetBundleSetting.json") << settings.dump();
+        engine::Application::SetDataPath(m_Folder / "data");
+        engine::RuntimeOptions options;
+        options.resourceRoot = m_Folder / "resources";
+        m_Runtime = std::make_unique<engine::Runtime>(options);
+        m_Runtime->GetResources().AddRoot(CINESTORY_RESOURCE_DIR);
+        m_Runtime->SetPlatform(&m_Platform);
+    }
+    ~BundleSettingsRun()
+    {
+        m_Runtime.reset();
+        engine::Application::SetDataPath({});
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+    }
+
+private:
+    std::filesystem::path m_Folder;
+    engine::HeadlessPlatform m_Platform;
+    std::unique_ptr<engine::Runtime> m_Runtime;
+};
+
 TEST(UtilManager, RecordListsFromText)
 {
     TestRuntime t;
@@ -85,20 +131,29 @@ TEST(ResourceManager, BundleLookupsFollowTheBundleSettings)
     EXPECT_EQ(UtilManager::ParseToBundleData<TipData>(kBUNDLE::Scripts, "Scripts/Chapter/CHAPTER_SEQ", ".json").size(), 2u)
         << "a text asset by its own extension";
     EXPECT_TRUE(UtilManager::ParseToBundleData<TipData>(kBUNDLE::Scripts, "Scripts/Chapter/CHAPTER_SEQ", ".txt").empty());
+}
 
-    asked.clear();
-    resources.SetBundleSettings({ ResourceManager::kBUNDLE_TYPE::Local, ResourceManager::kSHEET_TYPE::None, "B/" });
-    EXPECT_FALSE(resources.LoadBundle(kBUNDLE::Atlas, "Atlas/UI", ".png").has_value());
-    EXPECT_FALSE(resources.LoadBundle("None", "x", ".mp4").has_value());
-    EXPECT_FALSE(resources.LoadBundle("chapter03", "x", ".mp4").has_value()) << "video names match exactly";
-    EXPECT_TRUE(asked.empty());
-    resources.LoadBundle("Chapter03", "Video/Chapter03/E1", ".mp4");
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].first, "chapter03");
-    EXPECT_EQ(asked[0].second, "B/Video/Chapter03/E1.mp4");
-
-    asked.clear();
-    resources.SetBundleSettings({ ResourceManager::kBUNDLE_TYPE::Server, ResourceManager::kSHEET_TYPE::None, "" });
+TEST(ResourceManager, ABuildWithLocalBundlesReadsOnlyVideoBundlesAndASafePrefixedPath)
+{
+    {
+        BundleSettingsRun run("Local", "None", "B/");
+        auto& resources = ResourceManager::Instance();
+        std::vector<std::pair<std::string, std::string>> asked;
+        resources.SetBundleSource(std::make_unique<FakeBundles>(&asked));
+        EXPECT_FALSE(resources.LoadBundle(kBUNDLE::Atlas, "Atlas/UI", ".png").has_value());
+        EXPECT_FALSE(resources.LoadBundle("None", "x", ".mp4").has_value());
+        EXPECT_FALSE(resources.LoadBundle("chapter03", "x", ".mp4").has_value()) << "video names match exactly";
+        EXPECT_TRUE(asked.empty());
+        resources.LoadBundle("Chapter03", "Video/Chapter03/E1", ".mp4");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].first, "chapter03");
+        EXPECT_EQ(asked[0].second, "B/Video/Chapter03/E1.mp4");
+    }
+    // Server bundles with no prefix: a path that would leave the bundle is refused before any lookup.
+    BundleSettingsRun run("Server", "None", "");
+    auto& resources = ResourceManager::Instance();
+    std::vector<std::pair<std::string, std::string>> asked;
+    resources.SetBundleSource(std::make_unique<FakeBundles>(&asked));
     for (char const* bad : { "../save", "/etc/passwd", "a/../../b" })
         EXPECT_FALSE(resources.LoadBundle("Scripts", bad, ".json").has_value()) << bad;
     EXPECT_FALSE(resources.LoadBundle("Scripts", std::string_view("a\0b", 3), ".json").has_value());
@@ -107,14 +162,17 @@ TEST(ResourceManager, BundleLookupsFollowTheBundleSettings)
 
 TEST(ResourceManager, SheetModeAlwaysGivesEmptyTextAndResourcesAreRead)
 {
-    TestRuntime t;
+    {
+        TestRuntime t;
+        auto& resources = ResourceManager::Instance();
+        auto text = resources.LoadResourceJson("Settings/Device");
+        ASSERT_TRUE(text.has_value());
+        EXPECT_NE(text->find("androidApiLevel"), std::string::npos);
+        EXPECT_FALSE(resources.LoadResourceJson("Scripts/NOWHERE").has_value());
+        EXPECT_FALSE(resources.LoadResourceJson("../CMakeLists").has_value());
+    }
+    BundleSettingsRun run("Server", "Always", "");
     auto& resources = ResourceManager::Instance();
-    auto text = resources.LoadResourceJson("Settings/Device");
-    ASSERT_TRUE(text.has_value());
-    EXPECT_NE(text->find("androidApiLevel"), std::string::npos);
-    EXPECT_FALSE(resources.LoadResourceJson("Scripts/NOWHERE").has_value());
-    EXPECT_FALSE(resources.LoadResourceJson("../CMakeLists").has_value());
-    resources.SetBundleSettings({ ResourceManager::kBUNDLE_TYPE::Server, ResourceManager::kSHEET_TYPE::Always, "" });
     EXPECT_EQ(resources.LoadResourceJson("Settings/Device"), std::string());
     EXPECT_EQ(resources.LoadBundleJson("Scripts", "x"), std::string());
 }

@@ -405,24 +405,33 @@ bool StepToNextPicture(LobbyGame& g, int frames)
 
 constexpr int kHoldingFrames = 6 * 60;
 
+// The picture the image set in front shows.
+std::string FrontPicture(UILobby const& lobby)
+{
+    return testing_support::ScreenProbe(lobby).Sprite("Characters/Main" + std::to_string(lobby.ImageNumber()));
+}
+
 TEST(Lobby, EachRoundShowsEveryDefaultPictureOnceAndTheTwoLayersTakeTurns)
 {
     LobbyGame g(Returning());
     UILobby& lobby = *g.Lobby();
-    ASSERT_EQ(lobby.GetLobbyImageDatas(LobbyImageData::kTYPE::Default).size(), 5u);
+    auto const defaults = lobby.GetLobbyImageDatas(LobbyImageData::kTYPE::Default);
+    ASSERT_EQ(defaults.size(), 5u);
     EXPECT_EQ(lobby.GetLobbyImageDatas(LobbyImageData::kTYPE::All).size(), 6u);
+    std::set<std::string> names;
+    for (auto const& row : defaults)
+        names.insert(row.IMAGE_NAME);
     // The lobby's first picture opens the first round.
-    std::vector<std::string> shown { lobby.CurrentCharacter().IMAGE_NAME };
+    std::vector<std::string> shown { FrontPicture(lobby) };
     std::vector<int> layers { lobby.ImageNumber() };
     while (shown.size() < 10) {
         ASSERT_TRUE(StepToNextPicture(g, kHoldingFrames + 2));
-        shown.push_back(lobby.CurrentCharacter().IMAGE_NAME);
+        shown.push_back(FrontPicture(lobby));
         layers.push_back(lobby.ImageNumber());
     }
     for (std::size_t round = 0; round < 2; ++round) {
         std::set<std::string> const once(shown.begin() + static_cast<long>(round * 5), shown.begin() + static_cast<long>(round * 5 + 5));
-        EXPECT_EQ(once.size(), 5u) << "every picture of a round once";
-        EXPECT_FALSE(once.contains("lobby_all"));
+        EXPECT_EQ(once, names) << "every default picture of a round once";
     }
     for (std::size_t i = 1; i < layers.size(); ++i)
         EXPECT_NE(layers[i], layers[i - 1]) << "the layers alternate";
@@ -442,7 +451,7 @@ TEST(Lobby, HiddenThePicturesStandStillAndGoOnFromWhereTheyStood)
     ASSERT_TRUE(StepToNextPicture(g, kHoldingFrames + 2));
     // Two seconds into a picture's time.
     g.game.Step(2 * 60);
-    std::string const before = lobby.CurrentCharacter().IMAGE_NAME;
+    std::string const before = FrontPicture(lobby);
     int const layer = lobby.ImageNumber();
     lobby.Hide();
     g.game.Step(3 * kHoldingFrames);
@@ -453,7 +462,7 @@ TEST(Lobby, HiddenThePicturesStandStillAndGoOnFromWhereTheyStood)
     EXPECT_EQ(lobby.ImageNumber(), layer) << "the four seconds left are waited out";
     g.game.Step(70);
     EXPECT_NE(lobby.ImageNumber(), layer);
-    EXPECT_NE(lobby.CurrentCharacter().IMAGE_NAME, before);
+    EXPECT_NE(FrontPicture(lobby), before);
     EXPECT_FALSE(StepToNextPicture(g, kHoldingFrames - 20)) << "a second Show does not drive the pictures twice";
     EXPECT_TRUE(StepToNextPicture(g, 40));
 }

@@ -354,7 +354,6 @@ TEST(EmailPopup, OnlyARegistrationTheServerConfirmsSetsTheFlagAndClosesThePopup)
             continue;
         }
         ASSERT_NE(Popup(), nullptr) << "left open for another try";
-        EXPECT_FALSE(Popup()->IsRequesting());
         s.host.Serve("/email", R"({"success": true})");
         ASSERT_TRUE(s.Confirm());
         ASSERT_TRUE(s.game.StepUntil([] { return DataManager::Instance().GetIsPromotionEmailRegistered(); })) << "confirm works again";
@@ -410,37 +409,41 @@ TEST(EmailPopup, AReplyAfterThePopupClosedTouchesNothing)
 
 TEST(EmailPopup, TheSlidesTakeTurnsAndASingleSlideStaysShown)
 {
-    auto const shown = [](UIEmailPopup::ImageInfo const& slide) { return slide.m_Object->ActiveInHierarchy() ? slide.m_Canvas->Alpha() : 0.0F; };
+    // How much of a slide shows: its group's alpha while it is shown, nothing while it is not.
+    auto const shown = [](testing_support::ScreenProbe const& probe, std::string_view slide) {
+        auto* group = probe.Get<engine::CanvasGroup>(slide);
+        return group && probe.Shown(slide) ? group->Alpha() : 0.0F;
+    };
     {
         PromotionScreens s;
-        UIEmailPopup& popup = s.OpenPopup("Prefabs/Test/UIEmailPopupTwoSlides");
-        ASSERT_EQ(popup.Slides().size(), 2u);
-        auto const first = popup.Slides()[0];
-        auto const second = popup.Slides()[1];
+        testing_support::ScreenProbe const probe(s.OpenPopup("Prefabs/Test/UIEmailPopupTwoSlides"));
+        constexpr std::string_view first = "Panel/Slides/Slide1";
+        constexpr std::string_view second = "Panel/Slides/Slide2";
         // The first cross-fade starts with the slideshow: a second after it, the other slide is in front.
         s.game.Step(45);
-        EXPECT_EQ(shown(second), 1.0F);
-        EXPECT_EQ(shown(first), 0.0F);
-        EXPECT_FALSE(first.m_Object->ActiveSelf());
+        EXPECT_EQ(shown(probe, second), 1.0F);
+        EXPECT_EQ(shown(probe, first), 0.0F);
+        EXPECT_FALSE(probe.Object(first)->ActiveSelf());
         s.game.Step(5 * 60);
-        EXPECT_EQ(shown(first), 1.0F);
-        EXPECT_EQ(shown(second), 0.0F);
-        EXPECT_EQ(first.m_Object->GetTransform().GetSiblingIndex(), first.m_Object->GetTransform().Parent()->ChildCount() - 1) << "the incoming slide is drawn on top";
+        EXPECT_EQ(shown(probe, first), 1.0F);
+        EXPECT_EQ(shown(probe, second), 0.0F);
+        engine::Transform const& incoming = probe.Object(first)->GetTransform();
+        EXPECT_EQ(incoming.GetSiblingIndex(), incoming.Parent()->ChildCount() - 1) << "the incoming slide is drawn on top";
     }
     {
         PromotionScreens s;
-        UIEmailPopup& popup = s.OpenPopup("Prefabs/Test/UIEmailPopupOneSlide");
-        ASSERT_EQ(popup.Slides().size(), 1u);
-        auto const only = popup.Slides()[0];
+        testing_support::ScreenProbe const probe(s.OpenPopup("Prefabs/Test/UIEmailPopupOneSlide"));
+        constexpr std::string_view only = "Panel/Slides/Slide1";
         // Three fades on itself (at 0, 5 and 10 s): the slide never leaves, and is whole between them.
         int hiddenFrames = 0;
         for (int frame = 0; frame < 11 * 60; ++frame) {
             s.game.Step();
-            hiddenFrames += only.m_Object->ActiveInHierarchy() ? 0 : 1;
+            hiddenFrames += probe.Shown(only) ? 0 : 1;
         }
         EXPECT_EQ(hiddenFrames, 0);
-        EXPECT_EQ(shown(only), 1.0F);
-        EXPECT_NE(only.m_Logo->GetSprite(), nullptr) << "the slide shows the logo";
+        EXPECT_EQ(shown(probe, only), 1.0F);
+        auto* logo = probe.Get<engine::Image>("Panel/Slides/Slide1/Logo");
+        EXPECT_TRUE(logo && logo->GetSprite()) << "the slide shows the logo";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "tests/game/network/OnlineFixture.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ShownToasts.h"
 #include "tests/support/TestRuntime.h"
@@ -54,6 +55,14 @@ using testing_support::DevBackend;
 using testing_support::GameHarness;
 using kLOGIN_TYPE = SettingData::kLOGIN_TYPE;
 
+// A text of the server table; the questions below are told apart by it, so it must be there.
+std::string ServerText(int code)
+{
+    std::string text = Varnock::TextManager::Instance().GetBundleText(code);
+    EXPECT_FALSE(text.empty()) << code;
+    return text;
+}
+
 // The booted game with the server texts read, the page opener recorded, the player signed in to the
 // development backend on loopback as the stored login type says, and the settings screen open.
 struct Settings {
@@ -85,6 +94,12 @@ struct Settings {
     void Open() { UIInstanceManager::Instance().Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING); }
     UISetting* Screen() { return UIInstanceManager::Instance().GetObject<UISetting>(); }
     UISettingPrivacyPopup* Question() { return UIInstanceManager::Instance().GetObject<UISettingPrivacyPopup>(); }
+    // The question's description as the player reads it; "" with no question open.
+    std::string QuestionText()
+    {
+        UISettingPrivacyPopup* question = Question();
+        return question ? testing_support::ScreenProbe(*question).Text("Panel/Desc") : std::string {};
+    }
     UISettingAccountLinkPopup* LinkPopup() { return UIInstanceManager::Instance().GetObject<UISettingAccountLinkPopup>(); }
     SettingData& Record() { return DataManager::Instance().GetSettingData(); }
     SettingData Stored() { return Varnock::PreferenceManager::Instance().Load<SettingData>(); }
@@ -256,7 +271,7 @@ TEST(Settings, TheAccountControlsFollowTheLoginType)
         EXPECT_EQ(s.LinkPopup() != nullptr, c.linkOpens);
         UIInstanceManager::Instance().Destroy<UISettingAccountLinkPopup>();
         s.Screen()->OnTouchSignOut();
-        EXPECT_EQ(s.Question() ? s.Question()->TextCode() : 0, c.signOutText);
+        EXPECT_EQ(s.QuestionText(), c.signOutText ? ServerText(c.signOutText) : "");
         EXPECT_EQ(s.Record().LOGIN_TYPE, c.login);
     }
 }
@@ -284,12 +299,12 @@ TEST(Settings, TheAccountDropDeletesTheAccountOnTheServerThenRestarts)
     std::string const token = BackendManager::Instance().Token();
     s.Screen()->OnTouchAccountDrop();
     ASSERT_NE(s.Question(), nullptr);
-    EXPECT_EQ(s.Question()->TextCode(), 5267);
+    EXPECT_EQ(s.QuestionText(), ServerText(5267));
     s.Question()->OnTouchConfirm();
     s.game.PressBack();
     s.game.Step();
     ASSERT_NE(s.Question(), nullptr) << "the question stays while the server works";
-    ASSERT_TRUE(s.game.StepUntil([&] { return s.Question() && s.Question()->TextCode() == 5268; }));
+    ASSERT_TRUE(s.game.StepUntil([&] { return s.QuestionText() == ServerText(5268); }));
     EXPECT_FALSE(s.Question()->m_RootOfCancel->ActiveSelf()) << "the notice has no cancel";
     EXPECT_EQ(s.server.Get("/api/auth/user", token).status, 401) << "the user is gone from the server";
     EXPECT_EQ(BackendManager::Instance().GetUUID(), "");
@@ -325,7 +340,7 @@ TEST(Settings, ARefusedAccountDropSaysSoAndOffersToTryAgain)
         s.Screen()->OnTouchAccountDrop();
         s.Question()->OnTouchConfirm();
         s.Question()->OnTouchConfirm();
-        ASSERT_TRUE(s.game.StepUntil([&] { return s.Question() && s.Question()->TextCode() == UISetting::kTEXT_ACCOUNT_DROP_FAILED; }));
+        ASSERT_TRUE(s.game.StepUntil([&] { return s.QuestionText() == ServerText(UISetting::kTEXT_ACCOUNT_DROP_FAILED); }));
         EXPECT_EQ(drops->load(), 1) << "asked once";
         EXPECT_TRUE(s.Question()->m_RootOfCancel->ActiveSelf()) << "the player may also give up";
         EXPECT_FALSE(Varnock::TextManager::Instance().GetBundleText(UISetting::kTEXT_ACCOUNT_DROP_FAILED).empty());
@@ -334,7 +349,7 @@ TEST(Settings, ARefusedAccountDropSaysSoAndOffersToTryAgain)
         EXPECT_FALSE(s.Restarted());
         if (retry) {
             s.Question()->OnTouchConfirm();
-            ASSERT_TRUE(s.game.StepUntil([&] { return s.Question() && s.Question()->TextCode() == UISetting::kTEXT_ACCOUNT_DROP_COMPLETE; }));
+            ASSERT_TRUE(s.game.StepUntil([&] { return s.QuestionText() == ServerText(UISetting::kTEXT_ACCOUNT_DROP_COMPLETE); }));
             EXPECT_EQ(drops->load(), 2);
             EXPECT_EQ(BackendManager::Instance().GetUUID(), "");
             s.Question()->OnTouchConfirm();
@@ -377,7 +392,7 @@ TEST(Settings, AFailedLinkExplainsAndMayBeTriedAgain)
     auto* popup = s.LinkPopup();
     popup->OnTouchAccountLink();
     ASSERT_TRUE(s.game.StepUntil([&] { return s.Question() != nullptr; }));
-    EXPECT_EQ(s.Question()->TextCode(), 5288);
+    EXPECT_EQ(s.QuestionText(), ServerText(5288));
     EXPECT_TRUE(popup->m_RootOfLink->ActiveSelf());
     s.Question()->OnTouchConfirm();
     EXPECT_EQ(s.Question(), nullptr) << "its confirm closes the notice";
@@ -456,7 +471,7 @@ TEST(Settings, ThePrivacyPagesOpenInThePlayersLanguage)
         EXPECT_TRUE(Settings::OpenedSince(2).empty()) << "the question comes first";
         UISettingPrivacyPopup* question = s.Question();
         ASSERT_NE(question, nullptr);
-        EXPECT_EQ(question->TextCode(), PrivacyEventSO::kDO_NOT_SELL_DESC);
+        EXPECT_EQ(s.QuestionText(), ServerText(PrivacyEventSO::kDO_NOT_SELL_DESC));
         EXPECT_EQ(Sounded(s.game, "GENERAL_BT") - sounded, 4) << "terms, privacy, and the screen's and the question's do-not-sell";
         question->OnTouchConfirm();
         question->OnTouchConfirm();

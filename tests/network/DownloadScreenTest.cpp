@@ -1,4 +1,5 @@
 #include "tests/support/DevBackendGame.h"
+#include "tests/support/DownloadScreen.h"
 #include "tests/game/PlayerSettings.h"
 
 #include "tests/support/LoopbackHttpServer.h"
@@ -20,7 +21,6 @@
 #include "framework/preference/PreferenceManager.h"
 #include "framework/popup/UIPopupButton.h"
 #include "framework/popup/UITitlePopup.h"
-#include "framework/text/TextManager.h"
 #include "framework/ui/UIInstanceManager.h"
 
 #include "engine/assets/ContentHash.h"
@@ -115,7 +115,7 @@ struct Start {
     bool RunUntilReadyOrAsked()
     {
         bool const done = game.StepUntil([&] {
-            if (UIBundle* screen = Screen(); screen && screen->State() == UIBundle::kSTATE::Download)
+            if (UIBundle* screen = Screen(); screen && testing_support::ShowsDownload(*screen))
                 downloaded = true;
             return StartedUp() || (UIInstanceManager::Instance().IsCreated<UIBundle>() && OpenPopup(game));
         });
@@ -270,7 +270,7 @@ TEST_F(DownloadScreen, AnotherChaptersVideosComeAfterTheirQuestionAndAFailedOneO
     ASSERT_TRUE(start.game.StepUntil([&] { return OpenPopup(start.game) != nullptr; })) << "chapter 2's videos are asked for";
     UIBundle* screen = Screen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_FALSE(screen->IsProceedShown());
+    EXPECT_FALSE(testing_support::ScreenProbe(*screen).Shown("Proceed")) << "no bar under the question";
     Answer(start.game, true);
     start.game.Step(30);
     ASSERT_TRUE(start.game.StepUntil([&] { return ready > 0; }));
@@ -306,11 +306,17 @@ TEST_F(DownloadScreen, ACorruptedPackIsRefusedAndNothingOfItIsCached)
         file.write("CORRUPT", 7);
     }
     Start start(backend);
-    auto& texts = Varnock::TextManager::Instance();
-    // The flow fails, says it waits, and tries again: a second round refuses the pack again.
+    // The flow fails, says it waits, and tries again: a second round refuses the pack again, so the waiting
+    // line comes back after the download's line.
+    int waits = 0;
+    bool waiting = false;
     ASSERT_TRUE(start.game.StepUntil([&] {
         UIBundle* screen = Screen();
-        return screen && screen->FailureCount() >= 2 && screen->ProceedText() == texts.GetLocalText(UIBundle::kSTRING_WAITING_NETWORK);
+        bool const now = screen && testing_support::ShowsWaiting(*screen);
+        if (now && !waiting)
+            ++waits;
+        waiting = now;
+        return waits >= 2;
     }));
     EXPECT_FALSE(StartedUp());
     EXPECT_FALSE(BundleManager::Instance().IsOpen("scripts"));
@@ -332,7 +338,7 @@ TEST_F(DownloadScreen, AServerStoppedMidDownloadLeavesNothingTornAndTheFlowCompl
     bool downloading = false;
     ASSERT_TRUE(start.game.StepUntil([&] {
         UIBundle* screen = Screen();
-        if (!screen || screen->State() != UIBundle::kSTATE::Download)
+        if (!screen || !testing_support::ShowsDownload(*screen))
             return false;
         if (!downloading) {
             downloading = true;
@@ -343,12 +349,10 @@ TEST_F(DownloadScreen, AServerStoppedMidDownloadLeavesNothingTornAndTheFlowCompl
     ASSERT_GE(Varnock::PacketManager::Instance().QueuedCount(), 2u) << "a pack in flight at most, and one still to come";
     backend.Stop();
 
-    auto& texts = Varnock::TextManager::Instance();
     ASSERT_TRUE(start.game.StepUntil([&] {
         UIBundle* screen = Screen();
-        return screen && screen->FailureCount() > 0;
-    })) << "the stopped server fails the flow";
-    EXPECT_EQ(Screen()->ProceedText(), texts.GetLocalText(UIBundle::kSTRING_WAITING_NETWORK));
+        return screen && testing_support::ShowsWaiting(*screen);
+    })) << "the stopped server fails the flow and the screen says it waits";
     EXPECT_FALSE(StartedUp());
     auto const cut = CachedPacks(data);
     ExpectCacheIntact(data);

@@ -1,5 +1,6 @@
 // The download screen against a content host that a real server cannot imitate: one that holds a pack
 // half sent, or cuts it off there.
+#include "tests/support/DownloadScreen.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
@@ -11,7 +12,6 @@
 #include "framework/localization/LocalizationSettings.h"
 #include "framework/network/BundleManager.h"
 #include "framework/preference/PreferenceManager.h"
-#include "framework/text/TextManager.h"
 #include "framework/ui/UIInstanceManager.h"
 
 #include "engine/assets/ContentHash.h"
@@ -98,9 +98,8 @@ TEST(HeldDownload, ACutOffPackIsFetchedAgainAndNothingTornIsCached)
     host.UseForGame();
     ASSERT_TRUE(game.StepUntil([] {
         UIBundle* screen = Screen();
-        return screen && screen->FailureCount() > 0;
-    })) << "the cut-off download fails the flow";
-    EXPECT_EQ(Screen()->ProceedText(), Varnock::TextManager::Instance().GetLocalText(UIBundle::kSTRING_WAITING_NETWORK));
+        return screen && testing_support::ShowsWaiting(*screen);
+    })) << "the cut-off download fails the flow and the screen says it waits";
     EXPECT_FALSE(fs::exists(game.DataFolder() / "BundleCache/atlas")) << "nothing of the torn pack is kept";
     ASSERT_TRUE(game.StepUntil(StartedUp)) << "after the wait the flow starts again and completes";
     EXPECT_GE(host.atlasRequests->load(), 2);
@@ -124,15 +123,16 @@ TEST_P(HeldDownloadScreenshot, TheScreenShowsTheDownloadUnderWay)
     host.UseForGame();
     ASSERT_TRUE(game.StepUntil([] {
         UIBundle* screen = Screen();
-        return screen && screen->State() == UIBundle::kSTATE::Download && screen->Fill() > 0.2f;
+        return screen && testing_support::ShowsDownload(*screen) && testing_support::ScreenProbe(*screen).Fill("Proceed/Bar/Fill") > 0.2f;
     }));
     game.Step(10);
     UIBundle* screen = Screen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(screen->IsProceedShown());
-    EXPECT_FALSE(screen->IsBackgroundShown()) << "the start-up download lies over the lobby";
-    EXPECT_NE(screen->ProceedText().find("MB/"), std::string::npos) << screen->ProceedText();
-    EXPECT_FALSE(screen->SentenceText().empty()) << "a loading tip";
+    testing_support::ScreenProbe const probe(*screen);
+    EXPECT_TRUE(probe.Shown("Proceed"));
+    EXPECT_FALSE(probe.Shown("BG")) << "the start-up download lies over the lobby";
+    EXPECT_NE(probe.Text("Proceed/Label").find("MB/"), std::string::npos) << probe.Text("Proceed/Label");
+    EXPECT_FALSE(probe.Text("Sentence").empty()) << "a loading tip";
     std::string const name = "download-screen-" + GetParam() + ".png";
     auto const file = game.DataFolder() / name;
     ASSERT_TRUE(testing_support::SaveScreenshot(game, file));

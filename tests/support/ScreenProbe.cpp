@@ -120,6 +120,12 @@ float ScreenProbe::Value(std::string_view path) const
     return slider ? slider->Value() : 0.f;
 }
 
+float ScreenProbe::Fill(std::string_view path) const
+{
+    auto* image = Get<engine::Image>(path);
+    return image ? image->FillAmount() : 0.f;
+}
+
 ScreenProbe::WidgetState ScreenProbe::Widget(std::string_view path) const
 {
     auto* widget = Get<engine::Selectable>(path);

@@ -106,6 +106,10 @@ private:
     static std::string ComponentsOf(engine::SceneObject const& object);
 
     engine::SceneObject const* m_Root;
+
+public:
+    // How far an image is filled (a progress bar), from 0 to 1.
+    float Fill(std::string_view path) const;
 };
 
 }

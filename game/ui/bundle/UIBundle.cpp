@@ -123,36 +123,6 @@ void UIBundle::SetProceedText(std::string text)
         label->SetText(std::move(text));
 }
 
-bool UIBundle::IsProceedShown() const
-{
-    auto* root = m_RootOfProceed.Get();
-    return root && root->ActiveSelf();
-}
-
-std::string UIBundle::ProceedText() const
-{
-    auto* label = m_TextOfProceed.Get();
-    return label ? label->Text() : std::string();
-}
-
-std::string UIBundle::SentenceText() const
-{
-    auto* label = m_TextOfSentence.Get();
-    return label ? label->Text() : std::string();
-}
-
-float UIBundle::Fill() const
-{
-    auto* image = m_ImageOfProceed.Get();
-    return image ? image->FillAmount() : 0.0f;
-}
-
-bool UIBundle::IsBackgroundShown() const
-{
-    auto* bg = m_ObjectOfBG.Get();
-    return bg && bg->ActiveSelf();
-}
-
 void UIBundle::Close(bool withContinuation)
 {
     if (!withContinuation)

@@ -59,14 +59,8 @@ public:
     // The delay before try n (0-based) after a failure.
     static float RetryDelay(int failures);
 
+    // The phase under way (the content-download benchmark times the download phase's frames by it).
     kSTATE State() const { return m_State; }
-    // Failed tries since the last completed phase.
-    int FailureCount() const { return m_Failures; }
-    bool IsProceedShown() const;
-    std::string ProceedText() const;
-    std::string SentenceText() const;
-    float Fill() const;
-    bool IsBackgroundShown() const;
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
@@ -131,6 +125,7 @@ private:
     std::vector<LoadingData> m_ListOfLoadingData;
     std::function<void()> m_NextDownload;
     bool m_IsShowBG { false };
+    // Failed tries since the last completed phase.
     int m_Failures { 0 };
     engine::RoutineHandle m_SentenceRoutine;
     engine::RoutineHandle m_RetryRoutine;

@@ -74,10 +74,6 @@ public:
     // time linear in the text for each at sign; text over kMAX_INPUT_LENGTH characters is refused.
     static bool IsValidEmailFormat(std::string_view email);
 
-    // For tests and diagnostics.
-    int ImageNumber() const { return m_ImageNumber; }
-    std::vector<ImageInfo> const& Slides() const { return m_ArrayOfImageInfo; }
-    bool IsRequesting() const { return m_IsTouch; }
     bool IsClosing() const { return m_SequenceOfEscape != nullptr; }
 
     template<typename T>

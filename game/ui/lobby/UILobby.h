@@ -88,9 +88,8 @@ public:
     // The locked sound and a toast for a link with no handler on this device.
     static void ShowLinkUnavailable();
 
-    // For tests and diagnostics.
+    // The image set now in front.
     int ImageNumber() const { return m_ImageNumber; }
-    LobbyImageData const& CurrentCharacter() const { return m_CurrentCharacter; }
     std::vector<LobbyImageData> GetLobbyImageDatas(LobbyImageData::kTYPE type) const;
 
     void OnDestroy() override;

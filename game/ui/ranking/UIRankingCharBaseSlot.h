@@ -30,7 +30,6 @@ public:
     virtual void OnPointer(bool isPointer);
 
     CharacterRankingData const& GetServerRankingData() const { return m_ServerRankingData; }
-    bool IsUnlock() const { return m_IsUnlock; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -15,7 +15,6 @@ void UISettingPrivacyPopup::DisposeObject()
 
 void UISettingPrivacyPopup::UpdatePopup(int textCode, Action confirmCallback)
 {
-    m_TextCode = textCode;
     if (engine::Label* text = m_TextOfDesc.Get())
         text->SetText(Varnock::TextManager::Instance().GetBundleText(textCode));
     m_ConfirmEvent = std::move(confirmCallback);

@@ -30,7 +30,6 @@ public:
     // While a request the popup stands for is under way, neither confirm nor the back key acts.
     void SetLocked(bool isLocked) { m_IsLocked = isLocked; }
     bool IsLocked() const { return m_IsLocked; }
-    int TextCode() const { return m_TextCode; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
@@ -45,6 +44,5 @@ public:
 
 private:
     Action m_ConfirmEvent;
-    int m_TextCode { 0 };
     bool m_IsLocked { false };
 };
