@@ -63,6 +63,9 @@ TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect, bool measureU
 
 void Label::UpdateMeasurements()
 {
+    // A layout kept from an earlier frame is never drawn: its faces may have closed since.
+    if (m_MeasuredLayout && m_MeasuredLayoutFrame != Time::FrameCount())
+        m_MeasuredLayout.reset();
     // Measured at one unit per pixel: preferred sizes are in the label's own units.
     if (m_Measured && Matches(m_MeasuredKey, 1, true))
         return;
