@@ -1,7 +1,8 @@
 // The first frame of a screen of texts, with the font library fresh as on opening a screen of the game: a
 // chat of lines that wrap (in English and Korean, with names in bold), and a grid of short captions as the
 // map, the album and the lobby show. Each figure is also given as a share of one 60 fps frame (16.7 ms),
-// the opening frame's budget.
+// the opening frame's budget, and in the main thread's CPU time (cpu_ms), which other programs on a busy
+// machine do not inflate.
 #include "BenchScreens.h"
 
 #include "engine/assets/FontLibrary.h"
@@ -15,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <string>
 
@@ -23,6 +26,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFRAME_BUDGET_SECONDS = 1.0 / 60.0;
+
+double ThreadCpuSeconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 engine::SceneObject& MakeCanvas(engine::Scene& scene)
 {
@@ -98,6 +108,7 @@ void OpeningFrame(benchmark::State& state, Build build)
 {
     double worst = 0;
     double total = 0;
+    double cpu = 0;
     for (auto _ : state) {
         engine::HeadlessPlatform platform;
         engine::RuntimeOptions options;
@@ -110,9 +121,11 @@ void OpeningFrame(benchmark::State& state, Build build)
         build(runtime.GetScene(), static_cast<int>(state.range(0)));
         engine::SoftwareSurface surface(platform.ScreenSize());
         auto const start = Clock::now();
+        double const cpuStart = ThreadCpuSeconds();
         runtime.Tick(1.0 / 60.0);
         surface.Render(runtime.GetScene());
         double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        cpu += ThreadCpuSeconds() - cpuStart;
         state.SetIterationTime(seconds);
         worst = std::max(worst, seconds);
         total += seconds;
@@ -120,6 +133,7 @@ void OpeningFrame(benchmark::State& state, Build build)
     double const mean = total / static_cast<double>(state.iterations());
     state.counters["frame_budget_share"] = mean / kFRAME_BUDGET_SECONDS;
     state.counters["worst_budget_share"] = worst / kFRAME_BUDGET_SECONDS;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations()) * 1e3;
 }
 
 void BM_OpenChat(benchmark::State& state) { OpeningFrame(state, BuildChat); }

@@ -68,27 +68,91 @@ FontFile::~FontFile()
         ::munmap(const_cast<void*>(m_Data), m_Size);
 }
 
-Font::Font(TTF_Font* ttf, std::shared_ptr<FontFile const> file)
-    : m_Ttf(ttf)
-    , m_File(std::move(file))
+FontSlots::FontSlots(std::shared_ptr<FontFile const> file, int index)
+    : m_File(std::move(file))
+    , m_Index(index)
 {
-    m_Ascent = TTF_FontAscent(m_Ttf);
-    m_Descent = TTF_FontDescent(m_Ttf);
-    m_LineSkip = TTF_FontLineSkip(m_Ttf);
-    m_Style = TTF_GetFontStyle(m_Ttf);
 }
 
-Font::~Font() { TTF_CloseFont(m_Ttf); }
-
-bool Font::HasGlyph(char32_t cp) const { return TTF_GlyphIsProvided32(m_Ttf, static_cast<Uint32>(cp)) != 0; }
-
-void Font::UseStyle(int style)
+FontSlots::~FontSlots()
 {
-    // SDL_ttf drops its glyph cache when bold or italic change; setting the same style again costs nothing.
-    if (style != m_Style) {
-        TTF_SetFontStyle(m_Ttf, style);
-        m_Style = style;
+    for (Slot const& slot : m_Slots)
+        TTF_CloseFont(slot.ttf);
+}
+
+TTF_Font* FontSlots::OpenAt(int pixelSize)
+{
+    if (m_Failed || !m_File)
+        return nullptr;
+    // The stream reads the shared bytes; SDL frees the stream (not the bytes) with the font.
+    SDL_RWops* stream = SDL_RWFromConstMem(m_File->Data(), static_cast<int>(m_File->Size()));
+    TTF_Font* ttf = stream ? TTF_OpenFontIndexRW(stream, 1, pixelSize, m_Index) : nullptr;
+    if (!ttf)
+        m_Failed = true;
+    return ttf;
+}
+
+TTF_Font* FontSlots::Any()
+{
+    if (m_Slots.empty())
+        return Acquire(16, 0);
+    return m_Slots.front().ttf;
+}
+
+TTF_Font* FontSlots::Acquire(int pixelSize, int style)
+{
+    std::int64_t const frame = Time::FrameCount();
+    Slot* chosen = nullptr;
+    for (Slot& slot : m_Slots)
+        if (slot.size == pixelSize) {
+            chosen = &slot;
+            break;
+        }
+    if (!chosen) {
+        // The least recently used font; a new one while every font is in use in this frame.
+        for (Slot& slot : m_Slots)
+            if (!chosen || slot.lastFrame < chosen->lastFrame)
+                chosen = &slot;
+        TTF_Font* opened = nullptr;
+        if (!chosen || (chosen->lastFrame >= frame && m_Slots.size() < kMAX_OPEN))
+            opened = OpenAt(pixelSize);
+        if (opened) {
+            m_Slots.push_back({ opened, pixelSize, TTF_STYLE_NORMAL, frame });
+            chosen = &m_Slots.back();
+        } else if (!chosen) {
+            return nullptr;
+        } else {
+            // Set up as a font freshly opened at this size would be: upright, then sized.
+            if (chosen->style != TTF_STYLE_NORMAL) {
+                TTF_SetFontStyle(chosen->ttf, TTF_STYLE_NORMAL);
+                chosen->style = TTF_STYLE_NORMAL;
+            }
+            TTF_SetFontSize(chosen->ttf, pixelSize);
+            chosen->size = pixelSize;
+        }
     }
+    chosen->lastFrame = frame;
+    // SDL_ttf drops its glyph cache when bold or italic change; setting the same style again costs nothing.
+    if (chosen->style != style) {
+        TTF_SetFontStyle(chosen->ttf, style);
+        chosen->style = style;
+    }
+    return chosen->ttf;
+}
+
+Font::Font(FontSlots& slots, int pixelSize, TTF_Font* bound)
+    : m_Slots(slots)
+    , m_PixelSize(pixelSize)
+{
+    m_Ascent = TTF_FontAscent(bound);
+    m_Descent = TTF_FontDescent(bound);
+    m_LineSkip = TTF_FontLineSkip(bound);
+}
+
+bool Font::HasGlyph(char32_t cp) const
+{
+    TTF_Font* ttf = m_Slots.Any();
+    return ttf && TTF_GlyphIsProvided32(ttf, static_cast<Uint32>(cp)) != 0;
 }
 
 float Font::Width(int style, std::string_view text)
@@ -100,10 +164,10 @@ float Font::Width(int style, std::string_view text)
     m_Key.append(text);
     if (auto it = m_Widths.find(m_Key); it != m_Widths.end())
         return it->second;
-    UseStyle(style);
     int w = 0;
     int h = 0;
-    TTF_SizeUTF8(m_Ttf, m_Key.c_str() + 1, &w, &h);
+    if (TTF_Font* ttf = Bind(style))
+        TTF_SizeUTF8(ttf, m_Key.c_str() + 1, &w, &h);
     if (m_Widths.size() >= kKEPT_WIDTHS)
         m_Widths.clear();
     float const width = static_cast<float>(w);
@@ -122,6 +186,7 @@ FontLibrary::FontLibrary()
 FontLibrary::~FontLibrary()
 {
     m_Open.clear();
+    m_Slots.clear();
     m_Files.clear();
     if (m_TtfStarted)
         TTF_Quit();
@@ -259,19 +324,19 @@ Font* FontLibrary::Open(std::pair<std::string, int> const& file, int pixelSize)
         CloseUnused(frame);
     std::unique_ptr<Font> font;
     if (m_TtfStarted) {
-        auto bytes = m_Files.find(file.first);
-        if (bytes == m_Files.end())
-            bytes = m_Files.emplace(file.first, FontFile::Open(file.first)).first;
-        if (!bytes->second) {
-            Log::Error("The font '", file.first, "' could not be read");
-        } else {
-            // The stream reads the shared bytes; SDL frees the stream (not the bytes) with the font.
-            SDL_RWops* stream = SDL_RWFromConstMem(bytes->second->Data(), static_cast<int>(bytes->second->Size()));
-            if (TTF_Font* ttf = stream ? TTF_OpenFontIndexRW(stream, 1, pixelSize, file.second) : nullptr)
-                font = std::make_unique<Font>(ttf, bytes->second);
-            else
-                Log::Error("The font '", file.first, "' could not be opened: ", TTF_GetError());
+        auto slots = m_Slots.find(file);
+        if (slots == m_Slots.end()) {
+            auto bytes = m_Files.find(file.first);
+            if (bytes == m_Files.end())
+                bytes = m_Files.emplace(file.first, FontFile::Open(file.first)).first;
+            if (!bytes->second)
+                Log::Error("The font '", file.first, "' could not be read");
+            slots = m_Slots.emplace(file, std::make_unique<FontSlots>(bytes->second, file.second)).first;
         }
+        if (TTF_Font* bound = slots->second->Acquire(pixelSize, TTF_STYLE_NORMAL))
+            font = std::make_unique<Font>(*slots->second, pixelSize, bound);
+        else if (m_Files[file.first])
+            Log::Error("The font '", file.first, "' could not be opened: ", TTF_GetError());
     }
     Font* const opened = font.get();
     m_Open.emplace(key, OpenFace { std::move(font), frame });

@@ -16,6 +16,7 @@ namespace engine {
 
 class Font;
 class FontFile;
+class FontSlots;
 
 // A face chosen for one text style: the font to draw with (engine/assets/Font.h, for the engine's text code)
 // and the styles SDL_ttf must add itself because the family has no face of its own for them.
@@ -25,8 +26,8 @@ struct FontFace {
 };
 
 // The fonts of the game: which family each language uses (resources/Fonts/FontSettings.json), found on
-// the system through fontconfig and opened with SDL_ttf, one open font per file, size and style. Each file
-// is mapped into memory once and every size is opened from those bytes.
+// the system through fontconfig and opened with SDL_ttf. Each file is mapped into memory once; the sizes of
+// a face share a few SDL_ttf fonts opened from those bytes, each set to the size it draws with.
 //
 //     { "defaultLanguage": "English",
 //       "fallbackLanguages": ["Korean", "Japanese", "ChineseSimplified"],
@@ -91,6 +92,8 @@ private:
     std::vector<std::string> m_Fallbacks;
     std::map<std::string, LanguageFont, std::less<>> m_Languages;
     std::map<std::string, std::shared_ptr<FontFile const>, std::less<>> m_Files;
+    // The SDL_ttf fonts of each face of a file (path, index), which the sizes of that face share.
+    std::map<std::pair<std::string, int>, std::unique_ptr<FontSlots>> m_Slots;
     std::map<std::tuple<std::string, int, int>, OpenFace> m_Open;
 };
 

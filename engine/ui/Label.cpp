@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include "engine/assets/FontLibrary.h"
+#include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 #include "engine/render/UIMesh.h"
 
@@ -45,7 +46,7 @@ bool Label::Matches(Key const& key, float pixelScale, bool wrapToRect) const
         && key.text == m_Text && key.language == (m_Font.empty() ? FontLibrary::Current().Language() : m_Font);
 }
 
-TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect) const
+TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect, bool measureUnwrapped) const
 {
     Key const key = MakeKey(pixelScale, wrapToRect);
     TextLayoutSettings settings;
@@ -56,24 +57,31 @@ TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect) const
     settings.wrapWidth = key.wrapWidth * pixelScale;
     settings.horizontalAlignment = static_cast<int>(m_Alignment) % 3;
     settings.color = m_Color;
+    settings.measureUnwrapped = measureUnwrapped;
     return TextLayout::Layout(RichText::Parse(m_Text, m_RichText), settings);
 }
 
 void Label::UpdateMeasurements()
 {
+    // A layout kept from an earlier frame is never drawn: its faces may have closed since.
+    if (m_MeasuredLayout && m_MeasuredLayoutFrame != Time::FrameCount())
+        m_MeasuredLayout.reset();
     // Measured at one unit per pixel: preferred sizes are in the label's own units.
     if (m_Measured && Matches(m_MeasuredKey, 1, true))
         return;
     m_Measured = true;
     m_MeasuredKey = MakeKey(1, true);
-    TextLayoutResult const unwrapped = Measure(1, false);
-    TextLayoutResult const wrapped = m_Wrapping ? Measure(1, true) : unwrapped;
-    m_PreferredWidth = std::ceil(unwrapped.width);
+    // One layout gives both the wrapped lines and the unwrapped width.
+    TextLayoutResult wrapped = Measure(1, true, true);
+    m_PreferredWidth = std::ceil(wrapped.unwrappedWidth);
     m_PreferredHeight = std::ceil(wrapped.height);
     m_LineCount = m_Text.empty() ? 0 : static_cast<int>(wrapped.lines.size());
     m_Ascender = wrapped.ascender;
     m_Descender = wrapped.descender;
     m_LineHeight = wrapped.lineHeight;
+    // Kept for drawing at one pixel per unit within this frame, while its faces are sure to stay open.
+    m_MeasuredLayout = std::move(wrapped);
+    m_MeasuredLayoutFrame = Time::FrameCount();
 }
 
 float Label::PreferredWidth()
@@ -118,7 +126,12 @@ void Label::PopulateMesh(UIMesh& mesh, GraphicContext const& context)
         return;
     float const scale = context.pixelScale > 0 ? context.pixelScale : 1.f;
     if (!m_Texture || !Matches(m_DrawnKey, scale, true)) {
-        TextLayoutResult const layout = Measure(scale, true);
+        TextLayoutResult layout;
+        if (m_MeasuredLayout && scale == 1.f && m_MeasuredLayoutFrame == Time::FrameCount() && Matches(m_MeasuredKey, 1, true))
+            layout = std::move(*m_MeasuredLayout);
+        else
+            layout = Measure(scale, true, false);
+        m_MeasuredLayout.reset();
         int lineLimit = -1;
         if (m_Overflow == kOVERFLOW::Truncate) {
             // Whole lines only: a line that does not fit entirely is left out.

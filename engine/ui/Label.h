@@ -5,7 +5,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextLayout.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -90,7 +92,7 @@ protected:
     Key MakeKey(float pixelScale, bool wrapToRect) const;
     // Whether the label still looks as it did when the key was made; compares in place, allocating nothing.
     bool Matches(Key const& key, float pixelScale, bool wrapToRect) const;
-    TextLayoutResult Measure(float pixelScale, bool wrapToRect) const;
+    TextLayoutResult Measure(float pixelScale, bool wrapToRect, bool measureUnwrapped) const;
     void UpdateMeasurements();
     // Where the texture's quad goes in the rectangle, at a scale of pixels per unit.
     Rect DrawnQuad(float scale) const;
@@ -117,6 +119,9 @@ protected:
     float m_Ascender { 0 };
     float m_Descender { 0 };
     float m_LineHeight { 0 };
+    // The last measurement's layout until it is drawn, if that happens in the frame it was made in.
+    std::optional<TextLayoutResult> m_MeasuredLayout;
+    std::int64_t m_MeasuredLayoutFrame { -1 };
 };
 
 constexpr auto EnumNameTable(Label::kOVERFLOW)

@@ -63,6 +63,14 @@ struct Token {
     bool breakBefore { false };
 };
 
+// Tokens between break opportunities, or a forced break.
+struct Word {
+    std::vector<Token> tokens;
+    float width { 0 };
+    bool space { false };
+    bool forcedBreak { false };
+};
+
 // A slanted run advances as far as an upright one; only its pixels lean over into what follows.
 float Measure(Font* font, int style, std::string const& text) { return font ? font->Width(style, text) : 0.f; }
 
@@ -79,6 +87,74 @@ FontFace FaceFor(char32_t cp, FontFace const& primary, std::string const& langua
             return face;
     }
     return primary;
+}
+
+// The widest paragraph laid out on one line: what placing every token in turn gives, the runs of one face,
+// style and colour measured whole and the spaces and tabs that end each line left out.
+float UnwrappedWidth(std::vector<Word> const& words)
+{
+    float widest = 0;
+    float lineWidth = 0; // of the runs before the current one
+    Token const* run = nullptr;
+    std::string runText;
+    // The spaces ending the line so far start in `trailingRun` at `trailingStart`, after `beforeTrailing`
+    // of width; when that run has ended, what of it comes before them is kept in `trailingText`.
+    bool trailing = false;
+    Token const* trailingRun = nullptr;
+    std::size_t trailingStart = 0;
+    float beforeTrailing = 0;
+    std::string trailingText;
+    auto const endRun = [&] {
+        if (!run)
+            return;
+        if (trailing && trailingRun == run)
+            trailingText.assign(runText, 0, trailingStart);
+        lineWidth += Measure(run->face.font, run->style, runText);
+        run = nullptr;
+    };
+    auto const endLine = [&] {
+        float width = 0;
+        if (!trailing) {
+            endRun();
+            width = lineWidth;
+        } else if (trailingRun == run) {
+            runText.resize(trailingStart);
+            width = beforeTrailing + Measure(run->face.font, run->style, runText);
+        } else {
+            width = beforeTrailing + Measure(trailingRun->face.font, trailingRun->style, trailingText);
+        }
+        widest = std::max(widest, width);
+        lineWidth = 0;
+        run = nullptr;
+        trailing = false;
+    };
+    for (auto const& word : words) {
+        if (word.forcedBreak) {
+            endLine();
+            continue;
+        }
+        for (Token const& token : word.tokens) {
+            if (!(run && run->face.font == token.face.font && run->style == token.style && run->color == token.color)) {
+                endRun();
+                run = &token;
+                runText.clear();
+            }
+            std::size_t const start = runText.size();
+            runText += token.text;
+            std::size_t const last = runText.find_last_not_of(" \t");
+            if (last != std::string::npos && last >= start)
+                trailing = false;
+            std::size_t const visibleEnd = last == std::string::npos ? 0 : last + 1;
+            if (!trailing && visibleEnd < runText.size()) {
+                trailing = true;
+                trailingRun = run;
+                trailingStart = visibleEnd;
+                beforeTrailing = lineWidth;
+            }
+        }
+    }
+    endLine();
+    return widest;
 }
 
 }
@@ -144,12 +220,6 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
             token->width = Measure(token->face.font, token->style, token->text);
 
     // Words are the units of wrapping.
-    struct Word {
-        std::vector<Token> tokens;
-        float width { 0 };
-        bool space { false };
-        bool forcedBreak { false };
-    };
     std::vector<Word> words;
     for (auto& token : tokens) {
         if (!token) {
@@ -165,24 +235,40 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
     result.lines.emplace_back();
     float lineWidth = 0;
     bool softWrapped = false;
+    // Whether the line broke anywhere but at a forced break: without, the layout is the unwrapped one.
+    bool wrapped = false;
+    // A run appended to the line's last piece is measured whole only when its width is needed: at the
+    // next wrap decision, the next piece or the line's end. Measured at each append, a long line would be
+    // measured once per token, each time longer.
+    bool unsettled = false;
+    auto settle = [&] {
+        if (!unsettled)
+            return;
+        unsettled = false;
+        auto& last = result.lines.back().pieces.back();
+        last.width = Measure(last.font, last.style, last.text);
+        lineWidth = last.x + last.width;
+    };
     auto newLine = [&](bool soft) {
+        settle();
         result.lines.emplace_back();
         lineWidth = 0;
         softWrapped = soft;
+        wrapped = wrapped || soft;
     };
-    auto place = [&](Token token) {
+    auto place = [&](Token const& token) {
         auto& line = result.lines.back();
-        token.width = Measure(token.face.font, token.style, token.text);
         if (!line.pieces.empty()) {
             auto& previous = line.pieces.back();
             if (previous.font == token.face.font && previous.style == token.style && previous.color == token.color) {
                 previous.text += token.text;
-                previous.width = Measure(previous.font, previous.style, previous.text);
-                lineWidth = previous.x + previous.width;
+                unsettled = true;
                 return;
             }
         }
-        line.pieces.push_back({ std::move(token.text), token.face.font, token.style, token.color, lineWidth, token.width });
+        settle();
+        float const width = Measure(token.face.font, token.style, token.text);
+        line.pieces.push_back({ token.text, token.face.font, token.style, token.color, lineWidth, width });
         lineWidth += line.pieces.back().width;
     };
     bool const wraps = settings.wrapWidth > 0;
@@ -194,15 +280,19 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         bool const lineEmpty = result.lines.back().pieces.empty();
         if (word.space) {
             if (!(lineEmpty && softWrapped))
-                for (auto& token : word.tokens)
-                    place(std::move(token));
+                for (auto const& token : word.tokens)
+                    place(token);
             continue;
         }
-        if (wraps && !lineEmpty && lineWidth + word.width > settings.wrapWidth)
-            newLine(true);
+        if (wraps && !lineEmpty) {
+            settle();
+            if (lineWidth + word.width > settings.wrapWidth)
+                newLine(true);
+        }
         if (wraps && word.width > settings.wrapWidth) {
             // Longer than a whole line: broken between characters.
-            for (auto& token : word.tokens) {
+            wrapped = true;
+            for (auto const& token : word.tokens) {
                 std::size_t i = 0;
                 while (i < token.text.size()) {
                     std::size_t const start = i;
@@ -210,16 +300,18 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
                     Token piece = token;
                     piece.text = token.text.substr(start, i - start);
                     float const w = Measure(piece.face.font, piece.style, piece.text);
+                    settle();
                     if (!result.lines.back().pieces.empty() && lineWidth + w > settings.wrapWidth)
                         newLine(true);
-                    place(std::move(piece));
+                    place(piece);
                 }
             }
             continue;
         }
-        for (auto& token : word.tokens)
-            place(std::move(token));
+        for (auto const& token : word.tokens)
+            place(token);
     }
+    settle();
 
     float top = 0;
     for (auto& line : result.lines) {
@@ -257,6 +349,9 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         result.width = std::max(result.width, line.width);
     }
     result.height = top;
+    // Never wrapped, the lines are the unwrapped ones.
+    if (settings.measureUnwrapped)
+        result.unwrappedWidth = wrapped ? UnwrappedWidth(words) : result.width;
     for (auto& line : result.lines) {
         float const offset = settings.horizontalAlignment == 1 ? (result.width - line.width) * 0.5f
             : settings.horizontalAlignment == 2                ? result.width - line.width
@@ -282,10 +377,12 @@ void TextLayout::Rasterize(TextLayoutResult const& layout, int lineLimit, int& w
         for (auto const& piece : line.pieces) {
             if (!piece.font || piece.text.empty())
                 continue;
-            piece.font->UseStyle(piece.style);
+            TTF_Font* ttf = piece.font->Bind(piece.style);
+            if (!ttf)
+                continue;
             auto const byte = [](float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.f, 1.f) * 255)); };
             SDL_Color const color { byte(piece.color.r), byte(piece.color.g), byte(piece.color.b), 255 };
-            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(piece.font->Ttf(), piece.text.c_str(), color);
+            SDL_Surface* glyphs = TTF_RenderUTF8_Blended(ttf, piece.text.c_str(), color);
             if (!glyphs)
                 continue;
             // SDL_ttf's blended pixels are read in place in either byte order; anything else is converted.

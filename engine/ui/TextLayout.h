@@ -19,6 +19,9 @@ struct TextLayoutSettings {
     float wrapWidth { 0 };    // pixels; 0 or less: no wrapping
     int horizontalAlignment { 0 }; // 0 left, 1 centre, 2 right
     Color color { Color::White() };
+    // Also measure the width the text would take unwrapped (TextLayoutResult::unwrappedWidth), from the
+    // same pieces, instead of laying it out a second time.
+    bool measureUnwrapped { false };
 };
 
 // Lines of styled pieces placed in pixels, and what it takes to draw them. Pieces hold fonts of the font
@@ -43,6 +46,9 @@ struct TextLayoutResult {
     std::vector<Line> lines;
     float width { 0 };
     float height { 0 };
+    // The widest line with no wrapping, when asked for (else 0): what the layout's width would be with a
+    // wrap width of 0.
+    float unwrappedWidth { 0 };
     // Of the label's own font at its size, in pixels.
     float ascender { 0 };
     float descender { 0 };

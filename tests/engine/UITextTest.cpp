@@ -10,6 +10,7 @@
 #include "engine/ui/TextLayout.h"
 
 
+#include <functional>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -213,6 +214,132 @@ TEST(FontLibrary, KeepsAFewSizesOpenAndEveryFaceOfTheFrameValid)
     auto& label = object.AddComponent<engine::Label>();
     label.SetText(text);
     EXPECT_GT(label.PreferredWidth(), 100.f);
+}
+
+// The unwrapped width measured along with a wrapped layout is the width the same text has laid out with no
+// wrapping: spaces and tabs that end a line (in a run of their own or at the end of a word's run) left out,
+// runs of another face, style or colour measured apart, every paragraph counted.
+TEST(TextLayout, TheUnwrappedWidthIsThatOfTheTextOnOneLine)
+{
+    TestRuntime t;
+    char const* const texts[] = {
+        "one two three four five six seven eight nine ten",
+        "trailing spaces   ",
+        "tab at the end\t",
+        "a bold end <b>word</b>   ",
+        "spaces before a style <b>  </b>",
+        "word <b>bold </b>  <i> </i>",
+        "<color=#FF0000>red  </color><color=#00FF00> </color>",
+        "short<br>a much longer second paragraph than the first<br>",
+        "\n\nafter empty lines \n",
+        "   ",
+        "한국어 문장과 English words together ",
+        "日本語の文章は空白がなくても行を折り返します。\u3000",
+        "ideographic space\u3000 ",
+        "<size=50>big</size> small <size=20>tiny </size>",
+        "Supercalifragilisticexpialidocious-and-then-some-more-letters ",
+    };
+    engine::TextLayoutSettings unwrapped;
+    unwrapped.pixelSize = 30;
+    for (char const* text : texts) {
+        auto const spans = RichText::Parse(text);
+        float const expected = engine::TextLayout::Layout(spans, unwrapped).width;
+        for (float wrap : { 0.f, 90.f, 300.f, 5000.f }) {
+            engine::TextLayoutSettings settings = unwrapped;
+            settings.wrapWidth = wrap;
+            auto const plain = engine::TextLayout::Layout(spans, settings);
+            settings.measureUnwrapped = true;
+            auto const measured = engine::TextLayout::Layout(spans, settings);
+            EXPECT_EQ(measured.unwrappedWidth, expected) << text << " wrapped at " << wrap;
+            // Asking for it changes nothing else.
+            EXPECT_EQ(measured.width, plain.width) << text;
+            EXPECT_EQ(measured.lines.size(), plain.lines.size()) << text;
+        }
+    }
+}
+
+// A label drawn and then changed measures and draws as a label made with the new settings: nothing of its
+// earlier layout, faces or widths carries over.
+TEST(LabelChanges, AChangedLabelLaysOutAsAFreshOne)
+{
+    struct Case {
+        char const* name;
+        std::function<void(engine::Label&)> change;
+    };
+    Case const cases[] = {
+        { "bigger font", [](engine::Label& l) { l.SetFontSize(44); } },
+        { "smaller font", [](engine::Label& l) { l.SetFontSize(17); } },
+        { "new text", [](engine::Label& l) { l.SetText("a different text that wraps onto a few more lines than before, surely"); } },
+        { "shorter text", [](engine::Label& l) { l.SetText("short"); } },
+        { "bold text", [](engine::Label& l) { l.SetText("<b>one two three four five six seven eight nine ten</b>"); } },
+        { "markup off", [](engine::Label& l) { l.SetRichText(false); } },
+        { "no wrapping", [](engine::Label& l) { l.SetWrapping(false); } },
+        { "another language", [](engine::Label& l) { l.SetFont("English"); } },
+        { "line spacing", [](engine::Label& l) { l.SetLineSpacing(1.5f); } },
+    };
+    for (auto const& c : cases) {
+        TestRuntime t;
+        auto& canvasObject = t.Scene().CreateObject("Canvas", nullptr, true);
+        canvasObject.AddComponent<engine::Canvas>();
+        canvasObject.AddComponent<engine::CanvasScaler>();
+        auto const make = [&](std::string const& name) -> engine::Label& {
+            auto& object = t.Scene().CreateObject(name, &canvasObject.GetTransform(), true);
+            object.GetRectTransform()->SetSizeDelta({ 300, 200 });
+            auto& label = object.AddComponent<engine::Label>();
+            label.SetFontSize(30);
+            label.SetText("one <b>two</b> three four five six seven eight nine ten");
+            return label;
+        };
+        engine::Label& changed = make("Changed");
+        testing_support::RenderFrame(t);
+        t.Step();
+        ASSERT_NE(changed.MainTexture(), nullptr);
+        c.change(changed);
+        engine::Label& fresh = make("Fresh");
+        c.change(fresh);
+        // Measured in the frame that draws them, as a layout pass does, and again after.
+        for (int frame = 0; frame < 2; ++frame) {
+            EXPECT_EQ(changed.PreferredWidth(), fresh.PreferredWidth()) << c.name;
+            EXPECT_EQ(changed.PreferredHeight(), fresh.PreferredHeight()) << c.name;
+            EXPECT_EQ(changed.LineCount(), fresh.LineCount()) << c.name;
+            EXPECT_EQ(changed.LineHeight(), fresh.LineHeight()) << c.name;
+            testing_support::RenderFrame(t);
+            ASSERT_NE(changed.MainTexture(), nullptr) << c.name;
+            ASSERT_NE(fresh.MainTexture(), nullptr) << c.name;
+            EXPECT_EQ(changed.MainTexture()->Width(), fresh.MainTexture()->Width()) << c.name;
+            EXPECT_EQ(changed.MainTexture()->Height(), fresh.MainTexture()->Height()) << c.name;
+            EXPECT_TRUE(changed.MainTexture()->Pixels() == fresh.MainTexture()->Pixels()) << c.name << ": drawn differently";
+            t.Step();
+        }
+    }
+}
+
+// Sizes take turns on the fonts open on a face: text drawn at a size set on a font that drew another size
+// in an earlier frame (in bold, slanted, underlined) looks as it does with a font opened at that size.
+TEST(FontLibrary, ASizeSetOnAnOpenFontDrawsAsOneOpenedAtIt)
+{
+    std::string const text = "한국어 <b>bold</b> <i>slanted</i> <u>under</u> plain";
+    auto const draw = [&](std::vector<float> const& sizes) {
+        TestRuntime t;
+        auto& canvasObject = t.Scene().CreateObject("Canvas", nullptr, true);
+        canvasObject.AddComponent<engine::Canvas>();
+        canvasObject.AddComponent<engine::CanvasScaler>();
+        auto& object = t.Scene().CreateObject("Label", &canvasObject.GetTransform(), true);
+        object.GetRectTransform()->SetSizeDelta({ 600, 300 });
+        auto& label = object.AddComponent<engine::Label>();
+        label.SetText(text);
+        for (float size : sizes) {
+            label.SetFontSize(size);
+            testing_support::RenderFrame(t);
+            t.Step();
+        }
+        EXPECT_NE(label.MainTexture(), nullptr);
+        return label.MainTexture() ? label.MainTexture()->Pixels() : std::vector<std::uint8_t> {};
+    };
+    auto const opened = draw({ 44 });
+    ASSERT_FALSE(opened.empty());
+    EXPECT_TRUE(draw({ 17, 44 }) == opened) << "after one other size";
+    EXPECT_TRUE(draw({ 20, 60, 17, 44 }) == opened) << "after several";
 }
 
 // Widths are kept per face and style: a synthetic bold run, measured after the same text upright in the same

@@ -1,0 +1,281 @@
+// The opening frames of the demo's screens, opened the way the game opens them: the game headless on a fresh
+// data folder against the development backend on loopback, from its first frame through the title, the
+// content download screen (its download and load phases) and the hand-over to the lobby; then, from the
+// lobby, the chapter select, the chapter map of chapter 1, the album and the settings, each opened by the
+// lobby's own button handler (or the chapter entry flow) and closed again before the next.
+//
+// For each screen: the longest of its first frames (the frame that opens it and the next three), in wall
+// time and in the main thread's CPU time, which the other programs on a busy machine do not inflate. The
+// budget of an opening frame is one 60 fps frame, 16.7 ms. The chat's opening frames are in TextOpenBench.
+#include "Server.h"
+
+#include "framework/network/DeploymentSettings.h"
+#include "framework/ui/UIInstanceManager.h"
+#include "game/GameScene.h"
+#include "game/manager/TableManager.h"
+#include "game/ui/album/UIAlbum.h"
+#include "game/ui/bundle/UIBundle.h"
+#include "game/ui/chapter/ChapterEntryFlow.h"
+#include "game/ui/chapter/UIChapterSelect.h"
+#include "game/ui/common/UIPrivacyAgeAgreePopup.h"
+#include "game/ui/lobby/UILobby.h"
+#include "game/ui/map/UIChapterMap.h"
+#include "game/ui/setting/UISetting.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The frame that opens a screen and this many after it.
+constexpr int kOPENING_FRAMES = 4;
+
+struct TempFolder {
+    fs::path path;
+    TempFolder()
+    {
+        char pattern[] = "/tmp/cinestory-open-bench-XXXXXX";
+        if (!::mkdtemp(pattern))
+            throw std::runtime_error("cannot make a temporary folder");
+        path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code error;
+        fs::remove_all(path, error);
+    }
+};
+
+struct Backend {
+    TempFolder folder;
+    devserver::Server server { Options(folder.path) };
+    std::string base = "http://127.0.0.1:" + std::to_string(server.Start());
+
+    static devserver::ServerOptions Options(fs::path const& root)
+    {
+        devserver::ServerOptions options;
+        options.dataDir = root / "data";
+        options.contentDir = CINESTORY_CONTENT_SERVER_DIR;
+        options.seedDir = CINESTORY_SERVER_SEED_DIR;
+        options.threads = 8;
+        return options;
+    }
+    ~Backend() { server.Stop(); }
+};
+
+double ThreadCpuMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct FrameCost {
+    double wallMs { 0 };
+    double cpuMs { 0 };
+    void Keep(FrameCost const& frame)
+    {
+        wallMs = std::max(wallMs, frame.wallMs);
+        cpuMs = std::max(cpuMs, frame.cpuMs);
+    }
+};
+
+// The game headless on a fresh data folder, pointed at the backend, stepped at 60 fps to an absolute
+// deadline as its loop paces frames; only the frame's own work is timed.
+struct Game {
+    TempFolder data;
+    engine::HeadlessPlatform platform;
+    std::unique_ptr<engine::Runtime> runtime;
+    Clock::time_point deadline = Clock::now();
+
+    explicit Game(std::string const& base)
+    {
+        engine::Application::SetDataPath(data.path);
+        engine::RuntimeOptions options;
+        options.resourceRoot = CINESTORY_RESOURCE_DIR;
+        runtime = std::make_unique<engine::Runtime>(options);
+        runtime->SetPlatform(&platform);
+        DeploymentSettings::Set({ base + "/api", base, base });
+        if (!LoadGameScene(*runtime))
+            throw std::runtime_error("the game scene did not load");
+    }
+    ~Game()
+    {
+        runtime.reset();
+        engine::Application::SetDataPath({});
+    }
+
+    // One frame, with what runs in it before the tick (a button's handler runs inside the frame too).
+    FrameCost Step(std::function<void()> const& before = {})
+    {
+        auto const wall = Clock::now();
+        double const cpu = ThreadCpuMs();
+        if (before)
+            before();
+        runtime->Tick(platform.PaceFrame(runtime->Clock().targetFrameRate));
+        FrameCost const cost { std::chrono::duration<double, std::milli>(Clock::now() - wall).count(), ThreadCpuMs() - cpu };
+        deadline += std::chrono::microseconds(16667);
+        if (deadline < Clock::now())
+            deadline = Clock::now();
+        std::this_thread::sleep_until(deadline);
+        return cost;
+    }
+
+    // Steps until the condition holds; false after the bound.
+    bool StepUntil(std::function<bool()> const& done, int frames = 60 * 60)
+    {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (done())
+                return true;
+            Step();
+        }
+        return done();
+    }
+
+    // The frame in which the screen is there first (after `open` ran at the start of the first frame) and
+    // the next kOPENING_FRAMES - 1: the longest of them. Nullopt when it never opens.
+    std::optional<FrameCost> Open(std::function<void()> const& open, std::function<bool()> const& opened)
+    {
+        FrameCost frame = Step(open);
+        for (int wait = 0; !opened() && wait < 60 * 60; ++wait)
+            frame = Step();
+        if (!opened())
+            return std::nullopt;
+        FrameCost worst = frame;
+        for (int after = 1; after < kOPENING_FRAMES; ++after)
+            worst.Keep(Step());
+        return worst;
+    }
+};
+
+UIInstanceManager& Screens() { return UIInstanceManager::Instance(); }
+
+void BM_OpenDemoScreens(benchmark::State& state)
+{
+    Backend backend;
+    std::map<std::string, std::vector<FrameCost>> figures;
+    for (auto _ : state) {
+        Game game(backend.base);
+
+        // Title, download screen, hand-over: each frame filed under the screen it ran on.
+        FrameCost title;
+        FrameCost titleFirst;
+        FrameCost download;
+        FrameCost load;
+        FrameCost handOver;
+        int lobbyFrames = -1;
+        bool first = true;
+        auto const bound = Clock::now() + std::chrono::minutes(5);
+        while (lobbyFrames < kOPENING_FRAMES) {
+            if (Clock::now() > bound) {
+                state.SkipWithError("the game did not reach the lobby in five minutes");
+                return;
+            }
+            bool const bundleBefore = Screens().IsCreated<UIBundle>();
+            auto const stateBefore = bundleBefore ? Screens().GetObject<UIBundle>()->State() : UIBundle::kSTATE::None;
+            bool const lobbyBefore = Screens().IsCreated<UILobby>() && !bundleBefore;
+            FrameCost const frame = game.Step();
+            if (first) {
+                titleFirst = frame;
+                first = false;
+            }
+            if (lobbyBefore || (Screens().IsCreated<UILobby>() && !Screens().IsCreated<UIBundle>())) {
+                ++lobbyFrames;
+                handOver.Keep(frame);
+            } else if (!bundleBefore && !Screens().IsCreated<UIBundle>()) {
+                title.Keep(frame);
+            } else if (stateBefore == UIBundle::kSTATE::Load || stateBefore == UIBundle::kSTATE::Complete) {
+                load.Keep(frame);
+            } else {
+                download.Keep(frame);
+            }
+        }
+        figures["title_first"].push_back(titleFirst);
+        figures["title"].push_back(title);
+        figures["download"].push_back(download);
+        figures["load"].push_back(load);
+        figures["lobby"].push_back(handOver);
+
+        // The lobby settled: the first start's consent agreed, the sign-in answered.
+        game.StepUntil([] { return Screens().IsCreated<UIPrivacyAgeAgreePopup>(); }, 120);
+        if (auto* consent = Screens().GetObject<UIPrivacyAgeAgreePopup>()) {
+            consent->OnTouchAgree();
+            game.StepUntil([] { return !Screens().IsCreated<UIPrivacyAgeAgreePopup>(); });
+        }
+        for (int frame = 0; frame < 120; ++frame)
+            game.Step();
+
+        auto const lobby = [] { return Screens().GetObject<UILobby>(); };
+        auto const close = [&game](auto destroy) {
+            game.Step(destroy);
+            for (int frame = 0; frame < 30; ++frame)
+                game.Step();
+        };
+        if (!lobby()) {
+            state.SkipWithError("the lobby closed");
+            return;
+        }
+
+        auto const open = [&](char const* name, std::function<void()> const& how, std::function<bool()> const& opened) {
+            auto const cost = game.Open(how, opened);
+            if (cost)
+                figures[name].push_back(*cost);
+            return cost.has_value();
+        };
+        // The chapter's videos were downloaded with the content, so the map opens without asking for them.
+        bool const opened = open("chapter_select", [&] { lobby()->OnTouchStory(); }, [] { return Screens().IsCreated<UIChapterSelect>(); })
+            && open("chapter_map", [] { ChapterEntryFlow::Enter(TableManager::Instance().GetChapterSeqData(1)); },
+                [] { return Screens().IsCreated<UIChapterMap>(); });
+        if (!opened) {
+            state.SkipWithError("the chapter select or map did not open");
+            return;
+        }
+        close([] { Screens().Destroy<UIChapterMap>(); });
+        close([] { Screens().Destroy<UIChapterSelect>(); });
+        if (!open("album", [&] { lobby()->OnTouchAlbum(); }, [] { return Screens().IsCreated<UIAlbum>(); })) {
+            state.SkipWithError("the album did not open");
+            return;
+        }
+        close([] { Screens().Destroy<UIAlbum>(); });
+        if (!open("settings", [&] { lobby()->OnTouchSetting(); }, [] { return Screens().IsCreated<UISetting>(); })) {
+            state.SkipWithError("the settings did not open");
+            return;
+        }
+        close([] { Screens().Destroy<UISetting>(); });
+    }
+    for (auto const& [name, runs] : figures) {
+        double wall = 0;
+        double cpu = 0;
+        for (FrameCost const& run : runs) {
+            wall += run.wallMs;
+            cpu += run.cpuMs;
+        }
+        state.counters[name + "_ms"] = wall / static_cast<double>(runs.size());
+        state.counters[name + "_cpu_ms"] = cpu / static_cast<double>(runs.size());
+    }
+}
+BENCHMARK(BM_OpenDemoScreens)->Unit(benchmark::kSecond)->Iterations(1);
+
+}
+
+BENCHMARK_MAIN();
