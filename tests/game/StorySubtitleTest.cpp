@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -109,7 +110,10 @@ TEST_F(SubtitleScreen, EachLineShowsFromItsShowTimeToItsHideTimeAndNothingBetwee
         EXPECT_EQ(Shown(), s.text) << "at " << s.time;
         EXPECT_EQ(Script()->CurrentCount(), s.current) << "at " << s.time;
     }
-    EXPECT_EQ(Script()->CurrentScriptData(), nullptr) << "past the last line";
+    // Past the last line, a language change has no line to render again.
+    Varnock::LocalizationSettings::Instance().SetLanguage("Korean");
+    Script()->UpdateText();
+    EXPECT_EQ(Shown(), "") << "past the last line";
 }
 
 TEST_F(SubtitleScreen, SwitchedOffNothingShowsButALanguageChangeStillRendersTheCurrentLine)
@@ -150,20 +154,23 @@ TEST_F(SubtitleScreen, ASeekFindsTheLineDueAtTheNewTimeTwoFramesLater)
     };
     // Due now; the next one to come; the last one once every line is over (and it shows nothing).
     for (Seek const s : { Seek { 6.5, 3, "Four" }, Seek { 1.5, 0, "One" }, Seek { 2.5, 1, "" }, Seek { 3.7, 2, "Three" }, Seek { 9.0, 3, "" } }) {
+        // Each seek lands on another line than the one before, so the wait sees the seek applied.
         g.Scripted()->SetTime(s.to);
-        ASSERT_TRUE(g.game.StepUntil([] { return Script()->IsSeekPending(); })) << s.to;
-        EXPECT_TRUE(g.game.StepUntil([] { return !Script()->IsSeekPending(); })) << s.to;
-        EXPECT_EQ(Script()->CurrentCount(), s.current) << s.to;
+        EXPECT_TRUE(g.game.StepUntil([&] { return Script()->CurrentCount() == s.current; })) << s.to;
         Script()->UpdateText(static_cast<float>(s.to));
         EXPECT_EQ(Shown(), s.textAtNextStep) << s.to;
     }
 
-    // Hiding calls off a seek that has not been applied yet.
+    // Hiding calls off a seek that has not been applied yet: hidden from a handler that runs right after
+    // the subtitles' own on the seek's completion, before the position is looked for again.
     int const before = Script()->CurrentCount();
+    bool hidden = false;
+    VideoPlayerManager::OnSeekCompletedHandler().Add([&](engine::VideoPlayer&) {
+        if (!std::exchange(hidden, true))
+            Script()->Hide();
+    });
     g.Scripted()->SetTime(1.5);
-    ASSERT_TRUE(g.game.StepUntil([] { return Script()->IsSeekPending(); }));
-    Script()->Hide();
-    EXPECT_FALSE(Script()->IsSeekPending());
+    ASSERT_TRUE(g.game.StepUntil([&] { return hidden; }));
     g.game.Step(5);
     EXPECT_EQ(Script()->CurrentCount(), before) << "the cancelled seek changed nothing";
 }
@@ -229,7 +236,8 @@ TEST_F(SubtitleScreen, TheDirectorStartsThemWithEachClipAndTheClipsEndClearsThem
 
     g.Director().ExitEpisode();
     EXPECT_TRUE(Script()->Lines().empty());
-    EXPECT_EQ(Script()->CurrentScriptData(), nullptr);
+    Script()->UpdateText();
+    EXPECT_EQ(Shown(), "") << "no line is left to render again";
     EXPECT_FALSE(VideoPlayerManager::OnTimeHandler().Contains(engine::HandlerKey::Of(Script(), &UIStoryScript::OnTimeHandler)));
 }
 

@@ -53,9 +53,7 @@ public:
 
     engine::Label* Text() const { return m_Text.Get(); }
     ScriptLines const& Lines() const { return m_ListOfStoryScriptData; }
-    ScriptLine const& CurrentScriptData() const { return m_CurrentScriptData; }
     int CurrentCount() const { return m_CurrentCount; }
-    bool IsSeekPending() const { return m_SeekCall && m_SeekCall->IsActive(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
