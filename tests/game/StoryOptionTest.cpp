@@ -47,6 +47,7 @@ protected:
     static bool MenuOpen() { return Menu().GetSceneObject().ActiveSelf(); }
     static bool BarUp() { return Bar().Root() && Bar().Root()->ActiveSelf(); }
     engine::SceneObject& Child(std::string const& path) { return Bar().GetTransform().Find(path)->GetSceneObject(); }
+    engine::Vec2 BackButtonPlace() { return static_cast<engine::RectTransform&>(Child("Root/BackButton").GetTransform()).AnchoredPosition(); }
 
     // Until the clip plays with its options.
     bool Started()
@@ -145,11 +146,13 @@ TEST_F(StoryOption, UsingAControlKeepsTheBarUpAndTheOpenMenuHoldsIt)
     Bar().OnTouchRoot();
     EXPECT_TRUE(BarUp());
     Seconds(3);
+    engine::Vec2 const shown = BackButtonPlace();
     Bar().OnTouchPlay();
     Seconds(3);
-    EXPECT_TRUE(Bar().IsShowing()) << "six seconds after the tap, three after the last use";
+    EXPECT_EQ(BackButtonPlace(), shown) << "six seconds after the tap, three after the last use";
     Seconds(0.6f);
-    EXPECT_FALSE(Bar().IsShowing());
+    EXPECT_TRUE(BarUp());
+    EXPECT_NE(BackButtonPlace(), shown) << "sliding out";
     Seconds(0.5f);
     EXPECT_FALSE(BarUp()) << "slid out and put away";
 
@@ -157,18 +160,17 @@ TEST_F(StoryOption, UsingAControlKeepsTheBarUpAndTheOpenMenuHoldsIt)
     Bar().OnTouchRoot();
     g.game.Step();
     Bar().OnTouchRoot();
-    EXPECT_FALSE(Bar().IsShowing());
     Seconds(0.5f);
     EXPECT_FALSE(BarUp());
 
     Bar().OnTouchRoot();
     Menu().EscapeHotKeyAction();
+    engine::Vec2 const frozen = BackButtonPlace();
     Seconds(UIStoryOption::kSHOW_TIME + 2);
-    EXPECT_TRUE(Bar().IsTweenPause());
     EXPECT_TRUE(BarUp()) << "never hides under the open menu";
+    EXPECT_EQ(BackButtonPlace(), frozen) << "its slide holds still under the menu";
     Menu().EscapeHotKeyAction();
     ASSERT_TRUE(g.game.StepUntil([] { return !MenuOpen(); }));
-    EXPECT_FALSE(Bar().IsTweenPause());
     Seconds(0.5f);
     EXPECT_FALSE(BarUp()) << "the time was over, so it goes once the menu is closed";
 
@@ -193,7 +195,6 @@ TEST_F(StoryOption, TheMenuPausesTheClipAndResumesItOnlyWhenItWasPlaying)
         g.game.PressBack();
         g.game.Step();
         ASSERT_TRUE(MenuOpen()) << "the back key during an episode opens the menu";
-        EXPECT_TRUE(Bar().IsTweenPause());
         Seconds(1);
         EXPECT_FALSE(g.Video().IsVideoPlaying());
         EXPECT_TRUE(g.Director().IsPlay());
@@ -202,7 +203,6 @@ TEST_F(StoryOption, TheMenuPausesTheClipAndResumesItOnlyWhenItWasPlaying)
         ASSERT_TRUE(g.game.StepUntil([] { return !MenuOpen(); }));
         g.game.Step(2);
         EXPECT_EQ(g.Video().IsVideoPlaying(), playing);
-        EXPECT_FALSE(Bar().IsTweenPause());
         Leave();
     }
 }
@@ -374,7 +374,6 @@ TEST_F(StoryOption, TheClipsEndPutsTheBarAwayAtOnceAndTheNextTapSlidesItIn)
     g.Video().Skip();
     ASSERT_TRUE(g.game.StepUntil([&] { return m_Finishes > finishes; }));
     EXPECT_FALSE(BarUp()) << "gone with the clip's end, without a slide";
-    EXPECT_FALSE(Bar().IsShowing());
     ASSERT_TRUE(Started());
     ASSERT_EQ(g.Current(), 10100);
     Bar().OnTouchRoot();
@@ -421,7 +420,8 @@ TEST(StoryOptionScreen, TheBarAndTheMenuAnswerTapsOverThePlayingClip)
     };
 
     tap({ 960, 540 });
-    EXPECT_TRUE(bar->IsShowing()) << "a tap over the clip brings the bar up";
+    ASSERT_NE(bar->Root(), nullptr);
+    EXPECT_TRUE(bar->Root()->ActiveSelf()) << "a tap over the clip brings the bar up";
     g.game.Step(30);
     auto const withBar = save("story-option-bar.png");
     ASSERT_TRUE(withBar->IsReady());
