@@ -1,4 +1,5 @@
 #include "tests/game/VideoManagerFixture.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
@@ -81,15 +82,18 @@ public:
     }
 
     engine::CanvasGroup& Fade() { return *layer->GetSceneObject().GetComponent<engine::CanvasGroup>(); }
-    VideoRenderTexture& Target1() { return *layer->GetRenderTexture(layer->RawImage1()); }
-    VideoRenderTexture& Target2() { return *layer->GetRenderTexture(layer->RawImage2()); }
+    // The layer's two pictures, by their template names.
+    engine::RawImage* Picture1() const { return testing_support::ScreenProbe(*layer).Get<engine::RawImage>("RawImage1"); }
+    engine::RawImage* Picture2() const { return testing_support::ScreenProbe(*layer).Get<engine::RawImage>("RawImage2"); }
+    VideoRenderTexture& Target1() { return *layer->GetRenderTexture(Picture1()); }
+    VideoRenderTexture& Target2() { return *layer->GetRenderTexture(Picture2()); }
     bool Shown() { return layer->GetSceneObject().ActiveSelf(); }
     // The picture drawn in front, by sibling order.
     engine::RawImage* Front()
     {
-        int const first = layer->RawImage1()->GetTransform().GetSiblingIndex();
-        int const second = layer->RawImage2()->GetTransform().GetSiblingIndex();
-        return first > second ? layer->RawImage1() : layer->RawImage2();
+        int const first = Picture1()->GetTransform().GetSiblingIndex();
+        int const second = Picture2()->GetTransform().GetSiblingIndex();
+        return first > second ? Picture1() : Picture2();
     }
     bool Logged(std::string const& name) const { return log.FrameOf(name) >= 0; }
     bool StepUntilLogged(std::string const& name)
@@ -123,8 +127,8 @@ TEST_F(StoryVideoLayer, IsAStoryScreenOutsideTheBackKeyAndTopChecks)
     EXPECT_FALSE(layer.IsTopCheckable);
     EXPECT_EQ(layer.ParentCanvasTag, kTAG::UICanvas);
     EXPECT_FALSE(game.Shown()) << "created hidden";
-    ASSERT_NE(layer.RawImage1(), nullptr);
-    ASSERT_NE(layer.RawImage2(), nullptr);
+    ASSERT_NE(game.Picture1(), nullptr);
+    ASSERT_NE(game.Picture2(), nullptr);
     EXPECT_EQ(game.Target1().Width(), 1920);
     EXPECT_EQ(game.Target2().Height(), 1080);
 
@@ -140,42 +144,35 @@ TEST_F(StoryVideoLayer, IsAStoryScreenOutsideTheBackKeyAndTopChecks)
 TEST_F(StoryVideoLayer, TheRenderTargetOfAPictureOrOfTheNextPictureInTurn)
 {
     UIStoryVideo& layer = *game.layer;
-    auto const first = layer.GetRenderTexture(layer.RawImage1());
-    auto const second = layer.GetRenderTexture(layer.RawImage2());
+    auto const first = layer.GetRenderTexture(game.Picture1());
+    auto const second = layer.GetRenderTexture(game.Picture2());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
-    EXPECT_EQ(layer.RawImage1()->GetTexture(), first->Texture()) << "the picture shows its own target";
-    EXPECT_FALSE(layer.IsSwitch()) << "asking for a given picture does not take a turn";
+    EXPECT_EQ(game.Picture1()->GetTexture(), first->Texture()) << "the picture shows its own target";
 
-    struct Turn {
-        std::shared_ptr<VideoRenderTexture> target;
-        bool isSwitch;
-    };
-    for (Turn const& expected : { Turn { first, true }, Turn { second, false }, Turn { first, true } }) {
-        EXPECT_EQ(layer.GetRenderTexture(), expected.target);
-        EXPECT_EQ(layer.IsSwitch(), expected.isSwitch);
-    }
+    // Asking for a given picture took no turn: the turns start with the first picture.
+    for (auto const& expected : { first, second, first, second })
+        EXPECT_EQ(layer.GetRenderTexture(), expected);
 
     auto& other = game.Scene().CreateObject("OtherPicture", nullptr, true).AddComponent<engine::RawImage>();
     EXPECT_EQ(layer.GetRenderTexture(&other), nullptr) << "a picture without a render target";
     other.SetTexture(first->Texture());
     EXPECT_EQ(layer.GetRenderTexture(&other), first) << "the target is known by the texture shown";
-    layer.RawImage2()->SetTexture(nullptr);
-    EXPECT_EQ(layer.GetRenderTexture(layer.RawImage2()), nullptr);
+    game.Picture2()->SetTexture(nullptr);
+    EXPECT_EQ(layer.GetRenderTexture(game.Picture2()), nullptr);
 }
 
 TEST_F(StoryVideoLayer, TwoClipsInARowTakeTurnsAndTheNewPictureComesForwardOnlyOnceItStarted)
 {
     game.player->SetScript({ .length = 3 });
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_01", false);
-    EXPECT_TRUE(game.layer->IsSwitch()) << "the first clip goes to the first picture";
     EXPECT_FALSE(game.Shown()) << "hidden until the clip is prepared";
     ASSERT_TRUE(game.StepUntilLogged("prestart"));
     EXPECT_TRUE(game.Shown());
-    EXPECT_EQ(game.Front(), game.layer->RawImage2()) << "not in front before the late start";
+    EXPECT_EQ(game.Front(), game.Picture2()) << "not in front before the late start";
     ASSERT_TRUE(game.StepUntilLogged("start"));
-    EXPECT_EQ(game.Front(), game.layer->RawImage1());
+    EXPECT_EQ(game.Front(), game.Picture1()) << "the first clip goes to the first picture";
     game.Step(40);
     EXPECT_EQ(game.layer->Sequence(), nullptr) << "the fade is over";
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1);
@@ -185,18 +182,17 @@ TEST_F(StoryVideoLayer, TwoClipsInARowTakeTurnsAndTheNewPictureComesForwardOnlyO
     Paint(game.Target2(), 90);
     game.log.entries.clear();
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_02", false);
-    EXPECT_FALSE(game.layer->IsSwitch());
     EXPECT_TRUE(IsClear(game.Target2())) << "the reused picture shows nothing stale";
     EXPECT_FALSE(IsClear(game.Target1()));
 
     bool hidOrFaded = false;
     ASSERT_TRUE(game.StepUntil([&] {
         hidOrFaded = hidOrFaded || !game.Shown() || game.layer->Sequence() != nullptr || game.Fade().Alpha() < 1;
-        if (game.Logged("prestart") && !game.Logged("start") && game.Front() != game.layer->RawImage1())
+        if (game.Logged("prestart") && !game.Logged("start") && game.Front() != game.Picture1())
             ADD_FAILURE() << "the second picture came forward before its clip's late start";
         return game.Logged("start");
     }));
-    EXPECT_EQ(game.Front(), game.layer->RawImage2());
+    EXPECT_EQ(game.Front(), game.Picture2());
     EXPECT_FALSE(hidOrFaded) << "the layer neither hides nor fades again between clips";
     EXPECT_FALSE(IsClear(game.Target1())) << "the first picture was left alone";
     for (auto const& problem : game.Problems())
@@ -344,7 +340,6 @@ TEST_F(StoryVideoLayer, ALeftoverBackgroundSkipNeverCutsALaterClipShort)
 TEST_F(StoryVideoLayer, ResetDuringTheFadeCompletesItStopsTheClipAndHides)
 {
     game.player->SetScript({ .length = 5 });
-    bool const turnBefore = !game.layer->IsSwitch();
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_01", false);
     ASSERT_TRUE(game.StepUntilLogged("prepare"));
     game.Step(10);
@@ -369,20 +364,21 @@ TEST_F(StoryVideoLayer, ResetDuringTheFadeCompletesItStopsTheClipAndHides)
     // The next story shows the layer again, with its fade, and the pictures keep taking turns.
     game.log.entries.clear();
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_02", false);
-    EXPECT_EQ(game.layer->IsSwitch(), !turnBefore);
     ASSERT_TRUE(game.StepUntilLogged("prepare"));
     EXPECT_TRUE(game.Shown());
     EXPECT_NE(game.layer->Sequence(), nullptr);
+    ASSERT_TRUE(game.StepUntilLogged("start"));
+    EXPECT_EQ(game.Front(), game.Picture2()) << "the first story's clip had the first picture";
 }
 
 TEST_F(StoryVideoLayer, UnsubscribedTheLayerNoLongerBringsPicturesForwardAndADeadLayerIsSkipped)
 {
     game.player->SetScript({ .length = 5 });
     StartClip("EPISODE_1_01");
-    ASSERT_EQ(game.Front(), game.layer->RawImage1());
+    ASSERT_EQ(game.Front(), game.Picture1());
     game.layer->UnsubscribeToVideoEvent();
     StartClip("EPISODE_1_02");
-    EXPECT_EQ(game.Front(), game.layer->RawImage1()) << "nobody brought the second picture forward";
+    EXPECT_EQ(game.Front(), game.Picture1()) << "nobody brought the second picture forward";
 
     game.layer->SetBackGroundVideo(kVIDEO::None, "EPISODE_1_03");
     game.layer->SubscribeToVideoEvent();
