@@ -49,7 +49,6 @@ public:
     static int GetDotDirection(float degrees);
 
     std::optional<NextActionData> const& GetNextActionData() const { return m_NextActionData; }
-    bool IsTouch() const { return m_IsTouch; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
