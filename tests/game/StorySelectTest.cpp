@@ -18,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -266,7 +267,12 @@ TEST(StorySelect, TheCountdownTakesTheFirstTimeOutRowOrElseAShownOne)
             Varnock::ShuffleExtension::Seed(seed);
             UIStorySelectSlot* slot = s.Screen().GetRandomSelect();
             ASSERT_NE(slot, nullptr);
-            picked.insert(slot->GetSelectData().INDEX);
+            // One button per row, in the rows' order.
+            auto const slots = s.Screen().Slots();
+            ASSERT_EQ(slots.size(), c.rows.size());
+            auto const at = std::ranges::find_if(slots, [&](auto const& made) { return made.Get() == slot; });
+            ASSERT_NE(at, slots.end());
+            picked.insert(c.rows[static_cast<std::size_t>(at - slots.begin())].INDEX);
         }
         EXPECT_EQ(picked, c.allowed);
     }
@@ -335,7 +341,7 @@ TEST(StorySelect, LeavingDuringTheHighlightEndsThePick)
     // The next choice starts clean.
     s.g().Services().ClearLog();
     ASSERT_TRUE(s.OpenChoice());
-    int const next = s.Slot(1).GetSelectData().GetNextEpisodeIndex();
+    int const next = 10400; // the second row's
     s.Tap(s.Slot(1));
     EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE"), (std::vector<std::string> { "Event SELECT_CHOICE" }));
     ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == next; })) << "the second row was taken";
