@@ -131,18 +131,16 @@ TEST(StoryEnding, TheMainStorysEndOffersOneButtonPerListedRouteInItsOrder)
     EXPECT_TRUE(e.g.Director().IsPlay()) << "the story waits for a choice";
     EXPECT_EQ(e.g.continuations, 0);
 
+    // The routes of chapters 4 to 9, in the template's order.
     struct Expected {
-        int chapter;
         int label;
         bool possible;
     };
-    std::vector<Expected> const expected { { 4, 4101, true }, { 5, 4102, false }, { 6, 4103, true }, { 7, 4104, false }, { 8, 4105, false },
-        { 9, 4106, true } };
+    std::vector<Expected> const expected { { 4101, true }, { 4102, false }, { 4103, true }, { 4104, false }, { 4105, false }, { 4106, true } };
     ASSERT_EQ(EndingGame::Select().Slots().size(), expected.size());
     for (std::size_t n = 0; n < expected.size(); ++n) {
         SCOPED_TRACE(n);
         UIStoryEndingSelectSlot& slot = EndingGame::Slot(n);
-        EXPECT_EQ(slot.GetData().INDEX, expected[n].chapter);
         EXPECT_EQ(slot.Text()->Text(), EndingGame::Text(expected[n].label));
         EXPECT_FALSE(slot.Text()->Text().empty());
         EXPECT_EQ(slot.IsPossible(), expected[n].possible);
@@ -158,6 +156,26 @@ TEST(StoryEnding, TheMainStorysEndOffersOneButtonPerListedRouteInItsOrder)
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->GetSceneObject().ActiveSelf());
     EXPECT_TRUE(e.g.Director().IsPlay());
+}
+
+TEST(StoryEnding, EachOpenButtonEntersItsOwnRoute)
+{
+    struct Case {
+        std::size_t button;
+        int chapter;
+    };
+    // The favor of the selection above: the first, third and last routes are open.
+    for (Case const c : { Case { 0, 4 }, Case { 2, 6 }, Case { 5, 9 } }) {
+        SCOPED_TRACE(c.chapter);
+        EndingGame e;
+        EndingGame::SetFavor({ { 2, 6 }, { 3, 5 }, { 4, 5 }, { 5, 4 }, { 6, 2 } });
+        ASSERT_TRUE(e.OpenSelection());
+        ASSERT_GT(EndingGame::Select().Slots().size(), c.button);
+        e.Tap(*EndingGame::Slot(c.button).GetRectTransform());
+        EXPECT_FALSE(e.g.Director().IsPlay());
+        EXPECT_TRUE(e.g.Data().IsPossibleChapter(c.chapter));
+        EXPECT_EQ(e.g.Current(), TableManager::GetChapterFirstEpisodeIndex(c.chapter));
+    }
 }
 
 TEST(StoryEnding, ARouteOpensExactlyAtItsRequiredAffection)
@@ -199,16 +217,33 @@ TEST(StoryEnding, ARouteOpensExactlyAtItsRequiredAffection)
 TEST(StoryEnding, TheListedEntriesDecideTheButtons)
 {
     EndingGame e;
-    UIStoryEndingSelect& select = EndingGame::Select();
     auto const idle = Varnock::PoolManager::Instance().IdleCount<UIStoryEndingSelectSlot>();
     EXPECT_EQ(idle, static_cast<std::size_t>(UIStoryEndingSelect::kSLOT_POOL_COUNT));
-    // No ending chapter names the second character; the third entry lists the first character again.
-    select.ButtonProperties() = { { kCHARACTER::Char_Go, 4101 }, { kCHARACTER::Char_Hide_Park, 4102 }, { kCHARACTER::Char_Go, 4106 } };
-    select.UpdateUI();
-    ASSERT_EQ(select.Slots().size(), 2u);
-    EXPECT_EQ(EndingGame::Slot(0).GetData().INDEX, 4);
-    EXPECT_EQ(EndingGame::Slot(1).GetData().INDEX, 4);
-    EXPECT_EQ(EndingGame::Slot(1).Text()->Text(), EndingGame::Text(4106)) << "each button has its entry's label";
+    // The selection with other entries in its template: no ending chapter names the second character; the
+    // third entry lists the first character again.
+    engine::SceneObject* root = e.g.game.Runtime().GetResources().Instantiate("Fixtures/Story/EndingSelectEntries");
+    ASSERT_NE(root, nullptr);
+    UIStoryEndingSelect* made = root->GetComponent<UIStoryEndingSelect>();
+    ASSERT_NE(made, nullptr);
+    UIStoryEndingSelect& select = *made;
+    struct Case {
+        std::vector<ITableProgress::FavorEntry> favor;
+        bool open;
+    };
+    // Both buttons stand for Haneul's route, chapter 4, which opens at her 6.
+    for (Case const& c : { Case { { { 2, 5 }, { 3, 9 } }, false }, Case { { { 2, 6 } }, true } }) {
+        SCOPED_TRACE(c.open ? "open" : "blurred");
+        EndingGame::SetFavor(c.favor);
+        select.UpdateUI();
+        auto const slots = select.Slots();
+        ASSERT_EQ(slots.size(), 2u);
+        std::vector<std::string> labels;
+        for (auto const& slot : slots) {
+            labels.push_back(testing_support::ScreenProbe(*slot.Get()).Text("Label"));
+            EXPECT_EQ(slot->IsPossible(), c.open);
+        }
+        EXPECT_EQ(labels, (std::vector<std::string> { EndingGame::Text(4101), EndingGame::Text(4106) })) << "each button has its entry's label";
+    }
 
     select.Reset();
     EXPECT_TRUE(select.Slots().empty());

@@ -40,7 +40,6 @@ public:
     void DisposeObject() override;
 
     bool IsPossible() const { return m_IsPossible; }
-    ChapterSeqData const& GetData() const { return m_Data; }
 
     // The choice button's fields are listed here rather than taken over: its touch binding is its own pick.
     template<typename T>
