@@ -44,6 +44,12 @@ int MainCount(UIStorySettlementPopup const& results)
     return gauge ? gauge->CurrentCount() : -1;
 }
 
+// The characters' rows, in the grid's order.
+std::vector<UIStorySettlementCharacterSlot*> Rows(UIStorySettlementPopup const& results)
+{
+    return testing_support::ScreenProbe(results).Children<UIStorySettlementCharacterSlot>("Panel/Grid");
+}
+
 // A character's row's gauge.
 Varnock::GaugeBehaviour* RowGauge(UIStorySettlementCharacterSlot const& slot)
 {
@@ -122,7 +128,7 @@ TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
     EXPECT_EQ(g.Logged("Event CHAPTER_"), (std::vector<std::string> { "Event CHAPTER_1_CLEAR" })) << "the row's LOG_NAME as it stands";
 
     // One row per character of the chapter row, in its order, each with the chapter's maximum.
-    auto const slots = results->Slots();
+    auto const slots = Rows(*results);
     ASSERT_EQ(slots.size(), 5u);
     std::vector<int> codes;
     for (auto* slot : slots)
@@ -138,7 +144,7 @@ TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
     EXPECT_TRUE(g.Logged("Achievements").empty()) << "the achievements wait for the main gauge";
     ASSERT_TRUE(FinishGauges());
     std::vector<int> shown;
-    for (auto* slot : results->Slots())
+    for (auto* slot : Rows(*results))
         shown.push_back(RowCount(*slot));
     EXPECT_EQ(shown, (std::vector<int> { 5, 2, 2, 0, 1 }));
     EXPECT_EQ(FavorSounds(g), (std::vector<std::string>(4, "UP"))) << "four rows rose; Mirae earned nothing on this route";
@@ -153,7 +159,7 @@ TEST_F(StoryResults, AChapterThatCostFavorShowsTheFall)
     route.insert(route.end(), { 10900, 20000, 20100, 20200, 20400, 20500, 20600 });
     UIStorySettlementPopup* results = OpenResults(route);
     ASSERT_NE(results, nullptr);
-    auto const slots = results->Slots();
+    auto const slots = Rows(*results);
     ASSERT_EQ(slots.size(), 5u);
     ASSERT_EQ(slots[4]->CharCode(), 6);
     EXPECT_EQ(RowCount(*slots[4]), 1) << "Taeo's row starts where chapter 1 left him";
@@ -181,11 +187,11 @@ TEST_F(StoryResults, NoGaugeShowsMoreThanItsMaximum)
     UIStorySettlementPopup* results = OpenResults({ 10000, 10100, 10200, 10400, 10500, 10600, 10700, 10900, 20000, 20100, 20200, 20400, 20500, 20600 });
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(FinishGauges());
-    for (auto* slot : results->Slots()) {
+    for (auto* slot : Rows(*results)) {
         SCOPED_TRACE(slot->CharCode());
         EXPECT_LE(RowCount(*slot), GaugeMax(RowGauge(*slot)));
     }
-    EXPECT_EQ(RowCount(*results->Slots()[1]), 6);
+    EXPECT_EQ(RowCount(*Rows(*results)[1]), 6);
     EXPECT_LE(MainCount(*results), GaugeMax(MainGauge(*results)));
 }
 
@@ -193,7 +199,7 @@ TEST_F(StoryResults, ButtonsDuringTheRowsOnlyHurryTheCurrentRow)
 {
     UIStorySettlementPopup* results = OpenResults(kChapterOneRoute);
     ASSERT_NE(results, nullptr);
-    auto const slots = results->Slots();
+    auto const slots = Rows(*results);
     // Into the first row's turn: it sounds its rise before its gauge runs.
     ASSERT_TRUE(StepFrames([&] { return FavorSounds(g).size() == 1; }));
     int const route = static_cast<int>(g.Route().size());

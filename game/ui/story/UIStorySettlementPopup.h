@@ -54,7 +54,6 @@ public:
     static float GetLimitRate(int limit, int maxCount);
     void UpdateLimitPointUI(float rate);
 
-    std::vector<UIStorySettlementCharacterSlot*> Slots() const;
 
     void OnDestroy() override;
 
