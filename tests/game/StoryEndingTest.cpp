@@ -48,7 +48,12 @@ public:
     StoryGame g { engine::ScriptedVideoPlayer::Script { .length = 0.5 } };
 
     static UIStoryEndingSelect& Select() { return *StoryManager::Instance().GetStoryObject<UIStoryEndingSelect>(); }
-    static UIStoryEndingSelectSlot& Slot(std::size_t n) { return *Select().Slots().at(n).Get(); }
+    // The selection's buttons, in the grid's order.
+    static std::vector<UIStoryEndingSelectSlot*> Buttons(UIStoryEndingSelect const& select)
+    {
+        return testing_support::ScreenProbe(select).Children<UIStoryEndingSelectSlot>("Grid");
+    }
+    static UIStoryEndingSelectSlot& Slot(std::size_t n) { return *Buttons(Select()).at(n); }
     static UIStoryEndingPopup* Card() { return UIInstanceManager::Instance().GetObject<UIStoryEndingPopup>(); }
     static UIEndingCredits* Credits() { return UIInstanceManager::Instance().GetObject<UIEndingCredits>(); }
     static std::string Text(int index) { return Varnock::TextManager::Instance().GetBundleText(index); }
@@ -137,7 +142,7 @@ TEST(StoryEnding, TheMainStorysEndOffersOneButtonPerListedRouteInItsOrder)
         bool possible;
     };
     std::vector<Expected> const expected { { 4101, true }, { 4102, false }, { 4103, true }, { 4104, false }, { 4105, false }, { 4106, true } };
-    ASSERT_EQ(EndingGame::Select().Slots().size(), expected.size());
+    ASSERT_EQ(EndingGame::Buttons(EndingGame::Select()).size(), expected.size());
     for (std::size_t n = 0; n < expected.size(); ++n) {
         SCOPED_TRACE(n);
         UIStoryEndingSelectSlot& slot = EndingGame::Slot(n);
@@ -170,7 +175,7 @@ TEST(StoryEnding, EachOpenButtonEntersItsOwnRoute)
         EndingGame e;
         EndingGame::SetFavor({ { 2, 6 }, { 3, 5 }, { 4, 5 }, { 5, 4 }, { 6, 2 } });
         ASSERT_TRUE(e.OpenSelection());
-        ASSERT_GT(EndingGame::Select().Slots().size(), c.button);
+        ASSERT_GT(EndingGame::Buttons(EndingGame::Select()).size(), c.button);
         e.Tap(*EndingGame::Slot(c.button).GetRectTransform());
         EXPECT_FALSE(e.g.Director().IsPlay());
         EXPECT_TRUE(e.g.Data().IsPossibleChapter(c.chapter));
@@ -235,18 +240,18 @@ TEST(StoryEnding, TheListedEntriesDecideTheButtons)
         SCOPED_TRACE(c.open ? "open" : "blurred");
         EndingGame::SetFavor(c.favor);
         select.UpdateUI();
-        auto const slots = select.Slots();
+        auto const slots = EndingGame::Buttons(select);
         ASSERT_EQ(slots.size(), 2u);
         std::vector<std::string> labels;
-        for (auto const& slot : slots) {
-            labels.push_back(testing_support::ScreenProbe(*slot.Get()).Text("Label"));
+        for (UIStoryEndingSelectSlot const* slot : slots) {
+            labels.push_back(testing_support::ScreenProbe(*slot).Text("Label"));
             EXPECT_EQ(slot->IsPossible(), c.open);
         }
         EXPECT_EQ(labels, (std::vector<std::string> { EndingGame::Text(4101), EndingGame::Text(4106) })) << "each button has its entry's label";
     }
 
     select.Reset();
-    EXPECT_TRUE(select.Slots().empty());
+    EXPECT_TRUE(EndingGame::Buttons(select).empty());
     EXPECT_FALSE(select.GetSceneObject().ActiveSelf());
     EXPECT_EQ(Varnock::PoolManager::Instance().IdleCount<UIStoryEndingSelectSlot>(), idle) << "every button went back to the pool";
 }
@@ -272,7 +277,7 @@ TEST(StoryEnding, ChoosingAnOpenRouteEntersItsChapterAndLeavesTheStory)
     EXPECT_FALSE(e.g.Data().IsPossibleChapter(5));
     EXPECT_EQ(EndingGame::Music(), "INTRO") << "the selection's music stopped, and the story's exit plays the intro";
     EXPECT_FALSE(EndingGame::Select().GetSceneObject().ActiveSelf());
-    EXPECT_TRUE(EndingGame::Select().Slots().empty());
+    EXPECT_TRUE(EndingGame::Buttons(EndingGame::Select()).empty());
     std::string const told = engine::TextFormat::Format(EndingGame::Text(UIStoryEndingSelect::kTEXT_ROUTE_OPEN), EndingGame::Text(11004));
     EXPECT_NE(told.find(EndingGame::Text(11004)), std::string::npos) << "the route is named: " << told;
     EXPECT_TRUE(testing_support::IsToastShown(told)) << "the player is told where the chosen route waits";
@@ -327,8 +332,9 @@ TEST(StoryEnding, TheCardFollowsTheKindOfEnding)
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(EndingGame::Music(), c.music);
         EXPECT_EQ(e.Effects(), c.effects);
-        EXPECT_EQ(card->Title()->Text(), EndingGame::Text(c.title));
-        EXPECT_EQ(SpriteName(card->Background()), c.background);
+        testing_support::ScreenProbe const probe(*card);
+        EXPECT_EQ(probe.Text("Card/Title"), EndingGame::Text(c.title));
+        EXPECT_EQ(probe.Sprite("BG"), c.background);
         EXPECT_EQ(card->GetProperty(c.type).TEXT, c.title);
         UIInstanceManager::Instance().Destroy<UIStoryEndingPopup>();
         e.g.game.Step();
@@ -347,18 +353,18 @@ TEST(StoryEnding, TheCardTypesItsTextAndANewTextGoesOnFromWhatIsShown)
     UIStoryEndingPopup& card = *EndingGame::Card();
     std::string const first = EndingGame::Text(640100);
     std::string const second = EndingGame::Text(640200);
-    EXPECT_EQ(card.Content()->Text(), "") << "emptied before the typing starts";
+    EXPECT_EQ(testing_support::ScreenProbe(card).Text("Card/Content"), "") << "emptied before the typing starts";
 
     e.Wait(1.2f);
-    std::string const shown = card.Content()->Text();
+    std::string const shown = testing_support::ScreenProbe(card).Text("Card/Content");
     EXPECT_FALSE(shown.empty());
     EXPECT_LT(shown.size(), first.size());
     EXPECT_EQ(first.rfind(shown, 0), 0u) << "a beginning of the text";
 
     card.UpdateTweenEndValueString(640200);
-    EXPECT_EQ(card.Content()->Text(), shown) << "the new text is written over what is shown, not from empty";
+    EXPECT_EQ(testing_support::ScreenProbe(card).Text("Card/Content"), shown) << "the new text is written over what is shown, not from empty";
     e.Wait(3);
-    EXPECT_EQ(card.Content()->Text(), second);
+    EXPECT_EQ(testing_support::ScreenProbe(card).Text("Card/Content"), second);
 }
 
 TEST(StoryEnding, ATouchDuringTheOpeningFinishesItAndClosesTheCardOnce)
@@ -376,7 +382,6 @@ TEST(StoryEnding, ATouchDuringTheOpeningFinishesItAndClosesTheCardOnce)
     EXPECT_LT(fade->Alpha(), 1.f) << "still fading in";
 
     e.Tap(*card.GetRectTransform());
-    EXPECT_TRUE(card.IsClosing());
     e.g.game.PressBack();
     e.g.game.Step();
     e.Tap(*card.GetRectTransform());

@@ -34,7 +34,6 @@ public:
     void OnEscapeEvent() override;
     void Reset() override;
 
-    std::vector<engine::Ref<UIStoryEndingSelectSlot>> const& Slots() const { return m_ListOfEndingSelectSlot; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
