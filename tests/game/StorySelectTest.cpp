@@ -60,6 +60,12 @@ SelectData Row(int index, int next, float timer = 0, bool timeOut = false, int b
     return row;
 }
 
+// The choice's buttons, in the grid's order.
+std::vector<UIStorySelectSlot*> Buttons(UIStorySelect const& screen)
+{
+    return testing_support::ScreenProbe(screen).Children<UIStorySelectSlot>("Grid");
+}
+
 // From now on the choice group 10200 reads these rows.
 void InstallRows(std::vector<SelectData> const& rows)
 {
@@ -84,8 +90,8 @@ public:
 
     StoryGame& g() { return *m_Game; }
     static UIStorySelect& Screen() { return *StoryManager::Instance().GetStoryObject<UIStorySelect>(); }
-    static UIStorySelectSlot& Slot(std::size_t n) { return *Screen().Slots().at(n).Get(); }
-    static bool IsOpen() { return Screen().GetSceneObject().ActiveSelf() && !Screen().Slots().empty(); }
+    static UIStorySelectSlot& Slot(std::size_t n) { return *Buttons(Screen()).at(n); }
+    static bool IsOpen() { return Screen().GetSceneObject().ActiveSelf() && !Buttons(Screen()).empty(); }
 
     void UseRows(std::vector<SelectData> const& rows) { InstallRows(rows); }
 
@@ -159,7 +165,7 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         SelectGame s(c.packedClips);
         ASSERT_TRUE(s.OpenChoice());
         UIStorySelect& screen = s.Screen();
-        ASSERT_EQ(screen.Slots().size(), 2u);
+        ASSERT_EQ(Buttons(screen).size(), 2u);
         EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
         EXPECT_FALSE(s.Slot(0).Text()->Text().empty());
         EXPECT_TRUE(TimerOn(screen)) << "the demo rows count down 10 s";
@@ -182,7 +188,7 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == c.next; }));
         EXPECT_FALSE(UIStorySelectSlot::IsSelected());
         EXPECT_FALSE(screen.GetSceneObject().ActiveSelf());
-        EXPECT_TRUE(screen.Slots().empty());
+        EXPECT_TRUE(Buttons(screen).empty());
         EXPECT_EQ(s.IdleSlots(), static_cast<std::size_t>(UIStorySelect::kSLOT_POOL_COUNT)) << "every button went back to the pool";
         EXPECT_TRUE(s.g().Director().IsPlay()) << "the story goes on";
         EXPECT_EQ(s.g().Route(), (std::vector<int> { 10000, 10100, 10200, c.next }));
@@ -268,9 +274,9 @@ TEST(StorySelect, TheCountdownTakesTheFirstTimeOutRowOrElseAShownOne)
             UIStorySelectSlot* slot = s.Screen().GetRandomSelect();
             ASSERT_NE(slot, nullptr);
             // One button per row, in the rows' order.
-            auto const slots = s.Screen().Slots();
+            auto const slots = Buttons(s.Screen());
             ASSERT_EQ(slots.size(), c.rows.size());
-            auto const at = std::ranges::find_if(slots, [&](auto const& made) { return made.Get() == slot; });
+            auto const at = std::ranges::find_if(slots, [&](UIStorySelectSlot const* made) { return made == slot; });
             ASSERT_NE(at, slots.end());
             picked.insert(c.rows[static_cast<std::size_t>(at - slots.begin())].INDEX);
         }
@@ -439,13 +445,13 @@ TEST(StorySelect, ButtonsShareOneWidthByCountAndOneHeightByTheLongestLabel)
         InstallRows(rows);
 
         screen.PlaySelect(10200);
-        ASSERT_EQ(screen.Slots().size(), static_cast<std::size_t>(c.count));
-        for (auto const& slot : screen.Slots())
+        ASSERT_EQ(Buttons(screen).size(), static_cast<std::size_t>(c.count));
+        for (auto const& slot : Buttons(screen))
             slot->Text()->SetText("Go");
         if (c.lastLabel)
-            screen.Slots().back()->Text()->SetText(c.lastLabel);
+            Buttons(screen).back()->Text()->SetText(c.lastLabel);
         game.Step();
-        for (auto const& slot : screen.Slots()) {
+        for (auto const& slot : Buttons(screen)) {
             EXPECT_FLOAT_EQ(ButtonRect(*slot).SizeDelta().x, c.width);
             EXPECT_FLOAT_EQ(ButtonRect(*slot).SizeDelta().y, c.height);
         }
