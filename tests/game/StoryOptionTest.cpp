@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestScreens.h"
 
@@ -45,7 +46,11 @@ protected:
     static UIStoryOption& Bar() { return *StoryManager::Instance().GetStoryObject<UIStoryOption>(); }
     static UIStoryMenuPopup& Menu() { return *StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>(); }
     static bool MenuOpen() { return Menu().GetSceneObject().ActiveSelf(); }
-    static bool BarUp() { return Bar().Root() && Bar().Root()->ActiveSelf(); }
+    static bool BarUp()
+    {
+        engine::SceneObject const* root = testing_support::ScreenProbe(Bar()).Object("Root");
+        return root && root->ActiveSelf();
+    }
     engine::SceneObject& Child(std::string const& path) { return Bar().GetTransform().Find(path)->GetSceneObject(); }
     engine::Vec2 BackButtonPlace() { return static_cast<engine::RectTransform&>(Child("Root/BackButton").GetTransform()).AnchoredPosition(); }
 
@@ -119,7 +124,6 @@ TEST_F(StoryOption, TheVideoControlsNeedAClearedEpisodeTheFirstNodeTheAlbumOrThe
         c.start();
         ASSERT_TRUE(Started());
         DeveloperMode::Instance()->RemoveDevelopMode(DeveloperModeFlags::ShowStoryOption);
-        EXPECT_EQ(Bar().IsUnLock(), c.unlocked);
         EXPECT_EQ(Child("Root/Interface").ActiveSelf(), c.unlocked);
         EXPECT_FALSE(BarUp()) << "the bar waits for a tap";
 
@@ -420,8 +424,8 @@ TEST(StoryOptionScreen, TheBarAndTheMenuAnswerTapsOverThePlayingClip)
     };
 
     tap({ 960, 540 });
-    ASSERT_NE(bar->Root(), nullptr);
-    EXPECT_TRUE(bar->Root()->ActiveSelf()) << "a tap over the clip brings the bar up";
+    engine::SceneObject const* root = testing_support::ScreenProbe(*bar).Object("Root");
+    EXPECT_TRUE(root && root->ActiveSelf()) << "a tap over the clip brings the bar up";
     g.game.Step(30);
     auto const withBar = save("story-option-bar.png");
     ASSERT_TRUE(withBar->IsReady());

@@ -79,9 +79,6 @@ public:
 
     void Update() override;
 
-    bool IsUnLock() const { return m_IsUnLock; }
-    engine::SceneObject* Root() const { return m_ObjectOfRoot.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {
