@@ -174,8 +174,7 @@ TEST_F(StoryVideoLayer, TwoClipsInARowTakeTurnsAndTheNewPictureComesForwardOnlyO
     ASSERT_TRUE(game.StepUntilLogged("start"));
     EXPECT_EQ(game.Front(), game.Picture1()) << "the first clip goes to the first picture";
     game.Step(40);
-    EXPECT_EQ(game.layer->Sequence(), nullptr) << "the fade is over";
-    EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1);
+    EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1) << "the fade is over";
 
     // The first clip's last picture stays up while the second loads into the other picture.
     Paint(game.Target1(), 90);
@@ -187,7 +186,7 @@ TEST_F(StoryVideoLayer, TwoClipsInARowTakeTurnsAndTheNewPictureComesForwardOnlyO
 
     bool hidOrFaded = false;
     ASSERT_TRUE(game.StepUntil([&] {
-        hidOrFaded = hidOrFaded || !game.Shown() || game.layer->Sequence() != nullptr || game.Fade().Alpha() < 1;
+        hidOrFaded = hidOrFaded || !game.Shown() || game.Fade().Alpha() < 1;
         if (game.Logged("prestart") && !game.Logged("start") && game.Front() != game.Picture1())
             ADD_FAILURE() << "the second picture came forward before its clip's late start";
         return game.Logged("start");
@@ -207,18 +206,17 @@ TEST_F(StoryVideoLayer, PlayVideoShowsWithTheFadeOnlyWhenTheLayerIsHidden)
     layer.PlayVideo();
     EXPECT_TRUE(game.Shown());
     EXPECT_TRUE(IsClear(game.Target1()) && IsClear(game.Target2())) << "the last story's pictures are gone";
-    ASSERT_NE(layer.Sequence(), nullptr);
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 0) << "the fade starts from its end value";
     game.Step(15);
     EXPECT_NEAR(game.Fade().Alpha(), 0.5f, 0.05f) << "half of the template's 0.5 s";
     game.Step(20);
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1) << "back to the layer's own look";
-    EXPECT_EQ(layer.Sequence(), nullptr) << "forgotten once complete";
 
     Paint(game.Target1(), 200);
     layer.PlayVideo();
-    EXPECT_EQ(layer.Sequence(), nullptr) << "shown already: no fade";
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1);
+    game.Step(5);
+    EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1) << "shown already: no fade";
     EXPECT_FALSE(IsClear(game.Target1())) << "shown already: the pictures stay";
 }
 
@@ -226,11 +224,13 @@ TEST_F(StoryVideoLayer, HideFadeFadesTowardsTheEndValue)
 {
     game.layer->Show();
     game.layer->HideFade();
-    ASSERT_NE(game.layer->Sequence(), nullptr);
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1);
-    game.Step(35);
+    game.Step(15);
+    EXPECT_NEAR(game.Fade().Alpha(), 0.5f, 0.05f);
+    game.Step(20);
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 0);
-    EXPECT_EQ(game.layer->Sequence(), nullptr);
+    game.Step(5);
+    EXPECT_FLOAT_EQ(game.Fade().Alpha(), 0) << "and stays there";
 }
 
 // Music pauses for story clips; a background clip lends a still picture and leaves the music alone.
@@ -343,7 +343,6 @@ TEST_F(StoryVideoLayer, ResetDuringTheFadeCompletesItStopsTheClipAndHides)
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_01", false);
     ASSERT_TRUE(game.StepUntilLogged("prepare"));
     game.Step(10);
-    ASSERT_NE(game.layer->Sequence(), nullptr);
     float const midway = game.Fade().Alpha();
     ASSERT_GT(midway, 0);
     ASSERT_LT(midway, 1);
@@ -351,7 +350,6 @@ TEST_F(StoryVideoLayer, ResetDuringTheFadeCompletesItStopsTheClipAndHides)
 
     game.layer->Reset();
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1) << "the fade was completed, not left half way";
-    EXPECT_EQ(game.layer->Sequence(), nullptr);
     EXPECT_FALSE(game.Shown());
     EXPECT_FALSE(game.player->IsPlaying());
     EXPECT_TRUE(game.player->Source().IsNone());
@@ -366,7 +364,7 @@ TEST_F(StoryVideoLayer, ResetDuringTheFadeCompletesItStopsTheClipAndHides)
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_02", false);
     ASSERT_TRUE(game.StepUntilLogged("prepare"));
     EXPECT_TRUE(game.Shown());
-    EXPECT_NE(game.layer->Sequence(), nullptr);
+    EXPECT_LT(game.Fade().Alpha(), 1) << "with its fade";
     ASSERT_TRUE(game.StepUntilLogged("start"));
     EXPECT_EQ(game.Front(), game.Picture2()) << "the first story's clip had the first picture";
 }
@@ -402,11 +400,11 @@ TEST(StoryVideoPicture, APlayingClipFillsTheScreenOnceTheFadeIsOver)
     game.manager->SetClipFinder([clip](std::string_view, std::string_view) { return std::optional(engine::VideoSource::File(clip)); });
 
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_01", false);
-    auto const ready = [&] { return game.Logged("start") && game.manager->GetVideoTime() >= 0.6 && game.layer->Sequence() == nullptr; };
+    auto const ready = [&] { return game.Logged("start") && game.manager->GetVideoTime() >= 0.6 && game.Fade().Alpha() == 1; };
     ASSERT_TRUE(game.StepUntil([&] { return ready() || game.Logged("failed"); }));
     ASSERT_FALSE(game.Logged("failed"));
     ASSERT_TRUE(game.Logged("start"));
-    ASSERT_EQ(game.layer->Sequence(), nullptr) << "the fade is over";
+    ASSERT_FLOAT_EQ(game.Fade().Alpha(), 1) << "the fade is over";
     game.manager->Pause();
     game.Step();
 

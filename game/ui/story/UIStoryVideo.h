@@ -46,9 +46,6 @@ public:
     void OnStartHandler(engine::VideoPlayer& player);
     void OnStartHandlerOfBG(engine::VideoPlayer& player);
 
-    // The fade while it runs, else null.
-    engine::SequencePtr const& Sequence() const { return m_Sequence; }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {
