@@ -51,10 +51,6 @@ public:
     // After a seek: the line due at the player's time, else the next one to come, else the last one.
     void FindScriptCount();
 
-    engine::Label* Text() const { return m_Text.Get(); }
-    ScriptLines const& Lines() const { return m_ListOfStoryScriptData; }
-    int CurrentCount() const { return m_CurrentCount; }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {
