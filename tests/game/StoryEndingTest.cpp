@@ -146,9 +146,8 @@ TEST(StoryEnding, TheMainStorysEndOffersOneButtonPerListedRouteInItsOrder)
     for (std::size_t n = 0; n < expected.size(); ++n) {
         SCOPED_TRACE(n);
         UIStoryEndingSelectSlot& slot = EndingGame::Slot(n);
-        EXPECT_EQ(slot.Text()->Text(), EndingGame::Text(expected[n].label));
-        EXPECT_FALSE(slot.Text()->Text().empty());
-        EXPECT_EQ(slot.IsPossible(), expected[n].possible);
+        EXPECT_EQ(testing_support::ScreenProbe(slot).Text("Label"), EndingGame::Text(expected[n].label));
+        EXPECT_FALSE(testing_support::ScreenProbe(slot).Text("Label").empty());
         EXPECT_EQ(testing_support::ScreenProbe(slot).Object("Blur")->ActiveSelf(), !expected[n].possible);
         EXPECT_EQ(testing_support::ScreenProbe(slot).Text("Notice"), expected[n].possible ? "" : EndingGame::Text(UIStoryEndingSelectSlot::kTEXT_FAVOR_IF));
     }
@@ -210,7 +209,6 @@ TEST(StoryEnding, ARouteOpensExactlyAtItsRequiredAffection)
         chapter.IF.QTY = c.qty;
         std::vector<int> touched;
         slot->UpdateUI(chapter, { kCHARACTER::Char_Go, 4101 }, [&](int index) { touched.push_back(index); });
-        EXPECT_EQ(slot->IsPossible(), c.possible);
         EXPECT_EQ(testing_support::ScreenProbe(*slot).Object("Blur")->ActiveSelf(), !c.possible);
         EXPECT_EQ(testing_support::ScreenProbe(*slot).Text("Notice"), c.possible ? "" : EndingGame::Text(UIStoryEndingSelectSlot::kTEXT_FAVOR_IF));
         slot->OnTouch();
@@ -245,7 +243,7 @@ TEST(StoryEnding, TheListedEntriesDecideTheButtons)
         std::vector<std::string> labels;
         for (UIStoryEndingSelectSlot const* slot : slots) {
             labels.push_back(testing_support::ScreenProbe(*slot).Text("Label"));
-            EXPECT_EQ(slot->IsPossible(), c.open);
+            EXPECT_EQ(testing_support::ScreenProbe(*slot).Object("Blur")->ActiveSelf(), !c.open);
         }
         EXPECT_EQ(labels, (std::vector<std::string> { EndingGame::Text(4101), EndingGame::Text(4106) })) << "each button has its entry's label";
     }
@@ -261,12 +259,12 @@ TEST(StoryEnding, ChoosingAnOpenRouteEntersItsChapterAndLeavesTheStory)
     EndingGame e;
     EndingGame::SetFavor({ { 2, 6 }, { 3, 5 } });
     ASSERT_TRUE(e.OpenSelection());
-    ASSERT_FALSE(EndingGame::Slot(1).IsPossible());
+    ASSERT_TRUE(testing_support::ScreenProbe(EndingGame::Slot(1)).Object("Blur")->ActiveSelf());
     e.Tap(*EndingGame::Slot(1).GetRectTransform());
     EXPECT_TRUE(e.g.Director().IsPlay()) << "a blurred route cannot be chosen";
     EXPECT_EQ(e.g.Current(), 30800);
 
-    ASSERT_TRUE(EndingGame::Slot(0).IsPossible());
+    ASSERT_FALSE(testing_support::ScreenProbe(EndingGame::Slot(0)).Object("Blur")->ActiveSelf());
     e.Tap(*EndingGame::Slot(0).GetRectTransform());
     EXPECT_FALSE(e.g.Director().IsPlay());
     EXPECT_EQ(e.g.continuations, 1);

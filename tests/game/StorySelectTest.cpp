@@ -166,8 +166,8 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         ASSERT_TRUE(s.OpenChoice());
         UIStorySelect& screen = s.Screen();
         ASSERT_EQ(Buttons(screen).size(), 2u);
-        EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
-        EXPECT_FALSE(s.Slot(0).Text()->Text().empty());
+        EXPECT_EQ(testing_support::ScreenProbe(s.Slot(0)).Text("Label"), Varnock::TextManager::Instance().GetBundleText(301001));
+        EXPECT_FALSE(testing_support::ScreenProbe(s.Slot(0)).Text("Label").empty());
         EXPECT_TRUE(TimerOn(screen)) << "the demo rows count down 10 s";
         EXPECT_EQ(s.g().Logged("Event EPISODE_START").back(), "Event EPISODE_START 10200");
         int const other = c.favoredCharacter == 2 ? 3 : 2;
@@ -447,9 +447,9 @@ TEST(StorySelect, ButtonsShareOneWidthByCountAndOneHeightByTheLongestLabel)
         screen.PlaySelect(10200);
         ASSERT_EQ(Buttons(screen).size(), static_cast<std::size_t>(c.count));
         for (auto const& slot : Buttons(screen))
-            slot->Text()->SetText("Go");
+            testing_support::ScreenProbe(*slot).Get<engine::Label>("Label")->SetText("Go");
         if (c.lastLabel)
-            Buttons(screen).back()->Text()->SetText(c.lastLabel);
+            testing_support::ScreenProbe(*Buttons(screen).back()).Get<engine::Label>("Label")->SetText(c.lastLabel);
         game.Step();
         for (auto const& slot : Buttons(screen)) {
             EXPECT_FLOAT_EQ(ButtonRect(*slot).SizeDelta().x, c.width);
@@ -465,12 +465,12 @@ TEST(StorySelect, ALanguageChangeRewritesTheLabelsButKeepsTheLayout)
     ASSERT_TRUE(s.OpenChoice());
     s.g().game.Step();
     auto const size = ButtonRect(s.Slot(0)).SizeDelta();
-    s.Slot(0).Text()->SetText("old");
-    s.Slot(1).Text()->SetText("old");
+    for (std::size_t n : { 0u, 1u })
+        testing_support::ScreenProbe(s.Slot(n)).Get<engine::Label>("Label")->SetText("old");
     ButtonRect(s.Slot(0)).SetSizeDelta({ 100, 50 });
     s.Screen().UpdateLanguage();
-    EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
-    EXPECT_EQ(s.Slot(1).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301002));
+    EXPECT_EQ(testing_support::ScreenProbe(s.Slot(0)).Text("Label"), Varnock::TextManager::Instance().GetBundleText(301001));
+    EXPECT_EQ(testing_support::ScreenProbe(s.Slot(1)).Text("Label"), Varnock::TextManager::Instance().GetBundleText(301002));
     s.g().game.Step(2);
     EXPECT_EQ(ButtonRect(s.Slot(0)).SizeDelta(), (engine::Vec2 { 100, 50 })) << "the layout is not redone";
     EXPECT_NE(size, (engine::Vec2 { 100, 50 }));
@@ -527,7 +527,7 @@ TEST(StorySelect, TheOpenChoiceIsDrawnOverTheClip)
     // Each button stands where its rectangle says, its white label on a darker face.
     for (std::size_t n = 0; n < 2; ++n) {
         SCOPED_TRACE(n);
-        auto const corners = s.Slot(n).Text()->GetRectTransform()->GetWorldCorners();
+        auto const corners = testing_support::ScreenProbe(s.Slot(n)).Get<engine::RectTransform>("Label")->GetWorldCorners();
         int bright = 0;
         int samples = 0;
         for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[2].y); y += 2)

@@ -39,8 +39,6 @@ public:
     void OnPointerExit(engine::PointerEventData& data) override;
     void DisposeObject() override;
 
-    bool IsPossible() const { return m_IsPossible; }
-
     // The choice button's fields are listed here rather than taken over: its touch binding is its own pick.
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

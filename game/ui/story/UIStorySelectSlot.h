@@ -34,8 +34,6 @@ public:
     void OnPointer(bool isPointer) { (void)isPointer; }
     void DisposeObject() override;
 
-    engine::Label* Text() const { return m_Text.Get(); }
-
     // A pick is in progress on some choice button.
     static bool IsSelected();
 
