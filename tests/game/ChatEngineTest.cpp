@@ -175,8 +175,11 @@ protected:
     {
         ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0) << "the question is asked";
         Screen().OnTouchTalkBox();
+        // Known by the reply's line it shows.
+        std::string const line = Engine().GetSelectScript(button);
+        ASSERT_FALSE(line.empty()) << "reply " << button << " has a line";
         for (auto const& reply : Replies())
-            if (reply->Data().BUTTON_INDEX == button) {
+            if (testing_support::ScreenProbe(*reply).Text("Label") == line) {
                 reply->OnTouch();
                 return;
             }
@@ -328,11 +331,11 @@ TEST_F(ChatEngine, ALanguageChangeResetsTheTextsOfTheOpenConversationAndItsRepli
     ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0);
     Screen().OnTouchTalkBox();
     ASSERT_EQ(Replies().size(), 2u);
-    EXPECT_EQ(Replies()[0]->Text(), "Answer one");
+    EXPECT_EQ(testing_support::ScreenProbe(*Replies()[0]).Text("Label"), "Answer one");
 
     Varnock::LocalizationSettings::Instance().SetLanguage("English");
     Screen().UpdateLanguage();
-    EXPECT_EQ(Replies()[0]->Text(), "EN Answer one");
+    EXPECT_EQ(testing_support::ScreenProbe(*Replies()[0]).Text("Label"), "EN Answer one");
     for (auto const& slot : Engine().MessageSlots()) {
         if (slot->GetSceneObject().ActiveSelf()) {
             EXPECT_EQ(ChatText(*slot), "EN " + slot->ChatData().SCRIPT.KOREAN);

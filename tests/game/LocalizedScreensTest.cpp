@@ -224,7 +224,7 @@ TEST_P(LocalizedStory, ChatRowsAndRepliesFitTheirTexts)
         // Every reply button is tall enough for its wrapped text.
         for (UIStoryChatSelectSlot* slot : testing_support::ScreenProbe(chat).Children<UIStoryChatSelectSlot>("Phone/Select")) {
             auto* label = slot->GetTransform().Find("Label")->GetSceneObject().GetComponent<engine::Label>();
-            EXPECT_LE(label->PreferredHeight(), slot->GetRectTransform()->SizeDelta().y) << slot->Text();
+            EXPECT_LE(label->PreferredHeight(), slot->GetRectTransform()->SizeDelta().y) << label->Text();
         }
     }
 }

@@ -140,7 +140,7 @@ TEST_F(StoryChat, BothConversationsReadThenContinueIntoTheFollowUpClipAndTheNext
     EXPECT_FLOAT_EQ(testing_support::ScreenProbe(*Row(2)).Get<engine::CanvasGroup>("")->Alpha(), UIStoryChatProfileSlot::kDEACTIVE);
     // The row previews its last line, cut with an ellipsis where the row is too narrow for it.
     std::string const last = Line(2, 1009).SCRIPT.GetScript();
-    std::string preview = Row(2)->Content();
+    std::string preview = testing_support::ScreenProbe(*Row(2)).Text("Content");
     if (preview != last) {
         ASSERT_TRUE(preview.ends_with("\u2026")) << preview;
         preview.resize(preview.size() - std::string_view("\u2026").size());
