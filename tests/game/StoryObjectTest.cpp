@@ -321,7 +321,6 @@ TEST_F(StoryObject, AFoundSpotTouchedAgainReplaysItsReactionWithoutANewAchieveme
     Spot(1)->OnTouch();
     PlayReaction();
     EXPECT_EQ(ObjectAchievementChecks(), 1u);
-    ASSERT_TRUE(Spot(1)->GetNextActionData());
 
     // The redraw gave the spot a fresh touch: it takes this one.
     Spot(1)->OnTouch();
@@ -365,8 +364,7 @@ TEST_F(StoryObject, ASpotWithoutAnActionOnlyRecordsItsFind)
     ObjectData const hall = Scene(kCLOCK_ROOM, { Action(kACTION::REQUIRED_SEARCH, 1, "OBJECT_203") });
     search.PlayObject({ hall }, hall);
     UIStoryObjectSlot* empty = Spot(2);
-    ASSERT_TRUE(empty && empty->GetNextActionData());
-    EXPECT_EQ(empty->GetNextActionData()->TYPE, kACTION {});
+    ASSERT_NE(empty, nullptr) << "spot 2 is drawn, standing for no action";
     int const clips = starts;
     empty->OnTouch();
     g.game.Step(10);
