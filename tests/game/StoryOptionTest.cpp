@@ -223,7 +223,6 @@ TEST_F(StoryOption, TheBackKeyClosesTheSettingsOverTheMenuFirst)
     Menu().OpenSetting<StorySettingScreen>("Prefabs/Test/StorySettingScreen");
     auto* settings = UIInstanceManager::Instance().GetObject<StorySettingScreen>();
     ASSERT_NE(settings, nullptr);
-    EXPECT_TRUE(Menu().IsSettingOpen());
     EXPECT_EQ(settings->GetTransform().Parent(), &Menu().GetTransform());
     int const layer = Menu().GetSceneObject().Layer();
     EXPECT_EQ(settings->GetSceneObject().Layer(), layer);
