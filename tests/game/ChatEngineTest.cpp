@@ -140,6 +140,8 @@ protected:
         return object && object->ActiveSelf();
     }
     static bool IsBackShown() { return On("Phone/MessageTopbar/Back"); }
+    // The talk box's mark: a question waits for a reply.
+    static bool IsTalkBoxMarked() { return On("Phone/Talkbox/TalkBoxActive"); }
     static bool IsContinueShown() { return On("Phone/Continue"); }
 
     void Open(int character)
@@ -173,7 +175,7 @@ protected:
     // As the player does: the talk box, then the reply.
     void Answer(int button)
     {
-        ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0) << "the question is asked";
+        ASSERT_GE(FramesUntil([] { return IsTalkBoxMarked(); }), 0) << "the question is asked";
         Screen().OnTouchTalkBox();
         // Known by the reply's line it shows.
         std::string const line = Engine().GetSelectScript(button);
@@ -307,7 +309,7 @@ TEST_F(ChatEngine, PausesFollowTheSpeed)
             elapsed += f;
             frames.push_back(elapsed);
         }
-        int const asked = FramesUntil([] { return Screen().IsTalkBoxMarked(); });
+        int const asked = FramesUntil([] { return IsTalkBoxMarked(); });
         Answer(804);
         int const answered = FramesUntil([&] { return ShownLines().size() == 4; });
         auto const near = [](int actual, double seconds) { return std::abs(actual - seconds * 60) <= 2; };
@@ -328,7 +330,7 @@ TEST_F(ChatEngine, ALanguageChangeResetsTheTextsOfTheOpenConversationAndItsRepli
     ASSERT_FALSE(ChatRows().empty());
     ChatRows().front()->OnTouch();
     ASSERT_EQ(Engine().CurrentChatCharacter(), 2);
-    ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0);
+    ASSERT_GE(FramesUntil([] { return IsTalkBoxMarked(); }), 0);
     Screen().OnTouchTalkBox();
     ASSERT_EQ(Replies().size(), 2u);
     EXPECT_EQ(testing_support::ScreenProbe(*Replies()[0]).Text("Label"), "Answer one");

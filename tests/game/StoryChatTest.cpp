@@ -47,6 +47,8 @@ protected:
         return object && object->ActiveSelf();
     }
     static bool IsBackShown() { return On("Phone/MessageTopbar/Back"); }
+    // The talk box's mark: a question waits for a reply.
+    static bool IsTalkBoxMarked() { return On("Phone/Talkbox/TalkBoxActive"); }
     // A conversation open in place of the list, or the list.
     static bool InConversation() { return On("Phone/MessageMain") && On("Phone/MessageTopbar") && !On("Phone/ListMain"); }
     static bool InList() { return On("Phone/ListMain") && On("Phone/ListTopbar") && !On("Phone/MessageMain"); }
@@ -93,9 +95,9 @@ protected:
         ASSERT_TRUE(InConversation());
         ASSERT_EQ(testing_support::ScreenProbe(Screen()).Text("Phone/MessageTopbar/Name"), Varnock::TextManager::Instance().GetBundleText(character));
         while (true) {
-            ASSERT_TRUE(StepFor([] { return Screen().IsTalkBoxMarked() || IsBackShown() || !Shown(); }))
+            ASSERT_TRUE(StepFor([] { return IsTalkBoxMarked() || IsBackShown() || !Shown(); }))
                 << "the conversation goes on";
-            if (!Screen().IsTalkBoxMarked())
+            if (!IsTalkBoxMarked())
                 return;
             Screen().OnTouchTalkBox();
             ASSERT_GT(Replies().size(), reply);
@@ -235,7 +237,7 @@ TEST_F(StoryChat, TheBackKeyLeavesOnlyAFullyRevealedConversation)
     Screen().OnTouchBack();
     EXPECT_TRUE(InConversation()) << "so is the back button";
 
-    ASSERT_TRUE(StepFor([] { return Screen().IsTalkBoxMarked(); }));
+    ASSERT_TRUE(StepFor([] { return IsTalkBoxMarked(); }));
     Screen().OnTouchTalkBox();
     Replies()[0]->OnTouch();
     ASSERT_TRUE(StepFor([] { return IsBackShown(); }));
