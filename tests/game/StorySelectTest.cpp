@@ -141,6 +141,19 @@ engine::RectTransform& GaugeFill(UIStorySelect const& screen)
 }
 bool TimerOn(UIStorySelect const& screen) { return testing_support::ScreenProbe(screen).Object("Timer")->ActiveSelf(); }
 float HoverAlpha(UIStorySelectSlot const& slot) { return testing_support::ScreenProbe(slot).Get<engine::Image>("Hover")->Alpha(); }
+
+// The choice met again takes a touch (its button lights up): no earlier pick is left holding the buttons.
+bool NextChoiceTakesATouch(SelectGame& s)
+{
+    if (s.g().Director().IsPlay()) {
+        s.g().Director().ExitEpisode();
+        s.g().game.Step(2);
+    }
+    if (!s.OpenChoice())
+        return false;
+    s.Slot(0).OnTouch();
+    return HoverAlpha(s.Slot(0)) == 1;
+}
 bool AdsMarked(UIStorySelectSlot const& slot) { return testing_support::ScreenProbe(slot).Object("Ads")->ActiveSelf(); }
 engine::RectTransform& ButtonRect(UIStorySelectSlot const& slot) { return *testing_support::ScreenProbe(slot).Get<engine::RectTransform>(""); }
 
@@ -182,11 +195,10 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
             ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("Event SELECT_CHOICE").empty(); }));
         }
         EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE"), (std::vector<std::string> { "Event SELECT_CHOICE" })) << "row " << c.row << ", by its name alone";
-        EXPECT_TRUE(UIStorySelectSlot::IsSelected());
+        EXPECT_FLOAT_EQ(HoverAlpha(s.Slot(c.row == 1001 ? 0 : 1)), 1) << "the picked row lights up";
         EXPECT_EQ(s.g().Current(), 10200) << "the highlight shows first";
 
         ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == c.next; }));
-        EXPECT_FALSE(UIStorySelectSlot::IsSelected());
         EXPECT_FALSE(screen.GetSceneObject().ActiveSelf());
         EXPECT_TRUE(Buttons(screen).empty());
         EXPECT_EQ(s.IdleSlots(), static_cast<std::size_t>(UIStorySelect::kSLOT_POOL_COUNT)) << "every button went back to the pool";
@@ -203,6 +215,7 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         EXPECT_EQ(written->STORY_DATA.CURRENT_ROUTE, (std::vector<int> { 10000, 10100, 10200, c.next }));
         EXPECT_EQ(written->STORY_DATA.CURRENT_EPISODE.INDEX, c.next);
         EXPECT_EQ(s.g().Story().CurrentData()->INDEX, c.next) << "the picked episode is the one playing";
+        EXPECT_TRUE(NextChoiceTakesATouch(s)) << "the finished pick holds nothing";
     }
 }
 
@@ -292,8 +305,8 @@ TEST(StorySelect, AHiddenTimeOutRowGoesOnWithoutTheHighlight)
     EXPECT_FALSE(s.Slot(1).GetSceneObject().ActiveSelf()) << "a row without a label shows no button";
     ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("Event SELECT_CHOICE").empty(); }));
     EXPECT_EQ(s.g().Current(), 10400) << "taken in the frame the countdown ended";
-    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
     EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(NextChoiceTakesATouch(s));
 }
 
 TEST(StorySelect, WithNothingToPickTheTimeOutLeavesTheChoiceOpen)
@@ -333,11 +346,10 @@ TEST(StorySelect, LeavingDuringTheHighlightEndsThePick)
     ASSERT_TRUE(s.OpenChoice());
     UIStorySelectSlot& first = s.Slot(0);
     s.Tap(first);
-    ASSERT_TRUE(UIStorySelectSlot::IsSelected());
+    ASSERT_FLOAT_EQ(HoverAlpha(first), 1) << "the pick's highlight runs";
     s.Screen().OnEscapeEvent();
     EXPECT_FALSE(s.g().Director().IsPlay());
     EXPECT_EQ(s.g().continuations, 1);
-    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
     EXPECT_FLOAT_EQ(HoverAlpha(first), 0);
     s.Wait(1);
     EXPECT_EQ(s.g().Current(), 10200) << "the pick never finishes after the story was left";
@@ -497,7 +509,7 @@ TEST(StorySelect, ARestartDuringTheHighlightLeavesNoButtonBehind)
     s.UseRows({ Row(1, 10300), Row(2, 10400) });
     ASSERT_TRUE(s.OpenChoice());
     s.Tap(s.Slot(0));
-    ASSERT_TRUE(UIStorySelectSlot::IsSelected());
+    ASSERT_FLOAT_EQ(HoverAlpha(s.Slot(0)), 1) << "the pick's highlight runs";
     engine::Ref<UIStorySelectSlot> const button(&s.Slot(0));
     // A restart loads what is on the disk: the saves above reach it first, however slow the disk.
     ASSERT_TRUE(DataManager::Instance().WaitForSaves(std::chrono::seconds(30)));
@@ -505,11 +517,11 @@ TEST(StorySelect, ARestartDuringTheHighlightLeavesNoButtonBehind)
     ASSERT_TRUE(s.g().game.StepUntil([] { return StoryManager::HasInstance() && StoryManager::Instance().GetStoryObject<UIStorySelect>(); }));
     s.g().game.Step(2);
     EXPECT_FALSE(button) << "the old screen's buttons went with it";
-    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
     EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
     EXPECT_EQ(s.IdleSlots(), static_cast<std::size_t>(UIStorySelect::kSLOT_POOL_COUNT)) << "the new screen pooled its own";
     for (auto const& problem : s.g().game.Problems())
         EXPECT_EQ(problem.find("Select"), std::string::npos) << problem;
+    EXPECT_FALSE(UIStorySelectSlot::IsSelected()) << "the pick cut short by the restart holds nothing";
 }
 
 TEST(StorySelect, TheOpenChoiceIsDrawnOverTheClip)
