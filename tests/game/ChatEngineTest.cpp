@@ -14,6 +14,9 @@
 
 #include "framework/localization/LocalizationSettings.h"
 
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Label.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -137,6 +140,8 @@ protected:
         return object && object->ActiveSelf();
     }
     static bool IsBackShown() { return On("Phone/MessageTopbar/Back"); }
+    // The talk box's mark: a question waits for a reply.
+    static bool IsTalkBoxMarked() { return On("Phone/Talkbox/TalkBoxActive"); }
     static bool IsContinueShown() { return On("Phone/Continue"); }
 
     void Open(int character)
@@ -170,10 +175,13 @@ protected:
     // As the player does: the talk box, then the reply.
     void Answer(int button)
     {
-        ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0) << "the question is asked";
+        ASSERT_GE(FramesUntil([] { return IsTalkBoxMarked(); }), 0) << "the question is asked";
         Screen().OnTouchTalkBox();
+        // Known by the reply's line it shows.
+        std::string const line = Engine().GetSelectScript(button);
+        ASSERT_FALSE(line.empty()) << "reply " << button << " has a line";
         for (auto const& reply : Replies())
-            if (reply->Data().BUTTON_INDEX == button) {
+            if (testing_support::ScreenProbe(*reply).Text("Label") == line) {
                 reply->OnTouch();
                 return;
             }
@@ -301,7 +309,7 @@ TEST_F(ChatEngine, PausesFollowTheSpeed)
             elapsed += f;
             frames.push_back(elapsed);
         }
-        int const asked = FramesUntil([] { return Screen().IsTalkBoxMarked(); });
+        int const asked = FramesUntil([] { return IsTalkBoxMarked(); });
         Answer(804);
         int const answered = FramesUntil([&] { return ShownLines().size() == 4; });
         auto const near = [](int actual, double seconds) { return std::abs(actual - seconds * 60) <= 2; };
@@ -322,14 +330,14 @@ TEST_F(ChatEngine, ALanguageChangeResetsTheTextsOfTheOpenConversationAndItsRepli
     ASSERT_FALSE(ChatRows().empty());
     ChatRows().front()->OnTouch();
     ASSERT_EQ(Engine().CurrentChatCharacter(), 2);
-    ASSERT_GE(FramesUntil([] { return Screen().IsTalkBoxMarked(); }), 0);
+    ASSERT_GE(FramesUntil([] { return IsTalkBoxMarked(); }), 0);
     Screen().OnTouchTalkBox();
     ASSERT_EQ(Replies().size(), 2u);
-    EXPECT_EQ(Replies()[0]->Text(), "Answer one");
+    EXPECT_EQ(testing_support::ScreenProbe(*Replies()[0]).Text("Label"), "Answer one");
 
     Varnock::LocalizationSettings::Instance().SetLanguage("English");
     Screen().UpdateLanguage();
-    EXPECT_EQ(Replies()[0]->Text(), "EN Answer one");
+    EXPECT_EQ(testing_support::ScreenProbe(*Replies()[0]).Text("Label"), "EN Answer one");
     for (auto const& slot : Engine().MessageSlots()) {
         if (slot->GetSceneObject().ActiveSelf()) {
             EXPECT_EQ(ChatText(*slot), "EN " + slot->ChatData().SCRIPT.KOREAN);
@@ -399,12 +407,29 @@ protected:
         return dynamic_cast<UIStoryChatBubbleMsgSlot&>(*Engine().MessageSlots().front());
     }
 
-    // Frames from Show to the end of the reveal.
-    int RevealFrames(UIStoryChatBubbleMsgSlot& slot)
+    static constexpr char const* kBUBBLE = "Inner/Chat/Bubble";
+    static constexpr char const* kTEXT = "Inner/Chat/Bubble/Text";
+
+    struct Reveal {
+        int frames { -1 };
+        // Rounds of typing dots: each one starts the first dot's punch.
+        int dots { 0 };
+    };
+
+    // From Show to the end of the reveal. Each round's punch of the first dot is counted and cut short as
+    // soon as it starts, so no round is missed or counted twice.
+    Reveal Show(UIStoryChatBubbleMsgSlot& slot)
     {
+        engine::SceneObject* dot = testing_support::ScreenProbe(slot).Object("Inner/Chat/Bubble/Dots/Dot0");
+        Reveal reveal;
         slot.Show();
         EXPECT_TRUE(slot.IsPlayingTween());
-        return FramesUntil([&] { return !slot.IsPlayingTween(); });
+        reveal.frames = FramesUntil([&] {
+            if (dot)
+                reveal.dots += engine::Tweens::Kill(dot->GetTransform(), true);
+            return !slot.IsPlayingTween();
+        });
+        return reveal;
     }
 };
 
@@ -419,10 +444,9 @@ TEST_F(ChatSlots, ShortAndLongLines)
     };
     for (Case const& c : { Case { "", true }, Case { twelve, true }, Case { "가나다라마바사아자차카타", true }, Case { twelve + "m", false } }) {
         SCOPED_TRACE(c.text);
-        auto& slot = Bubble(c.text);
-        EXPECT_EQ(slot.IsShortMessage(), c.isShort);
-        EXPECT_GT(RevealFrames(slot), 0);
-        EXPECT_EQ(slot.DotsPlayCount() > 0, !c.isShort) << "typing dots only for a long line";
+        Reveal const reveal = Show(Bubble(c.text));
+        EXPECT_GT(reveal.frames, 0);
+        EXPECT_EQ(reveal.dots > 0, !c.isShort) << "typing dots only for a long line";
     }
 }
 
@@ -431,37 +455,44 @@ TEST_F(ChatSlots, TheSpeedRunsTheRevealFasterButNotTheDotsPause)
     Screen().Show();
     Engine().PlayChat();
     std::string const text(60, 'x');
-    auto& slow = Bubble(text);
-    int const slowFrames = RevealFrames(slow);
-    int const slowDots = slow.DotsPlayCount();
+    Reveal const slow = Show(Bubble(text));
     Engine().NextSpeed();
     ASSERT_EQ(Engine().SpeedValue(), 3);
-    auto& fast = Bubble(text);
-    int const fastFrames = RevealFrames(fast);
-    EXPECT_NEAR(fastFrames, slowFrames / 3.0, 2);
-    EXPECT_LT(fast.DotsPlayCount(), slowDots) << "the same pause between rounds of dots over a shorter wait";
+    Reveal const fast = Show(Bubble(text));
+    EXPECT_NEAR(fast.frames, slow.frames / 3.0, 2);
+    EXPECT_GT(fast.dots, 0);
+    EXPECT_LT(fast.dots, slow.dots) << "the same pause between rounds of dots over a shorter wait";
 }
 
 TEST_F(ChatSlots, MeasurementWrapsLongLinesAndShowImmediatelyEndsTheReveal)
 {
     Screen().Show();
     Engine().PlayChat();
-    auto& one = Bubble("short");
-    EXPECT_EQ(one.ChatTextLineCount(), 1);
-    auto const small = one.ChatTextSizeDelta();
-    auto& two = Bubble(std::string(40, 'w'));
-    auto& three = Bubble(std::string(80, 'w'));
-    EXPECT_GT(two.ChatTextLineCount(), 1);
-    EXPECT_GT(three.ChatTextLineCount(), two.ChatTextLineCount());
-    EXPECT_FLOAT_EQ(two.ChatTextSizeDelta().x, three.ChatTextSizeDelta().x) << "wrapped lines are as wide as a bubble gets";
-    EXPECT_GT(three.ChatTextSizeDelta().y, two.ChatTextSizeDelta().y);
-    EXPECT_GE(small.x, 90) << "never narrower than the bubble already is";
-
-    three.ShowImmediately();
-    EXPECT_FALSE(three.IsPlayingTween());
-    engine::Label* text = testing_support::ScreenProbe(three).Get<engine::Label>("Inner/Chat/Bubble/Text");
-    ASSERT_NE(text, nullptr);
-    EXPECT_TRUE(text->Enabled());
+    struct Shown {
+        int lines;
+        engine::Vec2 size;
+    };
+    // Shown at once: the bubble stands at its full size and its text is on.
+    auto const shown = [&](std::string const& line) {
+        auto& bubble = Bubble(line);
+        bubble.ShowImmediately();
+        EXPECT_FALSE(bubble.IsPlayingTween());
+        testing_support::ScreenProbe const probe(bubble);
+        engine::Label* text = probe.Get<engine::Label>(kTEXT);
+        EXPECT_TRUE(text && text->Enabled());
+        game.Step();
+        return Shown { probe.LineCount(kTEXT), probe.Size(kBUBBLE) };
+    };
+    Shown const one = shown("short");
+    Shown const two = shown(std::string(40, 'w'));
+    Shown const three = shown(std::string(80, 'w'));
+    EXPECT_EQ(one.lines, 1);
+    EXPECT_GT(two.lines, 1);
+    EXPECT_GT(three.lines, two.lines);
+    EXPECT_FLOAT_EQ(two.size.x, three.size.x) << "wrapped lines are as wide as a bubble gets";
+    EXPECT_GT(three.size.y, two.size.y);
+    EXPECT_GE(one.size.x, 90) << "never narrower than the bubble already is";
+    EXPECT_LT(one.size.x, two.size.x);
 }
 
 }

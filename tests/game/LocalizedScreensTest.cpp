@@ -216,15 +216,16 @@ TEST_P(LocalizedStory, ChatRowsAndRepliesFitTheirTexts)
     SaveShot(g.game, "chat-list-" + GetParam() + ".png");
 
     testing_support::ScreenProbe(chat).Children<UIStoryChatProfileSlot>("Phone/ListMain/ScrollView/Viewport/Content").front()->OnTouch();
-    ASSERT_TRUE(stepFor([&] { return chat.IsTalkBoxMarked() || testing_support::ScreenProbe(chat).Object("Phone/MessageTopbar/Back")->ActiveSelf(); }));
-    if (chat.IsTalkBoxMarked()) {
+    auto const marked = [&] { return testing_support::ScreenProbe(chat).Object("Phone/Talkbox/TalkBoxActive")->ActiveSelf(); };
+    ASSERT_TRUE(stepFor([&] { return marked() || testing_support::ScreenProbe(chat).Object("Phone/MessageTopbar/Back")->ActiveSelf(); }));
+    if (marked()) {
         chat.OnTouchTalkBox();
         g.game.Step(40);
         SaveShot(g.game, "chat-replies-" + GetParam() + ".png");
         // Every reply button is tall enough for its wrapped text.
         for (UIStoryChatSelectSlot* slot : testing_support::ScreenProbe(chat).Children<UIStoryChatSelectSlot>("Phone/Select")) {
             auto* label = slot->GetTransform().Find("Label")->GetSceneObject().GetComponent<engine::Label>();
-            EXPECT_LE(label->PreferredHeight(), slot->GetRectTransform()->SizeDelta().y) << slot->Text();
+            EXPECT_LE(label->PreferredHeight(), slot->GetRectTransform()->SizeDelta().y) << label->Text();
         }
     }
 }

@@ -9,6 +9,8 @@
 #include "game/ui/story/UIStoryChatSelectSlot.h"
 #include "game/ui/story/UIStoryMenuPopup.h"
 
+#include "framework/text/TextManager.h"
+
 #include "engine/ui/CanvasGroup.h"
 
 #include <cmath>
@@ -27,6 +29,9 @@ class StoryChat : public ::testing::Test {
 protected:
     StoryGame g;
 
+    // The characters' names, which the rows and the conversation's top bar show.
+    void SetUp() override { ASSERT_TRUE(Varnock::TextManager::Instance().LoadBundleTextFile(kBUNDLE::Scripts, "Scripts/STRING_SERVER", ".json", true, true)); }
+
     static UIStoryChat& Screen() { return *StoryManager::Instance().GetStoryObject<UIStoryChat>(); }
     // The conversation rows and the reply buttons, as the chat's template holds them.
     static std::vector<UIStoryChatProfileSlot*> ChatRows()
@@ -42,6 +47,11 @@ protected:
         return object && object->ActiveSelf();
     }
     static bool IsBackShown() { return On("Phone/MessageTopbar/Back"); }
+    // The talk box's mark: a question waits for a reply.
+    static bool IsTalkBoxMarked() { return On("Phone/Talkbox/TalkBoxActive"); }
+    // A conversation open in place of the list, or the list.
+    static bool InConversation() { return On("Phone/MessageMain") && On("Phone/MessageTopbar") && !On("Phone/ListMain"); }
+    static bool InList() { return On("Phone/ListMain") && On("Phone/ListTopbar") && !On("Phone/MessageMain"); }
     static bool IsContinueShown() { return On("Phone/Continue"); }
     static ChatManager& Engine() { return ChatManager::Instance(); }
     static bool Shown() { return Screen().GetSceneObject().ActiveSelf(); }
@@ -64,8 +74,11 @@ protected:
 
     UIStoryChatProfileSlot* Row(int character)
     {
+        // Known by the name it shows.
+        std::string const name = Varnock::TextManager::Instance().GetBundleText(character);
+        EXPECT_FALSE(name.empty()) << "character " << character << " has a name";
         for (UIStoryChatProfileSlot* row : ChatRows())
-            if (row->CharacterIndex() == character)
+            if (testing_support::ScreenProbe(*row).Text("Name") == name)
                 return row;
         return nullptr;
     }
@@ -79,11 +92,12 @@ protected:
         UIStoryChatProfileSlot* row = Row(character);
         ASSERT_NE(row, nullptr) << "a row for character " << character;
         row->OnTouch();
-        ASSERT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatMessage);
+        ASSERT_TRUE(InConversation());
+        ASSERT_EQ(testing_support::ScreenProbe(Screen()).Text("Phone/MessageTopbar/Name"), Varnock::TextManager::Instance().GetBundleText(character));
         while (true) {
-            ASSERT_TRUE(StepFor([] { return Screen().IsTalkBoxMarked() || IsBackShown() || !Shown(); }))
+            ASSERT_TRUE(StepFor([] { return IsTalkBoxMarked() || IsBackShown() || !Shown(); }))
                 << "the conversation goes on";
-            if (!Screen().IsTalkBoxMarked())
+            if (!IsTalkBoxMarked())
                 return;
             Screen().OnTouchTalkBox();
             ASSERT_GT(Replies().size(), reply);
@@ -94,7 +108,7 @@ protected:
     void BackToList()
     {
         Screen().OnTouchBack();
-        EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatList);
+        EXPECT_TRUE(InList());
     }
 
     // The episode's clip plays to its end and opens the chat; the reveal runs at its fastest.
@@ -128,7 +142,7 @@ TEST_F(StoryChat, BothConversationsReadThenContinueIntoTheFollowUpClipAndTheNext
     EXPECT_FLOAT_EQ(testing_support::ScreenProbe(*Row(2)).Get<engine::CanvasGroup>("")->Alpha(), UIStoryChatProfileSlot::kDEACTIVE);
     // The row previews its last line, cut with an ellipsis where the row is too narrow for it.
     std::string const last = Line(2, 1009).SCRIPT.GetScript();
-    std::string preview = Row(2)->Content();
+    std::string preview = testing_support::ScreenProbe(*Row(2)).Text("Content");
     if (preview != last) {
         ASSERT_TRUE(preview.ends_with("\u2026")) << preview;
         preview.resize(preview.size() - std::string_view("\u2026").size());
@@ -199,7 +213,7 @@ TEST_F(StoryChat, TheNextChatAfterAJumpToAClipStartsFromItsOwnList)
     ASSERT_TRUE(g.Watch());
     ASSERT_TRUE(StepFor([] { return Shown(); }));
     EXPECT_EQ(g.Current(), 30100);
-    EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatList);
+    EXPECT_TRUE(InList());
     ASSERT_EQ(ChatRows().size(), 2u);
     EXPECT_NE(Row(6), nullptr);
     EXPECT_NE(Row(99), nullptr);
@@ -211,25 +225,25 @@ TEST_F(StoryChat, TheBackKeyLeavesOnlyAFullyRevealedConversation)
     g.Explore({ 10000, 10100, 10200 });
     OpenChat(10300);
     Row(99)->OnTouch();
-    ASSERT_TRUE(StepFor([] { return !Engine().IsFinishChat() && Screen().IsTalkBoxOn(); }));
+    ASSERT_TRUE(StepFor([] { return !Engine().IsFinishChat() && On("Phone/Talkbox"); }));
     g.game.PressBack();
     g.game.Step();
-    EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatMessage) << "during the reveal the key is the pause menu's";
+    EXPECT_TRUE(InConversation()) << "during the reveal the key is the pause menu's";
     auto* menu = g.Director().GetStoryObject<UIStoryMenuPopup>();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->GetSceneObject().ActiveSelf());
     g.game.PressBack();
     ASSERT_TRUE(StepFor([menu] { return !menu->GetSceneObject().ActiveSelf(); }));
     Screen().OnTouchBack();
-    EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatMessage) << "so is the back button";
+    EXPECT_TRUE(InConversation()) << "so is the back button";
 
-    ASSERT_TRUE(StepFor([] { return Screen().IsTalkBoxMarked(); }));
+    ASSERT_TRUE(StepFor([] { return IsTalkBoxMarked(); }));
     Screen().OnTouchTalkBox();
     Replies()[0]->OnTouch();
     ASSERT_TRUE(StepFor([] { return IsBackShown(); }));
     g.game.PressBack();
     g.game.Step();
-    EXPECT_EQ(Screen().CurrentType(), UIStoryChat::kTYPE::ChatList);
+    EXPECT_TRUE(InList());
     EXPECT_TRUE(g.Director().IsPlay());
 
     // Opened again, the read conversation stands as it was read, at once.

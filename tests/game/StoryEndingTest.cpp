@@ -48,7 +48,12 @@ public:
     StoryGame g { engine::ScriptedVideoPlayer::Script { .length = 0.5 } };
 
     static UIStoryEndingSelect& Select() { return *StoryManager::Instance().GetStoryObject<UIStoryEndingSelect>(); }
-    static UIStoryEndingSelectSlot& Slot(std::size_t n) { return *Select().Slots().at(n).Get(); }
+    // The selection's buttons, in the grid's order.
+    static std::vector<UIStoryEndingSelectSlot*> Buttons(UIStoryEndingSelect const& select)
+    {
+        return testing_support::ScreenProbe(select).Children<UIStoryEndingSelectSlot>("Grid");
+    }
+    static UIStoryEndingSelectSlot& Slot(std::size_t n) { return *Buttons(Select()).at(n); }
     static UIStoryEndingPopup* Card() { return UIInstanceManager::Instance().GetObject<UIStoryEndingPopup>(); }
     static UIEndingCredits* Credits() { return UIInstanceManager::Instance().GetObject<UIEndingCredits>(); }
     static std::string Text(int index) { return Varnock::TextManager::Instance().GetBundleText(index); }
@@ -131,21 +136,18 @@ TEST(StoryEnding, TheMainStorysEndOffersOneButtonPerListedRouteInItsOrder)
     EXPECT_TRUE(e.g.Director().IsPlay()) << "the story waits for a choice";
     EXPECT_EQ(e.g.continuations, 0);
 
+    // The routes of chapters 4 to 9, in the template's order.
     struct Expected {
-        int chapter;
         int label;
         bool possible;
     };
-    std::vector<Expected> const expected { { 4, 4101, true }, { 5, 4102, false }, { 6, 4103, true }, { 7, 4104, false }, { 8, 4105, false },
-        { 9, 4106, true } };
-    ASSERT_EQ(EndingGame::Select().Slots().size(), expected.size());
+    std::vector<Expected> const expected { { 4101, true }, { 4102, false }, { 4103, true }, { 4104, false }, { 4105, false }, { 4106, true } };
+    ASSERT_EQ(EndingGame::Buttons(EndingGame::Select()).size(), expected.size());
     for (std::size_t n = 0; n < expected.size(); ++n) {
         SCOPED_TRACE(n);
         UIStoryEndingSelectSlot& slot = EndingGame::Slot(n);
-        EXPECT_EQ(slot.GetData().INDEX, expected[n].chapter);
-        EXPECT_EQ(slot.Text()->Text(), EndingGame::Text(expected[n].label));
-        EXPECT_FALSE(slot.Text()->Text().empty());
-        EXPECT_EQ(slot.IsPossible(), expected[n].possible);
+        EXPECT_EQ(testing_support::ScreenProbe(slot).Text("Label"), EndingGame::Text(expected[n].label));
+        EXPECT_FALSE(testing_support::ScreenProbe(slot).Text("Label").empty());
         EXPECT_EQ(testing_support::ScreenProbe(slot).Object("Blur")->ActiveSelf(), !expected[n].possible);
         EXPECT_EQ(testing_support::ScreenProbe(slot).Text("Notice"), expected[n].possible ? "" : EndingGame::Text(UIStoryEndingSelectSlot::kTEXT_FAVOR_IF));
     }
@@ -158,6 +160,26 @@ TEST(StoryEnding, TheMainStorysEndOffersOneButtonPerListedRouteInItsOrder)
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->GetSceneObject().ActiveSelf());
     EXPECT_TRUE(e.g.Director().IsPlay());
+}
+
+TEST(StoryEnding, EachOpenButtonEntersItsOwnRoute)
+{
+    struct Case {
+        std::size_t button;
+        int chapter;
+    };
+    // The favor of the selection above: the first, third and last routes are open.
+    for (Case const c : { Case { 0, 4 }, Case { 2, 6 }, Case { 5, 9 } }) {
+        SCOPED_TRACE(c.chapter);
+        EndingGame e;
+        EndingGame::SetFavor({ { 2, 6 }, { 3, 5 }, { 4, 5 }, { 5, 4 }, { 6, 2 } });
+        ASSERT_TRUE(e.OpenSelection());
+        ASSERT_GT(EndingGame::Buttons(EndingGame::Select()).size(), c.button);
+        e.Tap(*EndingGame::Slot(c.button).GetRectTransform());
+        EXPECT_FALSE(e.g.Director().IsPlay());
+        EXPECT_TRUE(e.g.Data().IsPossibleChapter(c.chapter));
+        EXPECT_EQ(e.g.Current(), TableManager::GetChapterFirstEpisodeIndex(c.chapter));
+    }
 }
 
 TEST(StoryEnding, ARouteOpensExactlyAtItsRequiredAffection)
@@ -187,7 +209,6 @@ TEST(StoryEnding, ARouteOpensExactlyAtItsRequiredAffection)
         chapter.IF.QTY = c.qty;
         std::vector<int> touched;
         slot->UpdateUI(chapter, { kCHARACTER::Char_Go, 4101 }, [&](int index) { touched.push_back(index); });
-        EXPECT_EQ(slot->IsPossible(), c.possible);
         EXPECT_EQ(testing_support::ScreenProbe(*slot).Object("Blur")->ActiveSelf(), !c.possible);
         EXPECT_EQ(testing_support::ScreenProbe(*slot).Text("Notice"), c.possible ? "" : EndingGame::Text(UIStoryEndingSelectSlot::kTEXT_FAVOR_IF));
         slot->OnTouch();
@@ -199,19 +220,36 @@ TEST(StoryEnding, ARouteOpensExactlyAtItsRequiredAffection)
 TEST(StoryEnding, TheListedEntriesDecideTheButtons)
 {
     EndingGame e;
-    UIStoryEndingSelect& select = EndingGame::Select();
     auto const idle = Varnock::PoolManager::Instance().IdleCount<UIStoryEndingSelectSlot>();
     EXPECT_EQ(idle, static_cast<std::size_t>(UIStoryEndingSelect::kSLOT_POOL_COUNT));
-    // No ending chapter names the second character; the third entry lists the first character again.
-    select.ButtonProperties() = { { kCHARACTER::Char_Go, 4101 }, { kCHARACTER::Char_Hide_Park, 4102 }, { kCHARACTER::Char_Go, 4106 } };
-    select.UpdateUI();
-    ASSERT_EQ(select.Slots().size(), 2u);
-    EXPECT_EQ(EndingGame::Slot(0).GetData().INDEX, 4);
-    EXPECT_EQ(EndingGame::Slot(1).GetData().INDEX, 4);
-    EXPECT_EQ(EndingGame::Slot(1).Text()->Text(), EndingGame::Text(4106)) << "each button has its entry's label";
+    // The selection with other entries in its template: no ending chapter names the second character; the
+    // third entry lists the first character again.
+    engine::SceneObject* root = e.g.game.Runtime().GetResources().Instantiate("Fixtures/Story/EndingSelectEntries");
+    ASSERT_NE(root, nullptr);
+    UIStoryEndingSelect* made = root->GetComponent<UIStoryEndingSelect>();
+    ASSERT_NE(made, nullptr);
+    UIStoryEndingSelect& select = *made;
+    struct Case {
+        std::vector<ITableProgress::FavorEntry> favor;
+        bool open;
+    };
+    // Both buttons stand for Haneul's route, chapter 4, which opens at her 6.
+    for (Case const& c : { Case { { { 2, 5 }, { 3, 9 } }, false }, Case { { { 2, 6 } }, true } }) {
+        SCOPED_TRACE(c.open ? "open" : "blurred");
+        EndingGame::SetFavor(c.favor);
+        select.UpdateUI();
+        auto const slots = EndingGame::Buttons(select);
+        ASSERT_EQ(slots.size(), 2u);
+        std::vector<std::string> labels;
+        for (UIStoryEndingSelectSlot const* slot : slots) {
+            labels.push_back(testing_support::ScreenProbe(*slot).Text("Label"));
+            EXPECT_EQ(testing_support::ScreenProbe(*slot).Object("Blur")->ActiveSelf(), !c.open);
+        }
+        EXPECT_EQ(labels, (std::vector<std::string> { EndingGame::Text(4101), EndingGame::Text(4106) })) << "each button has its entry's label";
+    }
 
     select.Reset();
-    EXPECT_TRUE(select.Slots().empty());
+    EXPECT_TRUE(EndingGame::Buttons(select).empty());
     EXPECT_FALSE(select.GetSceneObject().ActiveSelf());
     EXPECT_EQ(Varnock::PoolManager::Instance().IdleCount<UIStoryEndingSelectSlot>(), idle) << "every button went back to the pool";
 }
@@ -221,12 +259,12 @@ TEST(StoryEnding, ChoosingAnOpenRouteEntersItsChapterAndLeavesTheStory)
     EndingGame e;
     EndingGame::SetFavor({ { 2, 6 }, { 3, 5 } });
     ASSERT_TRUE(e.OpenSelection());
-    ASSERT_FALSE(EndingGame::Slot(1).IsPossible());
+    ASSERT_TRUE(testing_support::ScreenProbe(EndingGame::Slot(1)).Object("Blur")->ActiveSelf());
     e.Tap(*EndingGame::Slot(1).GetRectTransform());
     EXPECT_TRUE(e.g.Director().IsPlay()) << "a blurred route cannot be chosen";
     EXPECT_EQ(e.g.Current(), 30800);
 
-    ASSERT_TRUE(EndingGame::Slot(0).IsPossible());
+    ASSERT_FALSE(testing_support::ScreenProbe(EndingGame::Slot(0)).Object("Blur")->ActiveSelf());
     e.Tap(*EndingGame::Slot(0).GetRectTransform());
     EXPECT_FALSE(e.g.Director().IsPlay());
     EXPECT_EQ(e.g.continuations, 1);
@@ -237,7 +275,7 @@ TEST(StoryEnding, ChoosingAnOpenRouteEntersItsChapterAndLeavesTheStory)
     EXPECT_FALSE(e.g.Data().IsPossibleChapter(5));
     EXPECT_EQ(EndingGame::Music(), "INTRO") << "the selection's music stopped, and the story's exit plays the intro";
     EXPECT_FALSE(EndingGame::Select().GetSceneObject().ActiveSelf());
-    EXPECT_TRUE(EndingGame::Select().Slots().empty());
+    EXPECT_TRUE(EndingGame::Buttons(EndingGame::Select()).empty());
     std::string const told = engine::TextFormat::Format(EndingGame::Text(UIStoryEndingSelect::kTEXT_ROUTE_OPEN), EndingGame::Text(11004));
     EXPECT_NE(told.find(EndingGame::Text(11004)), std::string::npos) << "the route is named: " << told;
     EXPECT_TRUE(testing_support::IsToastShown(told)) << "the player is told where the chosen route waits";
@@ -292,8 +330,9 @@ TEST(StoryEnding, TheCardFollowsTheKindOfEnding)
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(EndingGame::Music(), c.music);
         EXPECT_EQ(e.Effects(), c.effects);
-        EXPECT_EQ(card->Title()->Text(), EndingGame::Text(c.title));
-        EXPECT_EQ(SpriteName(card->Background()), c.background);
+        testing_support::ScreenProbe const probe(*card);
+        EXPECT_EQ(probe.Text("Card/Title"), EndingGame::Text(c.title));
+        EXPECT_EQ(probe.Sprite("BG"), c.background);
         EXPECT_EQ(card->GetProperty(c.type).TEXT, c.title);
         UIInstanceManager::Instance().Destroy<UIStoryEndingPopup>();
         e.g.game.Step();
@@ -312,18 +351,18 @@ TEST(StoryEnding, TheCardTypesItsTextAndANewTextGoesOnFromWhatIsShown)
     UIStoryEndingPopup& card = *EndingGame::Card();
     std::string const first = EndingGame::Text(640100);
     std::string const second = EndingGame::Text(640200);
-    EXPECT_EQ(card.Content()->Text(), "") << "emptied before the typing starts";
+    EXPECT_EQ(testing_support::ScreenProbe(card).Text("Card/Content"), "") << "emptied before the typing starts";
 
     e.Wait(1.2f);
-    std::string const shown = card.Content()->Text();
+    std::string const shown = testing_support::ScreenProbe(card).Text("Card/Content");
     EXPECT_FALSE(shown.empty());
     EXPECT_LT(shown.size(), first.size());
     EXPECT_EQ(first.rfind(shown, 0), 0u) << "a beginning of the text";
 
     card.UpdateTweenEndValueString(640200);
-    EXPECT_EQ(card.Content()->Text(), shown) << "the new text is written over what is shown, not from empty";
+    EXPECT_EQ(testing_support::ScreenProbe(card).Text("Card/Content"), shown) << "the new text is written over what is shown, not from empty";
     e.Wait(3);
-    EXPECT_EQ(card.Content()->Text(), second);
+    EXPECT_EQ(testing_support::ScreenProbe(card).Text("Card/Content"), second);
 }
 
 TEST(StoryEnding, ATouchDuringTheOpeningFinishesItAndClosesTheCardOnce)
@@ -341,7 +380,6 @@ TEST(StoryEnding, ATouchDuringTheOpeningFinishesItAndClosesTheCardOnce)
     EXPECT_LT(fade->Alpha(), 1.f) << "still fading in";
 
     e.Tap(*card.GetRectTransform());
-    EXPECT_TRUE(card.IsClosing());
     e.g.game.PressBack();
     e.g.game.Step();
     e.Tap(*card.GetRectTransform());

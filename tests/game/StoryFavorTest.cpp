@@ -9,6 +9,7 @@
 #include "framework/localization/LocalizationSettings.h"
 #include "framework/text/TextManager.h"
 
+#include "engine/core/Transform.h"
 #include "engine/media/AudioSystem.h"
 #include "engine/platform/headless/NullAudioDevice.h"
 #include "engine/ui/CanvasGroup.h"
@@ -61,7 +62,38 @@ protected:
         return count;
     }
 
-    bool StepUntilDone() { return g.game.StepUntil([] { return !Favor()->IsPlayingFavor(); }); }
+    static engine::ParticleSystem* Burst(bool isMinus)
+    {
+        return Probe().Get<engine::ParticleSystem>(isMinus ? "Toast/DownParticle" : "Toast/UpParticle");
+    }
+    // A toast is on screen from its first step until it has faded out again.
+    static bool ToastOnScreen() { return Visible() && ToastAlpha() > 0; }
+    // The template's place of the toast off the left edge, where it slides in from and back to.
+    static constexpr float kOUT_X = -140;
+    // Faded out and slid back out: the toast's last step.
+    static bool ToastOver()
+    {
+        engine::RectTransform* toast = Probe().Get<engine::RectTransform>("Toast");
+        return ToastAlpha() == 0 && toast && toast->AnchoredPosition().x <= kOUT_X + 0.01f;
+    }
+    bool StepUntilShown() { return g.game.StepUntil([] { return ToastOnScreen(); }); }
+    // The toast in progress comes up (if it has not yet) and goes. Its end may come a step after its last
+    // picture (the slide and the whole toast end at the same time, give or take a rounding), so one more
+    // step lets the next change through.
+    bool StepUntilDone()
+    {
+        if (!StepUntilShown() || !g.game.StepUntil([] { return ToastOver(); }))
+            return false;
+        g.game.Step();
+        return true;
+    }
+    // Steps a second and tells whether a toast came up in it.
+    bool AnyToastWithin1s()
+    {
+        bool shown = false;
+        g.game.StepFrames([&] { return (shown = shown || ToastOnScreen()); }, 60);
+        return shown;
+    }
 };
 
 TEST_F(FavorScreen, SignColourSoundPunchAndBurstFollowTheDirectionOfTheChange)
@@ -84,7 +116,6 @@ TEST_F(FavorScreen, SignColourSoundPunchAndBurstFollowTheDirectionOfTheChange)
         int const downs = Played("DOWN");
         Favor()->PlayFavor({ c.row });
         EXPECT_TRUE(Visible());
-        EXPECT_TRUE(Favor()->IsPlayingFavor());
         EXPECT_EQ(FavorText(), c.text);
         EXPECT_EQ(NameText(), Varnock::TextManager::Instance().GetBundleText(c.row.CHAR_CODE));
         EXPECT_FALSE(NameText().empty());
@@ -94,8 +125,10 @@ TEST_F(FavorScreen, SignColourSoundPunchAndBurstFollowTheDirectionOfTheChange)
         ASSERT_NE(favor, nullptr);
         EXPECT_EQ(favor->Color(), *engine::RichText::ParseColor(c.isMinus ? "#8FB4FF" : "#FFC857"));
 
-        engine::ParticleSystem* burst = c.isMinus ? Favor()->DownParticle() : Favor()->UpParticle();
-        engine::ParticleSystem* other = c.isMinus ? Favor()->UpParticle() : Favor()->DownParticle();
+        engine::ParticleSystem* burst = Burst(c.isMinus);
+        engine::ParticleSystem* other = Burst(!c.isMinus);
+        ASSERT_NE(burst, nullptr);
+        ASSERT_NE(other, nullptr);
         EXPECT_FLOAT_EQ(burst->RateMultiplier(), static_cast<float>(c.burst));
         ASSERT_TRUE(g.game.StepUntil([&] { return burst->IsAlive(); })) << "the burst plays once the background has grown";
         EXPECT_FALSE(other->IsAlive());
@@ -109,7 +142,8 @@ TEST_F(FavorScreen, SignColourSoundPunchAndBurstFollowTheDirectionOfTheChange)
 
 TEST_F(FavorScreen, TheStrongerTheChangeTheMoreSparksFly)
 {
-    engine::ParticleSystem& burst = *Favor()->UpParticle();
+    ASSERT_NE(Burst(false), nullptr);
+    engine::ParticleSystem& burst = *Burst(false);
     auto const sparks = [&](float multiplier) {
         burst.SetRateMultiplier(multiplier);
         burst.Play();
@@ -132,30 +166,32 @@ TEST_F(FavorScreen, ChangesShowOneAfterAnotherFromTheirClipTimesAndASeekDoesNotR
     Favor()->PlayFavor();
     EXPECT_TRUE(Visible());
     EXPECT_FLOAT_EQ(ToastAlpha(), 0) << "shown transparent until the first change is due";
-    EXPECT_EQ(Favor()->QueueOfRewardData().size(), 2u);
 
     engine::VideoPlayer& player = Player();
     Favor()->OnTimeHandler(player, 0.9f);
-    EXPECT_FALSE(Favor()->IsPlayingFavor());
+    EXPECT_FALSE(AnyToastWithin1s()) << "not due yet";
     Favor()->OnTimeHandler(player, 1.0f);
-    EXPECT_TRUE(Favor()->IsPlayingFavor());
     EXPECT_EQ(FavorText(), "+2");
-    EXPECT_EQ(Favor()->QueueOfRewardData().size(), 1u);
+    ASSERT_TRUE(StepUntilShown());
 
     // The second is due while the first still runs: it waits for the first step after the first has ended.
     Favor()->OnTimeHandler(player, 4.5f);
-    EXPECT_EQ(Favor()->QueueOfRewardData().size(), 1u);
     EXPECT_EQ(FavorText(), "+2");
     ASSERT_TRUE(StepUntilDone());
+    EXPECT_EQ(FavorText(), "+2") << "the time handler, not the end of the toast, brings the next";
 
     // A seek back before the first change does not bring it back.
     Favor()->OnTimeHandler(player, 0.5f);
-    EXPECT_FALSE(Favor()->IsPlayingFavor());
-    EXPECT_EQ(Favor()->QueueOfRewardData().size(), 1u);
+    EXPECT_FALSE(AnyToastWithin1s());
+    EXPECT_EQ(FavorText(), "+2");
     Favor()->OnTimeHandler(player, 4.6f);
-    EXPECT_TRUE(Favor()->IsPlayingFavor());
     EXPECT_EQ(FavorText(), "+1");
-    EXPECT_TRUE(Favor()->QueueOfRewardData().empty());
+    ASSERT_TRUE(StepUntilDone());
+
+    // Both shown: nothing is left to come.
+    Favor()->OnTimeHandler(player, 11.f);
+    EXPECT_FALSE(AnyToastWithin1s());
+    EXPECT_EQ(FavorText(), "+1");
 }
 
 TEST_F(FavorScreen, AnEpisodeWithoutChangesLeavesTheScreenHidden)
@@ -164,36 +200,44 @@ TEST_F(FavorScreen, AnEpisodeWithoutChangesLeavesTheScreenHidden)
     ASSERT_TRUE(g.Story().GetRewardData()->empty()) << g.Story().GetRewardData()->size();
     Favor()->PlayFavor();
     EXPECT_FALSE(Visible());
-    EXPECT_TRUE(Favor()->QueueOfRewardData().empty());
+    Favor()->OnTimeHandler(Player(), 11.f);
+    EXPECT_FALSE(AnyToastWithin1s());
 }
 
 TEST_F(FavorScreen, AChatReplysChangesFollowOneAnotherInsteadOfOverwritingEachOther)
 {
     Favor()->PlayFavor({ Row(0, kTYPE::UP, kLEVEL::LEVEL1, 2, 1), Row(0, kTYPE::UP, kLEVEL::LEVEL1, 3, 2), Row(0, kTYPE::DOWN, kLEVEL::LEVEL1, 4, -1) });
     std::vector<std::string> seen;
+    bool lastUp = false;
     ASSERT_TRUE(g.game.StepUntil([&] {
         std::string const shown = NameText() + " " + FavorText();
         if (seen.empty() || seen.back() != shown)
             seen.push_back(shown);
-        return !Favor()->IsPlayingFavor();
-    }));
+        lastUp = lastUp || (seen.size() == 3 && ToastOnScreen());
+        return lastUp && ToastOver();
+    })) << testing::PrintToString(seen);
+    EXPECT_FALSE(AnyToastWithin1s()) << "three changes, three toasts";
     EXPECT_EQ(seen, (std::vector<std::string> { "Go Haneul +1", "Park Seoyun +2", "Dong Ijun -1" }));
 }
 
 TEST_F(FavorScreen, EveryClipsEarlyStartClearsWhatThePreviousClipLeft)
 {
     g.Play(10700);
-    ASSERT_TRUE(g.game.StepUntil([] { return Favor()->IsPlayingFavor(); })) << "the first change shows at 1.0 s";
+    ASSERT_TRUE(g.game.StepUntil([] { return ToastOnScreen(); })) << "the first change shows at 1.0 s";
     EXPECT_GE(g.Video().GetVideoTime(), 1.0);
-    EXPECT_EQ(Favor()->QueueOfRewardData().size(), 1u);
+    EXPECT_EQ(FavorText(), "+2");
 
     // The next clip starts while the toast runs and a change still waits.
     Favor()->OnFinishHandler(Player());
     EXPECT_FALSE(Visible());
-    EXPECT_FALSE(Favor()->IsPlayingFavor());
-    EXPECT_TRUE(Favor()->QueueOfRewardData().empty());
-    g.game.Step(60);
-    EXPECT_FALSE(Favor()->IsPlayingFavor()) << "the stopped toast never ends later and frees the next";
+    Favor()->OnTimeHandler(Player(), 4.5f);
+    EXPECT_FALSE(AnyToastWithin1s()) << "the waiting change went with its clip";
+    EXPECT_EQ(FavorText(), "+2");
+
+    // The stopped toast does not hold back the next one.
+    Favor()->PlayFavor({ Row(0, kTYPE::UP, kLEVEL::LEVEL1, 2, 7) });
+    EXPECT_EQ(FavorText(), "+7");
+    EXPECT_TRUE(StepUntilDone());
 
     g.Director().ExitEpisode();
     EXPECT_FALSE(VideoPlayerManager::OnPreStartHandler().Contains(engine::HandlerKey::Of(Favor(), &UIStoryFavor::OnFinishHandler)));
@@ -202,7 +246,8 @@ TEST_F(FavorScreen, EveryClipsEarlyStartClearsWhatThePreviousClipLeft)
 TEST_F(FavorScreen, TheToastShowsOverThePlayingClip)
 {
     g.Play(10300);
-    ASSERT_TRUE(g.game.StepUntil([] { return Favor()->UpParticle()->EmittedCount() > 20; }));
+    ASSERT_NE(Burst(false), nullptr);
+    ASSERT_TRUE(g.game.StepUntil([] { return Burst(false)->EmittedCount() > 20; }));
     g.Video().Pause();
     auto const frame = testing_support::RenderFrame(g.game);
     ASSERT_TRUE(frame->IsReady());

@@ -44,9 +44,29 @@ NextActionData Action(kACTION type, int nextIndex, std::string video = {})
 UIStoryObject& Search() { return *StoryManager::Instance().GetStoryObject<UIStoryObject>(); }
 bool IsShown(engine::SceneObject* object) { return object && object->ActiveSelf(); }
 bool IsSearchShown() { return Search().GetSceneObject().ActiveSelf(); }
-int SceneShown() { return Search().CurrentObjectData() ? Search().CurrentObjectData()->INDEX : 0; }
+// A part of the search screen by its template name.
+engine::SceneObject* Part(char const* path) { return testing_support::ScreenProbe(Search()).Object(path); }
 // The spots drawn on the scene, as the template holds them.
 std::vector<UIStoryObjectSlot*> Spots() { return testing_support::ScreenProbe(Search()).Children<UIStoryObjectSlot>("ObjectRoot"); }
+// The demo scene whose spots are drawn (each scene has spots of its own in the position table); 0 for none.
+int SceneShown()
+{
+    std::vector<int> drawn;
+    for (UIStoryObjectSlot const* spot : Spots())
+        drawn.push_back(spot->PosIndex());
+    std::ranges::sort(drawn);
+    if (drawn.empty())
+        return 0;
+    for (int const scene : { kCLOCK_ROOM, kDRAWER, kBALCONY }) {
+        std::vector<int> spots;
+        for (ObjectPositionData const& position : TableManager::Instance().GetObjectPositionData(scene))
+            spots.push_back(position.INDEX);
+        std::ranges::sort(spots);
+        if (spots == drawn)
+            return scene;
+    }
+    return -1;
+}
 bool IsGlowing(UIStoryObjectSlot const* spot) { return spot && testing_support::ScreenProbe(*spot).Object("RedDot/Glow")->ActiveSelf(); }
 
 // The demo story's search episode, played by the director up to the first scene of the search.
@@ -145,11 +165,11 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     UIStoryObject& search = Search();
     EXPECT_TRUE(IsSearchShown());
     EXPECT_EQ(SpotsShown(), (std::vector<int> { 1, 2, 201, 202 }));
-    EXPECT_TRUE(IsShown(search.PlaceLabels()));
-    ASSERT_TRUE(IsShown(search.RequiredNoti()));
+    EXPECT_TRUE(IsShown(Part("PlaceLabels")));
+    ASSERT_TRUE(IsShown(Part("RequiredNoti")));
     EXPECT_EQ(testing_support::ScreenProbe(search).Text("RequiredNoti/Found"), "0");
     EXPECT_EQ(testing_support::ScreenProbe(search).Text("RequiredNoti/Maximum"), "1");
-    EXPECT_FALSE(IsShown(search.ContinueButton()));
+    EXPECT_FALSE(IsShown(Part("ContinueButton")));
     EXPECT_EQ(Spot(201)->RectPos(), (engine::Vec2 { 520, 40 }));
     EXPECT_EQ(Spot(201)->RectDotPos(), (engine::Vec2 { 40, 60 }));
 
@@ -158,7 +178,7 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     PlayReaction();
     EXPECT_TRUE(g.Story().IsSearchObject(1));
     EXPECT_EQ(testing_support::ScreenProbe(search).Text("RequiredNoti/Found"), "1");
-    EXPECT_FALSE(IsShown(search.ContinueButton())) << "the close-up and the balcony still hide required spots";
+    EXPECT_FALSE(IsShown(Part("ContinueButton"))) << "the close-up and the balcony still hide required spots";
     EXPECT_FALSE(IsGlowing(Spot(1))) << "a found spot stops glowing";
     EXPECT_TRUE(IsGlowing(Spot(2)));
 
@@ -167,12 +187,12 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     PlayReaction();
     ASSERT_EQ(SceneShown(), kDRAWER);
     EXPECT_EQ(SpotsShown(), (std::vector<int> { 3, 4 }));
-    EXPECT_FALSE(IsShown(search.PlaceLabels()));
-    EXPECT_FALSE(IsShown(search.ContinueButton()));
+    EXPECT_FALSE(IsShown(Part("PlaceLabels")));
+    EXPECT_FALSE(IsShown(Part("ContinueButton")));
     TapSpot(3);
     PlayReaction();
-    EXPECT_TRUE(IsShown(search.ContinueButton()));
-    Tap(*search.ContinueButton());
+    EXPECT_TRUE(IsShown(Part("ContinueButton")));
+    Tap(*Part("ContinueButton"));
     EXPECT_EQ(SceneShown(), kCLOCK_ROOM) << "continue goes straight back, without a clip";
 
     // The balcony's spot has no clip: the scene is redrawn at once.
@@ -181,17 +201,16 @@ TEST_F(StoryObjectClips, TheDemoSearchIsPlayedThroughToTheNextEpisode)
     ASSERT_EQ(SceneShown(), kBALCONY);
     int const clips = starts;
     TapSpot(5);
-    EXPECT_TRUE(IsShown(search.ContinueButton()));
+    EXPECT_TRUE(IsShown(Part("ContinueButton")));
     EXPECT_FALSE(IsGlowing(Spot(5)));
-    Tap(*search.ContinueButton());
+    Tap(*Part("ContinueButton"));
     ASSERT_EQ(SceneShown(), kCLOCK_ROOM);
     EXPECT_EQ(starts, clips);
-    EXPECT_TRUE(IsShown(search.ContinueButton())) << "every required spot of every scene is found";
+    EXPECT_TRUE(IsShown(Part("ContinueButton"))) << "every required spot of every scene is found";
 
     // Continue on the first scene ends the episode into the next one.
-    Tap(*search.ContinueButton());
+    Tap(*Part("ContinueButton"));
     EXPECT_FALSE(IsSearchShown());
-    EXPECT_FALSE(search.CurrentObjectData());
     EXPECT_TRUE(Spots().empty());
     EXPECT_FALSE(g.Story().IsSearchObject(1)) << "the search's finds end with it";
     EXPECT_NE(g.Record(kSEARCH_EPISODE).CLEAR_DT, 0);
@@ -272,8 +291,8 @@ TEST(StoryObjectRules, TheContinueButtonAndCounterFollowTheRequiredFinds)
                 g.Story().AddSearchObject(index);
             search.NextObject(c.scene);
             ASSERT_EQ(SceneShown(), c.scene);
-            EXPECT_EQ(IsShown(search.ContinueButton()), c.continueShown);
-            std::string const counter = IsShown(search.RequiredNoti())
+            EXPECT_EQ(IsShown(Part("ContinueButton")), c.continueShown);
+            std::string const counter = IsShown(Part("RequiredNoti"))
                 ? testing_support::ScreenProbe(search).Text("RequiredNoti/Found") + "/" + testing_support::ScreenProbe(search).Text("RequiredNoti/Maximum")
                 : std::string();
             EXPECT_EQ(counter, c.counter);
@@ -288,12 +307,12 @@ TEST_F(StoryObject, ASceneWithoutRequiredSpotsWaitsForTheScenesItOpens)
     // A hall with a plain spot and the drawer close-up of the demo table.
     search.PlayObject({ Scene(900, { Action(kACTION::SEARCH, 1), Action(kACTION::ZOOM, kDRAWER) }) },
         Scene(900, { Action(kACTION::SEARCH, 1), Action(kACTION::ZOOM, kDRAWER) }));
-    EXPECT_FALSE(IsShown(search.RequiredNoti()));
-    EXPECT_FALSE(IsShown(search.ContinueButton()));
+    EXPECT_FALSE(IsShown(Part("RequiredNoti")));
+    EXPECT_FALSE(IsShown(Part("ContinueButton")));
     g.Story().AddSearchObject(3);
     search.NextObject(0);
-    EXPECT_FALSE(IsShown(search.RequiredNoti()));
-    EXPECT_TRUE(IsShown(search.ContinueButton()));
+    EXPECT_FALSE(IsShown(Part("RequiredNoti")));
+    EXPECT_TRUE(IsShown(Part("ContinueButton")));
 }
 
 TEST_F(StoryObject, AFoundSpotTouchedAgainReplaysItsReactionWithoutANewAchievementCheck)
@@ -302,9 +321,8 @@ TEST_F(StoryObject, AFoundSpotTouchedAgainReplaysItsReactionWithoutANewAchieveme
     Spot(1)->OnTouch();
     PlayReaction();
     EXPECT_EQ(ObjectAchievementChecks(), 1u);
-    ASSERT_TRUE(Spot(1)->GetNextActionData());
-    EXPECT_FALSE(Spot(1)->IsTouch()) << "the redraw gives the spot a fresh touch";
 
+    // The redraw gave the spot a fresh touch: it takes this one.
     Spot(1)->OnTouch();
     PlayReaction();
     EXPECT_EQ(ObjectAchievementChecks(), 1u) << "the object was found before";
@@ -346,8 +364,7 @@ TEST_F(StoryObject, ASpotWithoutAnActionOnlyRecordsItsFind)
     ObjectData const hall = Scene(kCLOCK_ROOM, { Action(kACTION::REQUIRED_SEARCH, 1, "OBJECT_203") });
     search.PlayObject({ hall }, hall);
     UIStoryObjectSlot* empty = Spot(2);
-    ASSERT_TRUE(empty && empty->GetNextActionData());
-    EXPECT_EQ(empty->GetNextActionData()->TYPE, kACTION {});
+    ASSERT_NE(empty, nullptr) << "spot 2 is drawn, standing for no action";
     int const clips = starts;
     empty->OnTouch();
     g.game.Step(10);
@@ -403,14 +420,14 @@ TEST_F(StoryObject, ContinueOnACloseUpRedrawsItsParentAndOnTheFirstSceneFinishes
     OpenSearch();
     UIStoryObject& search = Search();
     search.NextObject(kDRAWER);
-    ASSERT_TRUE(IsShown(search.ContinueButton())) << "the episode was cleared before";
+    ASSERT_TRUE(IsShown(Part("ContinueButton"))) << "the episode was cleared before";
     search.OnTouchContinue();
     EXPECT_EQ(SceneShown(), kCLOCK_ROOM);
     search.NextObject(kBALCONY);
     search.OnEscapeEvent();
     EXPECT_EQ(SceneShown(), kCLOCK_ROOM) << "the way back goes to the parent too";
     search.OnTouchContinue();
-    EXPECT_FALSE(search.CurrentObjectData());
+    EXPECT_TRUE(Spots().empty()) << "no scene is left shown";
     EXPECT_EQ(g.Current(), 20200);
 }
 
@@ -425,7 +442,7 @@ TEST_F(StoryObject, ACloseUpIntoAMissingSceneKeepsThePlayerWhereTheSpotWas)
     EXPECT_TRUE(IsSearchShown());
     EXPECT_FALSE(Spots().empty());
     EXPECT_FALSE(IsGlowing(Spot(1))) << "the spot is marked found";
-    EXPECT_TRUE(IsShown(search.ContinueButton())) << "a scene that is not there hides nothing required";
+    EXPECT_TRUE(IsShown(Part("ContinueButton"))) << "a scene that is not there hides nothing required";
     EXPECT_FALSE(search.IsWaitAction());
 }
 

@@ -1,4 +1,5 @@
 #include "tests/game/StoryTestSupport.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestScreens.h"
 
@@ -45,8 +46,13 @@ protected:
     static UIStoryOption& Bar() { return *StoryManager::Instance().GetStoryObject<UIStoryOption>(); }
     static UIStoryMenuPopup& Menu() { return *StoryManager::Instance().GetStoryObject<UIStoryMenuPopup>(); }
     static bool MenuOpen() { return Menu().GetSceneObject().ActiveSelf(); }
-    static bool BarUp() { return Bar().Root() && Bar().Root()->ActiveSelf(); }
+    static bool BarUp()
+    {
+        engine::SceneObject const* root = testing_support::ScreenProbe(Bar()).Object("Root");
+        return root && root->ActiveSelf();
+    }
     engine::SceneObject& Child(std::string const& path) { return Bar().GetTransform().Find(path)->GetSceneObject(); }
+    engine::Vec2 BackButtonPlace() { return static_cast<engine::RectTransform&>(Child("Root/BackButton").GetTransform()).AnchoredPosition(); }
 
     // Until the clip plays with its options.
     bool Started()
@@ -118,7 +124,6 @@ TEST_F(StoryOption, TheVideoControlsNeedAClearedEpisodeTheFirstNodeTheAlbumOrThe
         c.start();
         ASSERT_TRUE(Started());
         DeveloperMode::Instance()->RemoveDevelopMode(DeveloperModeFlags::ShowStoryOption);
-        EXPECT_EQ(Bar().IsUnLock(), c.unlocked);
         EXPECT_EQ(Child("Root/Interface").ActiveSelf(), c.unlocked);
         EXPECT_FALSE(BarUp()) << "the bar waits for a tap";
 
@@ -145,11 +150,13 @@ TEST_F(StoryOption, UsingAControlKeepsTheBarUpAndTheOpenMenuHoldsIt)
     Bar().OnTouchRoot();
     EXPECT_TRUE(BarUp());
     Seconds(3);
+    engine::Vec2 const shown = BackButtonPlace();
     Bar().OnTouchPlay();
     Seconds(3);
-    EXPECT_TRUE(Bar().IsShowing()) << "six seconds after the tap, three after the last use";
+    EXPECT_EQ(BackButtonPlace(), shown) << "six seconds after the tap, three after the last use";
     Seconds(0.6f);
-    EXPECT_FALSE(Bar().IsShowing());
+    EXPECT_TRUE(BarUp());
+    EXPECT_NE(BackButtonPlace(), shown) << "sliding out";
     Seconds(0.5f);
     EXPECT_FALSE(BarUp()) << "slid out and put away";
 
@@ -157,18 +164,17 @@ TEST_F(StoryOption, UsingAControlKeepsTheBarUpAndTheOpenMenuHoldsIt)
     Bar().OnTouchRoot();
     g.game.Step();
     Bar().OnTouchRoot();
-    EXPECT_FALSE(Bar().IsShowing());
     Seconds(0.5f);
     EXPECT_FALSE(BarUp());
 
     Bar().OnTouchRoot();
     Menu().EscapeHotKeyAction();
+    engine::Vec2 const frozen = BackButtonPlace();
     Seconds(UIStoryOption::kSHOW_TIME + 2);
-    EXPECT_TRUE(Bar().IsTweenPause());
     EXPECT_TRUE(BarUp()) << "never hides under the open menu";
+    EXPECT_EQ(BackButtonPlace(), frozen) << "its slide holds still under the menu";
     Menu().EscapeHotKeyAction();
     ASSERT_TRUE(g.game.StepUntil([] { return !MenuOpen(); }));
-    EXPECT_FALSE(Bar().IsTweenPause());
     Seconds(0.5f);
     EXPECT_FALSE(BarUp()) << "the time was over, so it goes once the menu is closed";
 
@@ -193,7 +199,6 @@ TEST_F(StoryOption, TheMenuPausesTheClipAndResumesItOnlyWhenItWasPlaying)
         g.game.PressBack();
         g.game.Step();
         ASSERT_TRUE(MenuOpen()) << "the back key during an episode opens the menu";
-        EXPECT_TRUE(Bar().IsTweenPause());
         Seconds(1);
         EXPECT_FALSE(g.Video().IsVideoPlaying());
         EXPECT_TRUE(g.Director().IsPlay());
@@ -202,7 +207,6 @@ TEST_F(StoryOption, TheMenuPausesTheClipAndResumesItOnlyWhenItWasPlaying)
         ASSERT_TRUE(g.game.StepUntil([] { return !MenuOpen(); }));
         g.game.Step(2);
         EXPECT_EQ(g.Video().IsVideoPlaying(), playing);
-        EXPECT_FALSE(Bar().IsTweenPause());
         Leave();
     }
 }
@@ -219,7 +223,6 @@ TEST_F(StoryOption, TheBackKeyClosesTheSettingsOverTheMenuFirst)
     Menu().OpenSetting<StorySettingScreen>("Prefabs/Test/StorySettingScreen");
     auto* settings = UIInstanceManager::Instance().GetObject<StorySettingScreen>();
     ASSERT_NE(settings, nullptr);
-    EXPECT_TRUE(Menu().IsSettingOpen());
     EXPECT_EQ(settings->GetTransform().Parent(), &Menu().GetTransform());
     int const layer = Menu().GetSceneObject().Layer();
     EXPECT_EQ(settings->GetSceneObject().Layer(), layer);
@@ -374,7 +377,6 @@ TEST_F(StoryOption, TheClipsEndPutsTheBarAwayAtOnceAndTheNextTapSlidesItIn)
     g.Video().Skip();
     ASSERT_TRUE(g.game.StepUntil([&] { return m_Finishes > finishes; }));
     EXPECT_FALSE(BarUp()) << "gone with the clip's end, without a slide";
-    EXPECT_FALSE(Bar().IsShowing());
     ASSERT_TRUE(Started());
     ASSERT_EQ(g.Current(), 10100);
     Bar().OnTouchRoot();
@@ -421,7 +423,8 @@ TEST(StoryOptionScreen, TheBarAndTheMenuAnswerTapsOverThePlayingClip)
     };
 
     tap({ 960, 540 });
-    EXPECT_TRUE(bar->IsShowing()) << "a tap over the clip brings the bar up";
+    engine::SceneObject const* root = testing_support::ScreenProbe(*bar).Object("Root");
+    EXPECT_TRUE(root && root->ActiveSelf()) << "a tap over the clip brings the bar up";
     g.game.Step(30);
     auto const withBar = save("story-option-bar.png");
     ASSERT_TRUE(withBar->IsReady());

@@ -9,6 +9,8 @@
 #include "framework/ui/GaugeBehaviour.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/media/AudioSystem.h"
+#include "engine/platform/headless/NullAudioDevice.h"
 #include "engine/tween/Tweens.h"
 
 #include <cmath>
@@ -19,7 +21,6 @@
 namespace {
 
 using namespace story_testing;
-using kSTATE = Varnock::GaugeBehaviour::kSTATE;
 
 // Chapter 1 played the choice-A way: Haneul 5, Seoyun 2, Ijun 2, Taeo 1 (10 in all; chapter 2 asks for 4).
 std::vector<int> const kChapterOneRoute { 10000, 10100, 10200, 10300, 10500, 10600, 10700 };
@@ -29,18 +30,79 @@ UIStorySettlementPopup* Results()
     return UIInstanceManager::Instance().GetObject<UIStorySettlementPopup>();
 }
 
+// The maximum a gauge shows beside its count.
+int GaugeMax(Varnock::GaugeBehaviour const* gauge) { return gauge ? std::stoi(testing_support::ScreenProbe(*gauge).Text("Max")) : -1; }
+
+Varnock::GaugeBehaviour* MainGauge(UIStorySettlementPopup const& results)
+{
+    return testing_support::ScreenProbe(results).Get<Varnock::GaugeBehaviour>("Panel/MainGauge");
+}
+
+int MainCount(UIStorySettlementPopup const& results)
+{
+    Varnock::GaugeBehaviour const* gauge = MainGauge(results);
+    return gauge ? gauge->CurrentCount() : -1;
+}
+
+// The characters' rows, in the grid's order.
+std::vector<UIStorySettlementCharacterSlot*> Rows(UIStorySettlementPopup const& results)
+{
+    return testing_support::ScreenProbe(results).Children<UIStorySettlementCharacterSlot>("Panel/Grid");
+}
+
+// A character's row's gauge.
+Varnock::GaugeBehaviour* RowGauge(UIStorySettlementCharacterSlot const& slot)
+{
+    return testing_support::ScreenProbe(slot).Get<Varnock::GaugeBehaviour>("Gauge");
+}
+
+int RowCount(UIStorySettlementCharacterSlot const& slot)
+{
+    Varnock::GaugeBehaviour const* gauge = RowGauge(slot);
+    return gauge ? gauge->CurrentCount() : -1;
+}
+
+// Where the next chapter's requirement stands along the main gauge, 0 to 1.
+float MarkerRate(UIStorySettlementPopup const& results)
+{
+    testing_support::ScreenProbe const probe(results);
+    auto* point = probe.Get<engine::RectTransform>("Panel/MainGauge/Point");
+    auto* gauge = probe.Get<engine::RectTransform>("Panel/MainGauge");
+    return point && gauge ? point->AnchoredPosition().x / gauge->GetRect().width : -1;
+}
+
+// The gauges are done when the popup asks for the achievements they decide.
+std::size_t AchievementChecks(StoryGame const& game) { return game.Logged("Achievements").size(); }
+
+bool FinishGaugesIn(StoryGame& game)
+{
+    std::size_t const before = AchievementChecks(game);
+    return game.game.StepFrames([&] { return AchievementChecks(game) > before; }, 2400);
+}
+
+// The rows' rise and fall effects, in the order they sounded.
+std::vector<std::string> FavorSounds(StoryGame& game)
+{
+    std::vector<std::string> sounds;
+    for (auto const& play : dynamic_cast<engine::NullAudioDevice&>(game.game.Runtime().Audio().Device()).Plays()) {
+        std::string const name = std::filesystem::path(play.clip).stem().string();
+        if (name == "UP" || name == "DOWN")
+            sounds.push_back(name);
+    }
+    return sounds;
+}
+
+// The chapter's last episodes of the demo story, played headless with their packed clips, up to the results.
 UIStorySettlementPopup* OpenResultsIn(StoryGame& game, std::vector<int> const& route)
 {
     game.Explore(route);
     game.Play(route.back());
     EXPECT_TRUE(game.Watch());
     EXPECT_TRUE(game.Watch());
+    // The clips' own favor toasts sounded before; from here on the sounds are the results'.
+    dynamic_cast<engine::NullAudioDevice&>(game.game.Runtime().Audio().Device()).ClearPlays();
     return Results();
 }
-
-// The chapter's last episodes of the demo story, played headless with their packed clips, up to the results.
-// The maximum a gauge shows beside its count.
-int GaugeMax(Varnock::GaugeBehaviour const& gauge) { return std::stoi(testing_support::ScreenProbe(gauge).Text("Max")); }
 
 class StoryResults : public ::testing::Test {
 protected:
@@ -55,10 +117,7 @@ protected:
         return OpenResultsIn(g, route);
     }
 
-    bool FinishGauges()
-    {
-        return StepFrames([] { return Results() && !Results()->IsPlayProduction(); });
-    }
+    bool FinishGauges() { return FinishGaugesIn(g); }
 };
 
 TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
@@ -67,34 +126,29 @@ TEST_F(StoryResults, TheGaugesRunFromTheFavorBeforeTheChapterToTheTotal)
     ASSERT_NE(results, nullptr) << "the chapter's last clip ends in its results";
     EXPECT_TRUE(g.Director().IsPlay()) << "the story waits for the player's answer";
     EXPECT_EQ(g.Logged("Event CHAPTER_"), (std::vector<std::string> { "Event CHAPTER_1_CLEAR" })) << "the row's LOG_NAME as it stands";
-    EXPECT_EQ(results->Limit(), 4);
-    EXPECT_EQ(results->TotalCount(), 10);
 
     // One row per character of the chapter row, in its order, each with the chapter's maximum.
-    auto const slots = results->Slots();
+    auto const slots = Rows(*results);
     ASSERT_EQ(slots.size(), 5u);
     std::vector<int> codes;
     for (auto* slot : slots)
         codes.push_back(slot->CharCode());
     EXPECT_EQ(codes, (std::vector<int> { 2, 3, 4, 5, 6 }));
-    EXPECT_EQ(GaugeMax(*slots[0]->Gauge()), 5);
-    EXPECT_EQ(slots[0]->Gauge()->CurrentCount(), 0) << "chapter 1 starts from nothing";
-    ASSERT_NE(results->MainGauge(), nullptr);
-    EXPECT_EQ(GaugeMax(*results->MainGauge()), 19) << "no MAX_AFFECTION: the sum of the characters' maxima";
+    EXPECT_EQ(GaugeMax(RowGauge(*slots[0])), 5);
+    EXPECT_EQ(RowCount(*slots[0]), 0) << "chapter 1 starts from nothing";
+    EXPECT_EQ(GaugeMax(MainGauge(*results)), 19) << "no MAX_AFFECTION: the sum of the characters' maxima";
 
-    // The marker stands at 4 of 19 along the main gauge.
-    float const width = results->MainGauge()->GetRectTransform()->GetRect().width;
-    EXPECT_NEAR(testing_support::ScreenProbe(*results).Get<engine::RectTransform>("Panel/MainGauge/Point")->AnchoredPosition().x, width * 4.f / 19.f, 0.01f);
+    // The marker of chapter 2's requirement stands at 4 of 19 along the main gauge.
+    EXPECT_NEAR(MarkerRate(*results), 4.f / 19.f, 0.0001f);
 
     EXPECT_TRUE(g.Logged("Achievements").empty()) << "the achievements wait for the main gauge";
     ASSERT_TRUE(FinishGauges());
     std::vector<int> shown;
-    for (auto* slot : results->Slots())
-        shown.push_back(slot->Gauge()->CurrentCount());
+    for (auto* slot : Rows(*results))
+        shown.push_back(RowCount(*slot));
     EXPECT_EQ(shown, (std::vector<int> { 5, 2, 2, 0, 1 }));
-    EXPECT_EQ(results->Slots()[3]->LastState(), kSTATE::None) << "Mirae earned nothing on this route";
-    EXPECT_EQ(results->Slots()[0]->LastState(), kSTATE::Up);
-    EXPECT_EQ(results->MainGauge()->CurrentCount(), 10);
+    EXPECT_EQ(FavorSounds(g), (std::vector<std::string>(4, "UP"))) << "four rows rose; Mirae earned nothing on this route";
+    EXPECT_EQ(MainCount(*results), 10);
     EXPECT_EQ(g.Logged("Achievements"), (std::vector<std::string> { "Achievements 1,2,3,5,6" }));
 }
 
@@ -105,17 +159,26 @@ TEST_F(StoryResults, AChapterThatCostFavorShowsTheFall)
     route.insert(route.end(), { 10900, 20000, 20100, 20200, 20400, 20500, 20600 });
     UIStorySettlementPopup* results = OpenResults(route);
     ASSERT_NE(results, nullptr);
-    auto const slots = results->Slots();
+    auto const slots = Rows(*results);
     ASSERT_EQ(slots.size(), 5u);
     ASSERT_EQ(slots[4]->CharCode(), 6);
-    EXPECT_EQ(slots[4]->Gauge()->CurrentCount(), 1) << "Taeo's row starts where chapter 1 left him";
-    EXPECT_EQ(results->MainGauge()->CurrentCount(), 10) << "the main gauge starts at chapter 1's total";
+    EXPECT_EQ(RowCount(*slots[4]), 1) << "Taeo's row starts where chapter 1 left him";
+    EXPECT_EQ(MainCount(*results), 10) << "the main gauge starts at chapter 1's total";
 
+    std::vector<int> before;
+    for (auto* slot : slots)
+        before.push_back(RowCount(*slot));
     ASSERT_TRUE(FinishGauges());
-    EXPECT_EQ(slots[4]->LastState(), kSTATE::Down);
-    EXPECT_EQ(slots[4]->Gauge()->CurrentCount(), 0);
-    EXPECT_EQ(slots[1]->LastState(), kSTATE::Up) << "Seoyun gained 2";
-    EXPECT_EQ(results->MainGauge()->CurrentCount(), 15);
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        if (RowCount(*slots[i]) != before[i])
+            expected.push_back(RowCount(*slots[i]) > before[i] ? "UP" : "DOWN");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.back(), "DOWN") << "Taeo's row, the last, falls";
+    EXPECT_EQ(RowCount(*slots[4]), 0);
+    EXPECT_EQ(RowCount(*slots[1]), before[1] + 2) << "Seoyun gained 2";
+    EXPECT_EQ(FavorSounds(g), expected) << "each row that moved sounded its direction, in the rows' order";
+    EXPECT_EQ(MainCount(*results), 15);
 }
 
 TEST_F(StoryResults, NoGaugeShowsMoreThanItsMaximum)
@@ -124,47 +187,49 @@ TEST_F(StoryResults, NoGaugeShowsMoreThanItsMaximum)
     UIStorySettlementPopup* results = OpenResults({ 10000, 10100, 10200, 10400, 10500, 10600, 10700, 10900, 20000, 20100, 20200, 20400, 20500, 20600 });
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(FinishGauges());
-    for (auto* slot : results->Slots()) {
+    for (auto* slot : Rows(*results)) {
         SCOPED_TRACE(slot->CharCode());
-        EXPECT_LE(slot->Gauge()->CurrentCount(), GaugeMax(*slot->Gauge()));
+        EXPECT_LE(RowCount(*slot), GaugeMax(RowGauge(*slot)));
     }
-    EXPECT_EQ(results->Slots()[1]->Gauge()->CurrentCount(), 6);
-    EXPECT_LE(results->MainGauge()->CurrentCount(), GaugeMax(*results->MainGauge()));
+    EXPECT_EQ(RowCount(*Rows(*results)[1]), 6);
+    EXPECT_LE(MainCount(*results), GaugeMax(MainGauge(*results)));
 }
 
 TEST_F(StoryResults, ButtonsDuringTheRowsOnlyHurryTheCurrentRow)
 {
     UIStorySettlementPopup* results = OpenResults(kChapterOneRoute);
     ASSERT_NE(results, nullptr);
-    auto const slots = results->Slots();
-    // Into the first row's turn.
-    ASSERT_TRUE(StepFrames([&] { return slots[0]->LastState() == kSTATE::Up; }));
+    auto const slots = Rows(*results);
+    // Into the first row's turn: it sounds its rise before its gauge runs.
+    ASSERT_TRUE(StepFrames([&] { return FavorSounds(g).size() == 1; }));
     int const route = static_cast<int>(g.Route().size());
 
     results->OnTouchConfirm();
-    EXPECT_EQ(slots[0]->Gauge()->CurrentCount(), 5) << "the first row is done at once";
-    EXPECT_EQ(slots[1]->Gauge()->CurrentCount(), 0) << "the second row has only begun";
-    EXPECT_TRUE(results->IsPlayProduction());
+    EXPECT_EQ(RowCount(*slots[0]), 5) << "the first row is done at once";
+    EXPECT_EQ(RowCount(*slots[1]), 0) << "the second row has only begun";
+    EXPECT_EQ(Results(), results);
     results->OnTouchBack();
-    EXPECT_EQ(slots[1]->Gauge()->CurrentCount(), 2);
-    EXPECT_EQ(slots[2]->Gauge()->CurrentCount(), 0);
+    EXPECT_EQ(RowCount(*slots[1]), 2);
+    EXPECT_EQ(RowCount(*slots[2]), 0);
+    EXPECT_EQ(Results(), results);
 
     // With the template's back-key setting, the key hurries the rows too; it never opens the pause menu here.
     g.game.PressBack();
     g.game.Step();
-    EXPECT_EQ(slots[2]->Gauge()->CurrentCount(), 2);
+    EXPECT_EQ(RowCount(*slots[2]), 2);
     EXPECT_TRUE(g.Director().IsPlay());
     EXPECT_EQ(static_cast<int>(g.Route().size()), route) << "nothing was recorded or left";
     EXPECT_FALSE(g.Data().IsPossibleChapter(2));
 
     // The main gauge cannot be cut short: the production runs until it ends.
-    ASSERT_TRUE(StepFrames([&] { return slots[4]->LastState() != kSTATE::None && slots[4]->Gauge()->CurrentCount() == 1; }));
-    ASSERT_TRUE(StepFrames([&] { return results->MainGauge()->CurrentCount() > 0; }));
+    ASSERT_TRUE(StepFrames([&] { return RowCount(*slots[4]) == 1; }));
+    ASSERT_TRUE(StepFrames([&] { return MainCount(*results) > 0; }));
     results->OnTouchConfirm();
-    EXPECT_TRUE(results->IsPlayProduction());
-    EXPECT_LT(results->MainGauge()->CurrentCount(), 10);
+    EXPECT_LT(MainCount(*results), 10);
+    EXPECT_EQ(AchievementChecks(g), 0u) << "the gauges are not done";
+    EXPECT_EQ(static_cast<int>(g.Route().size()), route) << "the touch did not continue";
     ASSERT_TRUE(FinishGauges());
-    EXPECT_EQ(results->MainGauge()->CurrentCount(), 10);
+    EXPECT_EQ(MainCount(*results), 10);
     EXPECT_NE(Results(), nullptr) << "still open: the touch only hurried";
 }
 
@@ -207,9 +272,7 @@ TEST(StoryResultsBack, BackRecordsTheClearAndTheUnlockWhenReached)
         StoryGame game;
         UIStorySettlementPopup* results = OpenResultsIn(game, c.route);
         ASSERT_NE(results, nullptr);
-        for (int i = 0; i < 2400 && results->IsPlayProduction(); ++i)
-            game.game.Step();
-        ASSERT_FALSE(results->IsPlayProduction());
+        ASSERT_TRUE(FinishGaugesIn(game));
 
         if (!c.unlocks) {
             results->OnTouchConfirm();
@@ -233,9 +296,10 @@ TEST_F(StoryResults, ARouteExactlyAtTheRequirementMayContinue)
     // Chapter 3 asks for 8: a save whose route earned 5 and then the 3 of chapter 2's last choice.
     UIStorySettlementPopup* results = OpenResults({ 10000, 10400, 20600 });
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(results->Limit(), 8);
-    EXPECT_EQ(results->TotalCount(), 8);
+    int const max = GaugeMax(MainGauge(*results));
+    EXPECT_NEAR(MarkerRate(*results), 8.f / static_cast<float>(max), 0.0001f);
     ASSERT_TRUE(FinishGauges());
+    EXPECT_EQ(MainCount(*results), 8) << "the total reaches the marker";
     results->OnTouchConfirm();
     EXPECT_TRUE(g.Data().IsPossibleChapter(3));
     EXPECT_EQ(g.Current(), 30000);
@@ -269,7 +333,8 @@ TEST_F(StoryResults, ScreenshotOfTheResults)
     auto const isFill = [](engine::Color c) {
         return std::abs(c.r - 0xE8 / 255.f) < 0.05f && std::abs(c.g - 0x50 / 255.f) < 0.05f && std::abs(c.b - 0x7F / 255.f) < 0.05f;
     };
-    engine::RectTransform const* main = results->MainGauge()->GetRectTransform();
+    engine::RectTransform const* main = testing_support::ScreenProbe(*results).Get<engine::RectTransform>("Panel/MainGauge");
+    ASSERT_NE(main, nullptr);
     engine::Vec2 const centre = main->WorldPosition();
     int const y = static_cast<int>(centre.y);
     int const left = static_cast<int>(centre.x - 550);
@@ -292,7 +357,7 @@ TEST_F(StoryResults, AfterTheLastChapterNothingButTheClearIsRecorded)
         [](UIStorySettlementPopup* popup) { popup->UpdateUI(TableManager::Instance().GetChapterSeqData(9)); }, nullptr);
     UIStorySettlementPopup* results = Results();
     ASSERT_NE(results, nullptr);
-    EXPECT_EQ(results->Limit(), 0);
+    EXPECT_FLOAT_EQ(MarkerRate(*results), 0) << "no requirement: the marker at the gauge's start";
     ASSERT_TRUE(FinishGauges());
 
     std::vector<int> const route = g.Route();

@@ -18,6 +18,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -59,6 +60,12 @@ SelectData Row(int index, int next, float timer = 0, bool timeOut = false, int b
     return row;
 }
 
+// The choice's buttons, in the grid's order.
+std::vector<UIStorySelectSlot*> Buttons(UIStorySelect const& screen)
+{
+    return testing_support::ScreenProbe(screen).Children<UIStorySelectSlot>("Grid");
+}
+
 // From now on the choice group 10200 reads these rows.
 void InstallRows(std::vector<SelectData> const& rows)
 {
@@ -83,8 +90,8 @@ public:
 
     StoryGame& g() { return *m_Game; }
     static UIStorySelect& Screen() { return *StoryManager::Instance().GetStoryObject<UIStorySelect>(); }
-    static UIStorySelectSlot& Slot(std::size_t n) { return *Screen().Slots().at(n).Get(); }
-    static bool IsOpen() { return Screen().GetSceneObject().ActiveSelf() && !Screen().Slots().empty(); }
+    static UIStorySelectSlot& Slot(std::size_t n) { return *Buttons(Screen()).at(n); }
+    static bool IsOpen() { return Screen().GetSceneObject().ActiveSelf() && !Buttons(Screen()).empty(); }
 
     void UseRows(std::vector<SelectData> const& rows) { InstallRows(rows); }
 
@@ -134,6 +141,19 @@ engine::RectTransform& GaugeFill(UIStorySelect const& screen)
 }
 bool TimerOn(UIStorySelect const& screen) { return testing_support::ScreenProbe(screen).Object("Timer")->ActiveSelf(); }
 float HoverAlpha(UIStorySelectSlot const& slot) { return testing_support::ScreenProbe(slot).Get<engine::Image>("Hover")->Alpha(); }
+
+// The choice met again takes a touch (its button lights up): no earlier pick is left holding the buttons.
+bool NextChoiceTakesATouch(SelectGame& s)
+{
+    if (s.g().Director().IsPlay()) {
+        s.g().Director().ExitEpisode();
+        s.g().game.Step(2);
+    }
+    if (!s.OpenChoice())
+        return false;
+    s.Slot(0).OnTouch();
+    return HoverAlpha(s.Slot(0)) == 1;
+}
 bool AdsMarked(UIStorySelectSlot const& slot) { return testing_support::ScreenProbe(slot).Object("Ads")->ActiveSelf(); }
 engine::RectTransform& ButtonRect(UIStorySelectSlot const& slot) { return *testing_support::ScreenProbe(slot).Get<engine::RectTransform>(""); }
 
@@ -158,9 +178,9 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         SelectGame s(c.packedClips);
         ASSERT_TRUE(s.OpenChoice());
         UIStorySelect& screen = s.Screen();
-        ASSERT_EQ(screen.Slots().size(), 2u);
-        EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
-        EXPECT_FALSE(s.Slot(0).Text()->Text().empty());
+        ASSERT_EQ(Buttons(screen).size(), 2u);
+        EXPECT_EQ(testing_support::ScreenProbe(s.Slot(0)).Text("Label"), Varnock::TextManager::Instance().GetBundleText(301001));
+        EXPECT_FALSE(testing_support::ScreenProbe(s.Slot(0)).Text("Label").empty());
         EXPECT_TRUE(TimerOn(screen)) << "the demo rows count down 10 s";
         EXPECT_EQ(s.g().Logged("Event EPISODE_START").back(), "Event EPISODE_START 10200");
         int const other = c.favoredCharacter == 2 ? 3 : 2;
@@ -175,13 +195,12 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
             ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("Event SELECT_CHOICE").empty(); }));
         }
         EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE"), (std::vector<std::string> { "Event SELECT_CHOICE" })) << "row " << c.row << ", by its name alone";
-        EXPECT_TRUE(UIStorySelectSlot::IsSelected());
+        EXPECT_FLOAT_EQ(HoverAlpha(s.Slot(c.row == 1001 ? 0 : 1)), 1) << "the picked row lights up";
         EXPECT_EQ(s.g().Current(), 10200) << "the highlight shows first";
 
         ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == c.next; }));
-        EXPECT_FALSE(UIStorySelectSlot::IsSelected());
         EXPECT_FALSE(screen.GetSceneObject().ActiveSelf());
-        EXPECT_TRUE(screen.Slots().empty());
+        EXPECT_TRUE(Buttons(screen).empty());
         EXPECT_EQ(s.IdleSlots(), static_cast<std::size_t>(UIStorySelect::kSLOT_POOL_COUNT)) << "every button went back to the pool";
         EXPECT_TRUE(s.g().Director().IsPlay()) << "the story goes on";
         EXPECT_EQ(s.g().Route(), (std::vector<int> { 10000, 10100, 10200, c.next }));
@@ -196,6 +215,7 @@ TEST(StorySelect, AChoiceGoesOnToItsNodeAndTheSaveRecordsIt)
         EXPECT_EQ(written->STORY_DATA.CURRENT_ROUTE, (std::vector<int> { 10000, 10100, 10200, c.next }));
         EXPECT_EQ(written->STORY_DATA.CURRENT_EPISODE.INDEX, c.next);
         EXPECT_EQ(s.g().Story().CurrentData()->INDEX, c.next) << "the picked episode is the one playing";
+        EXPECT_TRUE(NextChoiceTakesATouch(s)) << "the finished pick holds nothing";
     }
 }
 
@@ -266,7 +286,12 @@ TEST(StorySelect, TheCountdownTakesTheFirstTimeOutRowOrElseAShownOne)
             Varnock::ShuffleExtension::Seed(seed);
             UIStorySelectSlot* slot = s.Screen().GetRandomSelect();
             ASSERT_NE(slot, nullptr);
-            picked.insert(slot->GetSelectData().INDEX);
+            // One button per row, in the rows' order.
+            auto const slots = Buttons(s.Screen());
+            ASSERT_EQ(slots.size(), c.rows.size());
+            auto const at = std::ranges::find_if(slots, [&](UIStorySelectSlot const* made) { return made == slot; });
+            ASSERT_NE(at, slots.end());
+            picked.insert(c.rows[static_cast<std::size_t>(at - slots.begin())].INDEX);
         }
         EXPECT_EQ(picked, c.allowed);
     }
@@ -280,8 +305,8 @@ TEST(StorySelect, AHiddenTimeOutRowGoesOnWithoutTheHighlight)
     EXPECT_FALSE(s.Slot(1).GetSceneObject().ActiveSelf()) << "a row without a label shows no button";
     ASSERT_TRUE(s.g().game.StepUntil([&] { return !s.g().Logged("Event SELECT_CHOICE").empty(); }));
     EXPECT_EQ(s.g().Current(), 10400) << "taken in the frame the countdown ended";
-    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
     EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
+    EXPECT_TRUE(NextChoiceTakesATouch(s));
 }
 
 TEST(StorySelect, WithNothingToPickTheTimeOutLeavesTheChoiceOpen)
@@ -321,11 +346,10 @@ TEST(StorySelect, LeavingDuringTheHighlightEndsThePick)
     ASSERT_TRUE(s.OpenChoice());
     UIStorySelectSlot& first = s.Slot(0);
     s.Tap(first);
-    ASSERT_TRUE(UIStorySelectSlot::IsSelected());
+    ASSERT_FLOAT_EQ(HoverAlpha(first), 1) << "the pick's highlight runs";
     s.Screen().OnEscapeEvent();
     EXPECT_FALSE(s.g().Director().IsPlay());
     EXPECT_EQ(s.g().continuations, 1);
-    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
     EXPECT_FLOAT_EQ(HoverAlpha(first), 0);
     s.Wait(1);
     EXPECT_EQ(s.g().Current(), 10200) << "the pick never finishes after the story was left";
@@ -335,7 +359,7 @@ TEST(StorySelect, LeavingDuringTheHighlightEndsThePick)
     // The next choice starts clean.
     s.g().Services().ClearLog();
     ASSERT_TRUE(s.OpenChoice());
-    int const next = s.Slot(1).GetSelectData().GetNextEpisodeIndex();
+    int const next = 10400; // the second row's
     s.Tap(s.Slot(1));
     EXPECT_EQ(s.g().Logged("Event SELECT_CHOICE"), (std::vector<std::string> { "Event SELECT_CHOICE" }));
     ASSERT_TRUE(s.g().game.StepUntil([&] { return s.g().Current() == next; })) << "the second row was taken";
@@ -433,13 +457,13 @@ TEST(StorySelect, ButtonsShareOneWidthByCountAndOneHeightByTheLongestLabel)
         InstallRows(rows);
 
         screen.PlaySelect(10200);
-        ASSERT_EQ(screen.Slots().size(), static_cast<std::size_t>(c.count));
-        for (auto const& slot : screen.Slots())
-            slot->Text()->SetText("Go");
+        ASSERT_EQ(Buttons(screen).size(), static_cast<std::size_t>(c.count));
+        for (auto const& slot : Buttons(screen))
+            testing_support::ScreenProbe(*slot).Get<engine::Label>("Label")->SetText("Go");
         if (c.lastLabel)
-            screen.Slots().back()->Text()->SetText(c.lastLabel);
+            testing_support::ScreenProbe(*Buttons(screen).back()).Get<engine::Label>("Label")->SetText(c.lastLabel);
         game.Step();
-        for (auto const& slot : screen.Slots()) {
+        for (auto const& slot : Buttons(screen)) {
             EXPECT_FLOAT_EQ(ButtonRect(*slot).SizeDelta().x, c.width);
             EXPECT_FLOAT_EQ(ButtonRect(*slot).SizeDelta().y, c.height);
         }
@@ -453,12 +477,12 @@ TEST(StorySelect, ALanguageChangeRewritesTheLabelsButKeepsTheLayout)
     ASSERT_TRUE(s.OpenChoice());
     s.g().game.Step();
     auto const size = ButtonRect(s.Slot(0)).SizeDelta();
-    s.Slot(0).Text()->SetText("old");
-    s.Slot(1).Text()->SetText("old");
+    for (std::size_t n : { 0u, 1u })
+        testing_support::ScreenProbe(s.Slot(n)).Get<engine::Label>("Label")->SetText("old");
     ButtonRect(s.Slot(0)).SetSizeDelta({ 100, 50 });
     s.Screen().UpdateLanguage();
-    EXPECT_EQ(s.Slot(0).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301001));
-    EXPECT_EQ(s.Slot(1).Text()->Text(), Varnock::TextManager::Instance().GetBundleText(301002));
+    EXPECT_EQ(testing_support::ScreenProbe(s.Slot(0)).Text("Label"), Varnock::TextManager::Instance().GetBundleText(301001));
+    EXPECT_EQ(testing_support::ScreenProbe(s.Slot(1)).Text("Label"), Varnock::TextManager::Instance().GetBundleText(301002));
     s.g().game.Step(2);
     EXPECT_EQ(ButtonRect(s.Slot(0)).SizeDelta(), (engine::Vec2 { 100, 50 })) << "the layout is not redone";
     EXPECT_NE(size, (engine::Vec2 { 100, 50 }));
@@ -485,7 +509,7 @@ TEST(StorySelect, ARestartDuringTheHighlightLeavesNoButtonBehind)
     s.UseRows({ Row(1, 10300), Row(2, 10400) });
     ASSERT_TRUE(s.OpenChoice());
     s.Tap(s.Slot(0));
-    ASSERT_TRUE(UIStorySelectSlot::IsSelected());
+    ASSERT_FLOAT_EQ(HoverAlpha(s.Slot(0)), 1) << "the pick's highlight runs";
     engine::Ref<UIStorySelectSlot> const button(&s.Slot(0));
     // A restart loads what is on the disk: the saves above reach it first, however slow the disk.
     ASSERT_TRUE(DataManager::Instance().WaitForSaves(std::chrono::seconds(30)));
@@ -493,11 +517,11 @@ TEST(StorySelect, ARestartDuringTheHighlightLeavesNoButtonBehind)
     ASSERT_TRUE(s.g().game.StepUntil([] { return StoryManager::HasInstance() && StoryManager::Instance().GetStoryObject<UIStorySelect>(); }));
     s.g().game.Step(2);
     EXPECT_FALSE(button) << "the old screen's buttons went with it";
-    EXPECT_FALSE(UIStorySelectSlot::IsSelected());
     EXPECT_FALSE(s.Screen().GetSceneObject().ActiveSelf());
     EXPECT_EQ(s.IdleSlots(), static_cast<std::size_t>(UIStorySelect::kSLOT_POOL_COUNT)) << "the new screen pooled its own";
     for (auto const& problem : s.g().game.Problems())
         EXPECT_EQ(problem.find("Select"), std::string::npos) << problem;
+    EXPECT_FALSE(UIStorySelectSlot::IsSelected()) << "the pick cut short by the restart holds nothing";
 }
 
 TEST(StorySelect, TheOpenChoiceIsDrawnOverTheClip)
@@ -515,7 +539,7 @@ TEST(StorySelect, TheOpenChoiceIsDrawnOverTheClip)
     // Each button stands where its rectangle says, its white label on a darker face.
     for (std::size_t n = 0; n < 2; ++n) {
         SCOPED_TRACE(n);
-        auto const corners = s.Slot(n).Text()->GetRectTransform()->GetWorldCorners();
+        auto const corners = testing_support::ScreenProbe(s.Slot(n)).Get<engine::RectTransform>("Label")->GetWorldCorners();
         int bright = 0;
         int samples = 0;
         for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[2].y); y += 2)

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -75,7 +76,16 @@ protected:
     }
 
     static UIStoryScript* Script() { return StoryGame::Director().GetStoryObject<UIStoryScript>(); }
-    static std::string Shown() { return Script()->Text()->Text(); }
+    static engine::Label* Text() { return testing_support::ScreenProbe(*Script()).Get<engine::Label>("Script"); }
+    static std::string Shown() { return Text() ? Text()->Text() : std::string(); }
+    // The line the subtitle stands on, due or not: what a language change renders; "" past the last line.
+    static std::string Standing()
+    {
+        if (engine::Label* text = Text())
+            text->SetText({});
+        Script()->UpdateText();
+        return Shown();
+    }
     static bool Visible() { return Script()->GetSceneObject().ActiveSelf(); }
     static engine::RectTransform& Subtitle() { return *testing_support::ScreenProbe(*Script()).Get<engine::RectTransform>("Script"); }
     // Where the template rests the subtitle while the options bar is away.
@@ -92,24 +102,23 @@ protected:
 TEST_F(SubtitleScreen, EachLineShowsFromItsShowTimeToItsHideTimeAndNothingBetween)
 {
     Start();
-    ASSERT_EQ(Script()->Lines().size(), 4u) << "the line of INDEX 0 is not among them";
     EXPECT_TRUE(Visible());
     EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(Standing(), "One") << "the line of INDEX 0 is not among them";
 
     struct Step {
         float time;
         char const* text;
-        int current;
+        char const* standing;
     };
     // 3.9 comes after two lines that were never seen: both are passed in that one step.
-    for (Step const s : { Step { 0.0f, "", 0 }, Step { 0.9f, "", 0 }, Step { 1.0f, "One", 0 }, Step { 1.5f, "One", 0 },
-             Step { 2.0f, "One", 0 }, Step { 2.1f, "", 1 }, Step { 3.0f, "Two", 1 }, Step { 3.9f, "", 3 }, Step { 6.0f, "Four", 3 },
-             Step { 7.0f, "Four", 3 }, Step { 7.1f, "", 4 } }) {
+    for (Step const s : { Step { 0.0f, "", "One" }, Step { 0.9f, "", "One" }, Step { 1.0f, "One", "One" }, Step { 1.5f, "One", "One" },
+             Step { 2.0f, "One", "One" }, Step { 2.1f, "", "Two" }, Step { 3.0f, "Two", "Two" }, Step { 3.9f, "", "Four" },
+             Step { 6.0f, "Four", "Four" }, Step { 7.0f, "Four", "Four" }, Step { 7.1f, "", "" } }) {
         Script()->UpdateText(s.time);
         EXPECT_EQ(Shown(), s.text) << "at " << s.time;
-        EXPECT_EQ(Script()->CurrentCount(), s.current) << "at " << s.time;
+        EXPECT_EQ(Standing(), s.standing) << "at " << s.time;
     }
-    EXPECT_EQ(Script()->CurrentScriptData(), nullptr) << "past the last line";
 }
 
 TEST_F(SubtitleScreen, SwitchedOffNothingShowsButALanguageChangeStillRendersTheCurrentLine)
@@ -128,7 +137,6 @@ TEST_F(SubtitleScreen, SwitchedOffNothingShowsButALanguageChangeStillRendersTheC
     // Switched on again, a line not due yet is rendered by the language change and cleared by the next step.
     g.Data().GetSettingData().IS_SUB = true;
     Script()->UpdateText(4.0f);
-    ASSERT_EQ(Script()->CurrentCount(), 3);
     Varnock::LocalizationSettings::Instance().SetLanguage("English");
     Script()->UpdateText();
     EXPECT_EQ(Shown(), "Four");
@@ -145,27 +153,31 @@ TEST_F(SubtitleScreen, ASeekFindsTheLineDueAtTheNewTimeTwoFramesLater)
 
     struct Seek {
         double to;
-        int current;
+        char const* standing;
         char const* textAtNextStep;
     };
     // Due now; the next one to come; the last one once every line is over (and it shows nothing).
-    for (Seek const s : { Seek { 6.5, 3, "Four" }, Seek { 1.5, 0, "One" }, Seek { 2.5, 1, "" }, Seek { 3.7, 2, "Three" }, Seek { 9.0, 3, "" } }) {
+    for (Seek const s : { Seek { 6.5, "Four", "Four" }, Seek { 1.5, "One", "One" }, Seek { 2.5, "Two", "" }, Seek { 3.7, "Three", "Three" },
+             Seek { 9.0, "Four", "" } }) {
+        // Each seek lands on another line than the one before, so the wait sees the seek applied.
         g.Scripted()->SetTime(s.to);
-        ASSERT_TRUE(g.game.StepUntil([] { return Script()->IsSeekPending(); })) << s.to;
-        EXPECT_TRUE(g.game.StepUntil([] { return !Script()->IsSeekPending(); })) << s.to;
-        EXPECT_EQ(Script()->CurrentCount(), s.current) << s.to;
+        EXPECT_TRUE(g.game.StepUntil([&] { return Standing() == s.standing; })) << s.to;
         Script()->UpdateText(static_cast<float>(s.to));
         EXPECT_EQ(Shown(), s.textAtNextStep) << s.to;
     }
 
-    // Hiding calls off a seek that has not been applied yet.
-    int const before = Script()->CurrentCount();
+    // Hiding calls off a seek that has not been applied yet: hidden from a handler that runs right after
+    // the subtitles' own on the seek's completion, before the position is looked for again.
+    std::string const before = Standing();
+    bool hidden = false;
+    VideoPlayerManager::OnSeekCompletedHandler().Add([&](engine::VideoPlayer&) {
+        if (!std::exchange(hidden, true))
+            Script()->Hide();
+    });
     g.Scripted()->SetTime(1.5);
-    ASSERT_TRUE(g.game.StepUntil([] { return Script()->IsSeekPending(); }));
-    Script()->Hide();
-    EXPECT_FALSE(Script()->IsSeekPending());
+    ASSERT_TRUE(g.game.StepUntil([&] { return hidden; }));
     g.game.Step(5);
-    EXPECT_EQ(Script()->CurrentCount(), before) << "the cancelled seek changed nothing";
+    EXPECT_EQ(Standing(), before) << "the cancelled seek changed nothing";
 }
 
 TEST_F(SubtitleScreen, TheOptionsBarRaisesAndLowersTheSubtitleAndThePauseFreezesIt)
@@ -174,7 +186,7 @@ TEST_F(SubtitleScreen, TheOptionsBarRaisesAndLowersTheSubtitleAndThePauseFreezes
     Script()->UpdateText(1.0f);
     float const low = kLOW;
     ASSERT_FLOAT_EQ(Subtitle().AnchoredPosition().y, low);
-    int const raised = UIStoryScript::kRATE + static_cast<int>(std::trunc(Script()->Text()->PreferredHeight() / 2));
+    int const raised = UIStoryScript::kRATE + static_cast<int>(std::trunc(Text()->PreferredHeight() / 2));
     EXPECT_GT(raised, UIStoryScript::kRATE) << "a line of text has a height";
 
     // A notice of another enumeration is understood by its member's name.
@@ -210,8 +222,7 @@ TEST_F(SubtitleScreen, TheDirectorStartsThemWithEachClipAndTheClipsEndClearsThem
 {
     // The demo's first clip: its first line runs from 0.5 s to 3.5 s.
     g.Play(10000);
-    ASSERT_TRUE(g.game.StepUntil([] { return Script()->Lines().size() == 3; }));
-    EXPECT_TRUE(Visible());
+    ASSERT_TRUE(g.game.StepUntil([] { return Visible(); }));
     ASSERT_TRUE(g.game.StepUntil([] { return !Shown().empty(); }));
     EXPECT_EQ(Shown(), "Soryeong harbor, eleven at night.");
     EXPECT_GE(g.Video().GetVideoTime(), 0.5);
@@ -228,8 +239,8 @@ TEST_F(SubtitleScreen, TheDirectorStartsThemWithEachClipAndTheClipsEndClearsThem
     EXPECT_EQ(textAtEnd, "");
 
     g.Director().ExitEpisode();
-    EXPECT_TRUE(Script()->Lines().empty());
-    EXPECT_EQ(Script()->CurrentScriptData(), nullptr);
+    Script()->UpdateText();
+    EXPECT_EQ(Shown(), "") << "no line is left to render again";
     EXPECT_FALSE(VideoPlayerManager::OnTimeHandler().Contains(engine::HandlerKey::Of(Script(), &UIStoryScript::OnTimeHandler)));
 }
 

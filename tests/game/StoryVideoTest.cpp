@@ -1,4 +1,5 @@
 #include "tests/game/VideoManagerFixture.h"
+#include "tests/support/ScreenProbe.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestRuntime.h"
 
@@ -81,15 +82,18 @@ public:
     }
 
     engine::CanvasGroup& Fade() { return *layer->GetSceneObject().GetComponent<engine::CanvasGroup>(); }
-    VideoRenderTexture& Target1() { return *layer->GetRenderTexture(layer->RawImage1()); }
-    VideoRenderTexture& Target2() { return *layer->GetRenderTexture(layer->RawImage2()); }
+    // The layer's two pictures, by their template names.
+    engine::RawImage* Picture1() const { return testing_support::ScreenProbe(*layer).Get<engine::RawImage>("RawImage1"); }
+    engine::RawImage* Picture2() const { return testing_support::ScreenProbe(*layer).Get<engine::RawImage>("RawImage2"); }
+    VideoRenderTexture& Target1() { return *layer->GetRenderTexture(Picture1()); }
+    VideoRenderTexture& Target2() { return *layer->GetRenderTexture(Picture2()); }
     bool Shown() { return layer->GetSceneObject().ActiveSelf(); }
     // The picture drawn in front, by sibling order.
     engine::RawImage* Front()
     {
-        int const first = layer->RawImage1()->GetTransform().GetSiblingIndex();
-        int const second = layer->RawImage2()->GetTransform().GetSiblingIndex();
-        return first > second ? layer->RawImage1() : layer->RawImage2();
+        int const first = Picture1()->GetTransform().GetSiblingIndex();
+        int const second = Picture2()->GetTransform().GetSiblingIndex();
+        return first > second ? Picture1() : Picture2();
     }
     bool Logged(std::string const& name) const { return log.FrameOf(name) >= 0; }
     bool StepUntilLogged(std::string const& name)
@@ -123,8 +127,8 @@ TEST_F(StoryVideoLayer, IsAStoryScreenOutsideTheBackKeyAndTopChecks)
     EXPECT_FALSE(layer.IsTopCheckable);
     EXPECT_EQ(layer.ParentCanvasTag, kTAG::UICanvas);
     EXPECT_FALSE(game.Shown()) << "created hidden";
-    ASSERT_NE(layer.RawImage1(), nullptr);
-    ASSERT_NE(layer.RawImage2(), nullptr);
+    ASSERT_NE(game.Picture1(), nullptr);
+    ASSERT_NE(game.Picture2(), nullptr);
     EXPECT_EQ(game.Target1().Width(), 1920);
     EXPECT_EQ(game.Target2().Height(), 1080);
 
@@ -140,63 +144,54 @@ TEST_F(StoryVideoLayer, IsAStoryScreenOutsideTheBackKeyAndTopChecks)
 TEST_F(StoryVideoLayer, TheRenderTargetOfAPictureOrOfTheNextPictureInTurn)
 {
     UIStoryVideo& layer = *game.layer;
-    auto const first = layer.GetRenderTexture(layer.RawImage1());
-    auto const second = layer.GetRenderTexture(layer.RawImage2());
+    auto const first = layer.GetRenderTexture(game.Picture1());
+    auto const second = layer.GetRenderTexture(game.Picture2());
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
-    EXPECT_EQ(layer.RawImage1()->GetTexture(), first->Texture()) << "the picture shows its own target";
-    EXPECT_FALSE(layer.IsSwitch()) << "asking for a given picture does not take a turn";
+    EXPECT_EQ(game.Picture1()->GetTexture(), first->Texture()) << "the picture shows its own target";
 
-    struct Turn {
-        std::shared_ptr<VideoRenderTexture> target;
-        bool isSwitch;
-    };
-    for (Turn const& expected : { Turn { first, true }, Turn { second, false }, Turn { first, true } }) {
-        EXPECT_EQ(layer.GetRenderTexture(), expected.target);
-        EXPECT_EQ(layer.IsSwitch(), expected.isSwitch);
-    }
+    // Asking for a given picture took no turn: the turns start with the first picture.
+    for (auto const& expected : { first, second, first, second })
+        EXPECT_EQ(layer.GetRenderTexture(), expected);
 
     auto& other = game.Scene().CreateObject("OtherPicture", nullptr, true).AddComponent<engine::RawImage>();
     EXPECT_EQ(layer.GetRenderTexture(&other), nullptr) << "a picture without a render target";
     other.SetTexture(first->Texture());
     EXPECT_EQ(layer.GetRenderTexture(&other), first) << "the target is known by the texture shown";
-    layer.RawImage2()->SetTexture(nullptr);
-    EXPECT_EQ(layer.GetRenderTexture(layer.RawImage2()), nullptr);
+    game.Picture2()->SetTexture(nullptr);
+    EXPECT_EQ(layer.GetRenderTexture(game.Picture2()), nullptr);
 }
 
 TEST_F(StoryVideoLayer, TwoClipsInARowTakeTurnsAndTheNewPictureComesForwardOnlyOnceItStarted)
 {
     game.player->SetScript({ .length = 3 });
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_01", false);
-    EXPECT_TRUE(game.layer->IsSwitch()) << "the first clip goes to the first picture";
     EXPECT_FALSE(game.Shown()) << "hidden until the clip is prepared";
     ASSERT_TRUE(game.StepUntilLogged("prestart"));
     EXPECT_TRUE(game.Shown());
-    EXPECT_EQ(game.Front(), game.layer->RawImage2()) << "not in front before the late start";
+    EXPECT_EQ(game.Front(), game.Picture2()) << "not in front before the late start";
     ASSERT_TRUE(game.StepUntilLogged("start"));
-    EXPECT_EQ(game.Front(), game.layer->RawImage1());
+    EXPECT_EQ(game.Front(), game.Picture1()) << "the first clip goes to the first picture";
     game.Step(40);
-    EXPECT_EQ(game.layer->Sequence(), nullptr) << "the fade is over";
-    EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1);
+    EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1) << "the fade is over";
 
     // The first clip's last picture stays up while the second loads into the other picture.
     Paint(game.Target1(), 90);
     Paint(game.Target2(), 90);
     game.log.entries.clear();
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_02", false);
-    EXPECT_FALSE(game.layer->IsSwitch());
     EXPECT_TRUE(IsClear(game.Target2())) << "the reused picture shows nothing stale";
     EXPECT_FALSE(IsClear(game.Target1()));
 
     bool hidOrFaded = false;
     ASSERT_TRUE(game.StepUntil([&] {
-        hidOrFaded = hidOrFaded || !game.Shown() || game.layer->Sequence() != nullptr || game.Fade().Alpha() < 1;
-        if (game.Logged("prestart") && !game.Logged("start") && game.Front() != game.layer->RawImage1())
+        hidOrFaded = hidOrFaded || !game.Shown() || game.Fade().Alpha() < 1;
+        if (game.Logged("prestart") && !game.Logged("start") && game.Front() != game.Picture1())
             ADD_FAILURE() << "the second picture came forward before its clip's late start";
         return game.Logged("start");
     }));
-    EXPECT_EQ(game.Front(), game.layer->RawImage2());
+    EXPECT_EQ(game.Front(), game.Picture2());
     EXPECT_FALSE(hidOrFaded) << "the layer neither hides nor fades again between clips";
     EXPECT_FALSE(IsClear(game.Target1())) << "the first picture was left alone";
     for (auto const& problem : game.Problems())
@@ -211,18 +206,17 @@ TEST_F(StoryVideoLayer, PlayVideoShowsWithTheFadeOnlyWhenTheLayerIsHidden)
     layer.PlayVideo();
     EXPECT_TRUE(game.Shown());
     EXPECT_TRUE(IsClear(game.Target1()) && IsClear(game.Target2())) << "the last story's pictures are gone";
-    ASSERT_NE(layer.Sequence(), nullptr);
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 0) << "the fade starts from its end value";
     game.Step(15);
     EXPECT_NEAR(game.Fade().Alpha(), 0.5f, 0.05f) << "half of the template's 0.5 s";
     game.Step(20);
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1) << "back to the layer's own look";
-    EXPECT_EQ(layer.Sequence(), nullptr) << "forgotten once complete";
 
     Paint(game.Target1(), 200);
     layer.PlayVideo();
-    EXPECT_EQ(layer.Sequence(), nullptr) << "shown already: no fade";
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1);
+    game.Step(5);
+    EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1) << "shown already: no fade";
     EXPECT_FALSE(IsClear(game.Target1())) << "shown already: the pictures stay";
 }
 
@@ -230,11 +224,13 @@ TEST_F(StoryVideoLayer, HideFadeFadesTowardsTheEndValue)
 {
     game.layer->Show();
     game.layer->HideFade();
-    ASSERT_NE(game.layer->Sequence(), nullptr);
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1);
-    game.Step(35);
+    game.Step(15);
+    EXPECT_NEAR(game.Fade().Alpha(), 0.5f, 0.05f);
+    game.Step(20);
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 0);
-    EXPECT_EQ(game.layer->Sequence(), nullptr);
+    game.Step(5);
+    EXPECT_FLOAT_EQ(game.Fade().Alpha(), 0) << "and stays there";
 }
 
 // Music pauses for story clips; a background clip lends a still picture and leaves the music alone.
@@ -344,11 +340,9 @@ TEST_F(StoryVideoLayer, ALeftoverBackgroundSkipNeverCutsALaterClipShort)
 TEST_F(StoryVideoLayer, ResetDuringTheFadeCompletesItStopsTheClipAndHides)
 {
     game.player->SetScript({ .length = 5 });
-    bool const turnBefore = !game.layer->IsSwitch();
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_01", false);
     ASSERT_TRUE(game.StepUntilLogged("prepare"));
     game.Step(10);
-    ASSERT_NE(game.layer->Sequence(), nullptr);
     float const midway = game.Fade().Alpha();
     ASSERT_GT(midway, 0);
     ASSERT_LT(midway, 1);
@@ -356,7 +350,6 @@ TEST_F(StoryVideoLayer, ResetDuringTheFadeCompletesItStopsTheClipAndHides)
 
     game.layer->Reset();
     EXPECT_FLOAT_EQ(game.Fade().Alpha(), 1) << "the fade was completed, not left half way";
-    EXPECT_EQ(game.layer->Sequence(), nullptr);
     EXPECT_FALSE(game.Shown());
     EXPECT_FALSE(game.player->IsPlaying());
     EXPECT_TRUE(game.player->Source().IsNone());
@@ -369,20 +362,21 @@ TEST_F(StoryVideoLayer, ResetDuringTheFadeCompletesItStopsTheClipAndHides)
     // The next story shows the layer again, with its fade, and the pictures keep taking turns.
     game.log.entries.clear();
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_02", false);
-    EXPECT_EQ(game.layer->IsSwitch(), !turnBefore);
     ASSERT_TRUE(game.StepUntilLogged("prepare"));
     EXPECT_TRUE(game.Shown());
-    EXPECT_NE(game.layer->Sequence(), nullptr);
+    EXPECT_LT(game.Fade().Alpha(), 1) << "with its fade";
+    ASSERT_TRUE(game.StepUntilLogged("start"));
+    EXPECT_EQ(game.Front(), game.Picture2()) << "the first story's clip had the first picture";
 }
 
 TEST_F(StoryVideoLayer, UnsubscribedTheLayerNoLongerBringsPicturesForwardAndADeadLayerIsSkipped)
 {
     game.player->SetScript({ .length = 5 });
     StartClip("EPISODE_1_01");
-    ASSERT_EQ(game.Front(), game.layer->RawImage1());
+    ASSERT_EQ(game.Front(), game.Picture1());
     game.layer->UnsubscribeToVideoEvent();
     StartClip("EPISODE_1_02");
-    EXPECT_EQ(game.Front(), game.layer->RawImage1()) << "nobody brought the second picture forward";
+    EXPECT_EQ(game.Front(), game.Picture1()) << "nobody brought the second picture forward";
 
     game.layer->SetBackGroundVideo(kVIDEO::None, "EPISODE_1_03");
     game.layer->SubscribeToVideoEvent();
@@ -406,11 +400,11 @@ TEST(StoryVideoPicture, APlayingClipFillsTheScreenOnceTheFadeIsOver)
     game.manager->SetClipFinder([clip](std::string_view, std::string_view) { return std::optional(engine::VideoSource::File(clip)); });
 
     game.layer->PrepareVideo(kVIDEO::None, "EPISODE_1_01", false);
-    auto const ready = [&] { return game.Logged("start") && game.manager->GetVideoTime() >= 0.6 && game.layer->Sequence() == nullptr; };
+    auto const ready = [&] { return game.Logged("start") && game.manager->GetVideoTime() >= 0.6 && game.Fade().Alpha() == 1; };
     ASSERT_TRUE(game.StepUntil([&] { return ready() || game.Logged("failed"); }));
     ASSERT_FALSE(game.Logged("failed"));
     ASSERT_TRUE(game.Logged("start"));
-    ASSERT_EQ(game.layer->Sequence(), nullptr) << "the fade is over";
+    ASSERT_FLOAT_EQ(game.Fade().Alpha(), 1) << "the fade is over";
     game.manager->Pause();
     game.Step();
 

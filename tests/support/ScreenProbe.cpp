@@ -161,4 +161,16 @@ void ScreenProbe::Tap(std::string_view path, TestRuntime& runtime) const
     runtime.Step();
 }
 
+engine::Vec2 ScreenProbe::Size(std::string_view path) const
+{
+    auto* rect = Get<engine::RectTransform>(path);
+    return rect ? rect->GetRect().Size() : engine::Vec2 {};
+}
+
+int ScreenProbe::LineCount(std::string_view path) const
+{
+    auto* label = Get<engine::Label>(path);
+    return label ? label->LineCount() : 0;
+}
+
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeName.h"
 #include "engine/ui/Selectable.h"
@@ -95,6 +96,11 @@ public:
     // Taps the middle of the object at the path through the pointer, as a finger does, and steps the frames
     // of the press and the release: what is drawn over it, or a canvas group that blocks it, takes the tap.
     void Tap(std::string_view path, TestRuntime& runtime) const;
+
+    // The size of the rect at the path, as laid out now.
+    engine::Vec2 Size(std::string_view path) const;
+    // The lines a label's text takes, wrapped to its rect.
+    int LineCount(std::string_view path) const;
 
 private:
     struct Walked {

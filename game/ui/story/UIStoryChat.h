@@ -44,9 +44,6 @@ public:
     void PlayChat();
 
     engine::Transform* TransformOfChatMessage() const { return m_TransformOfChatMessageContent.Get(); }
-    kTYPE CurrentType() const { return m_CurrentType; }
-    bool IsTalkBoxMarked() const { return m_ObjectOfTalkBoxActive && m_ObjectOfTalkBoxActive->ActiveSelf(); }
-    bool IsTalkBoxOn() const { return m_ObjectOfChatMessageTalkbox && m_ObjectOfChatMessageTalkbox->ActiveSelf(); }
 
     // The director's back key: true when a fully revealed conversation is open, which the key leaves.
     bool IgnoreBackEvent() const;
@@ -104,6 +101,8 @@ public:
     }
 
 private:
+    bool IsTalkBoxMarked() const { return m_ObjectOfTalkBoxActive && m_ObjectOfTalkBoxActive->ActiveSelf(); }
+    bool IsTalkBoxOn() const { return m_ObjectOfChatMessageTalkbox && m_ObjectOfChatMessageTalkbox->ActiveSelf(); }
     void InputTypeScrollBarActive();
     void PlayChatAnimation();
     void PlayImmediateChat();

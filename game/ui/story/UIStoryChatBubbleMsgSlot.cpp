@@ -57,7 +57,6 @@ void UIStoryChatBubbleMsgSlot::Show()
 {
     UIStoryChatBaseMsgSlot::Show();
     m_IsPlayingTween = true;
-    m_DotsPlayCount = 0;
     m_PreSpeed = 0;
     BuildBeginBubble();
     BuildShowMessage();
@@ -158,7 +157,6 @@ engine::Routine UIStoryChatBubbleMsgSlot::PlayDots()
         for (auto const& dot : m_DotsAnimations)
             if (dot)
                 dot->CreateTween(true);
-        ++m_DotsPlayCount;
         // The pause between two rounds of dots keeps its length at every chat speed.
         if (m_DotAnimationInterval > 0)
             co_await engine::WaitSeconds { m_DotAnimationInterval };

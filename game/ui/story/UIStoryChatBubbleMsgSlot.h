@@ -37,12 +37,6 @@ public:
     void UpdateSpeed(float newSpeedValue) override;
     void ShowImmediately() override;
 
-    engine::Vec2 ChatTextSizeDelta() const { return m_ChatTextSizeDelta; }
-    int ChatTextLineCount() const { return m_ChatTextLineCount; }
-    bool IsShortMessage() const;
-    // How often the typing dots have played in this show.
-    int DotsPlayCount() const { return m_DotsPlayCount; }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {
@@ -64,6 +58,7 @@ public:
 
 private:
     int TextLength() const;
+    bool IsShortMessage() const;
     void BuildBeginBubble();
     void BuildShowMessage();
     void ShowText();
@@ -87,7 +82,6 @@ private:
     engine::Vec2 m_ChatTextSizeDelta {};
     int m_ChatTextLineCount { 0 };
     float m_PreSpeed { 0 };
-    int m_DotsPlayCount { 0 };
     bool m_IsTyping { false };
 };
 

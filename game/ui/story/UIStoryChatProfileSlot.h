@@ -28,10 +28,6 @@ public:
     void OnPointer(bool isPointer);
     void OnPointerEnter(engine::PointerEventData& data) override;
 
-    int CharacterIndex() const { return m_CharacterIndex; }
-    std::string Name() const { return m_TextOfName ? m_TextOfName->Text() : std::string(); }
-    std::string Content() const { return m_TextOfContent ? m_TextOfContent->Text() : std::string(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -21,9 +21,6 @@ public:
     void OnPointer(bool isPointer);
     void OnPointerEnter(engine::PointerEventData& data) override;
 
-    ChatSelectData const& Data() const { return m_ChatSelectData; }
-    std::string Text() const { return m_Text ? m_Text->Text() : std::string(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

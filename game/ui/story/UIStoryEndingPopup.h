@@ -67,10 +67,6 @@ public:
 
     // The entry of the kind, or an empty look when the template has none.
     kPROPERTY_ENDING GetProperty(EndingData::kTYPE type) const;
-    bool IsClosing() const { return m_IsClosing; }
-    engine::Label* Title() const { return m_TextOfTitle.Get(); }
-    engine::Label* Content() const { return m_TextOfContent.Get(); }
-    engine::Image* Background() const { return m_ImageOfBG.Get(); }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -34,8 +34,6 @@ public:
     void OnEscapeEvent() override;
     void Reset() override;
 
-    std::vector<engine::Ref<UIStoryEndingSelectSlot>> const& Slots() const { return m_ListOfEndingSelectSlot; }
-    std::vector<ButtonTextProperty>& ButtonProperties() { return m_ListOfSelectButtonProperty; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

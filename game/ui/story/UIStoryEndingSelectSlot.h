@@ -39,9 +39,6 @@ public:
     void OnPointerExit(engine::PointerEventData& data) override;
     void DisposeObject() override;
 
-    bool IsPossible() const { return m_IsPossible; }
-    ChapterSeqData const& GetData() const { return m_Data; }
-
     // The choice button's fields are listed here rather than taken over: its touch binding is its own pick.
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -47,11 +47,6 @@ public:
     void ClearFavor();
     void Reset() override;
 
-    bool IsPlayingFavor() const { return m_IsPlayingFavor; }
-    std::deque<RewardData> const& QueueOfRewardData() const { return m_QueueOfRewardData; }
-    engine::ParticleSystem* UpParticle() const { return m_UpParticle.Get(); }
-    engine::ParticleSystem* DownParticle() const { return m_DownParticle.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -45,11 +45,8 @@ public:
     template<typename T>
     void OpenSetting(std::string_view path);
 
-    bool IsSettingOpen() const;
     // The settings opened over the menu go with it when it closes.
     void CloseSetting();
-    // Between a close request and the end of the closing slide; requests meanwhile are ignored.
-    bool IsClosing() const { return m_HideSequence != nullptr; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
@@ -67,6 +64,10 @@ public:
 private:
     using Slide = Varnock::TweenPreset<engine::RectTransform, engine::Vec2>;
     using Fade = Varnock::TweenPreset<engine::CanvasGroup, float>;
+
+    bool IsSettingOpen() const;
+    // Between a close request and the end of the closing slide; requests meanwhile are ignored.
+    bool IsClosing() const { return m_HideSequence != nullptr; }
 
     void ShowDirection();
     void HideDirection(Callback callback);

@@ -56,11 +56,6 @@ public:
     bool IsWaitAction() const { return m_IsWaitAction; }
     void SetWaitAction() { m_IsWaitAction = true; }
 
-    std::optional<ObjectData> const& CurrentObjectData() const { return m_CurrentObjectData; }
-    engine::SceneObject* ContinueButton() const { return m_ObjectOfContinueButton.Get(); }
-    engine::SceneObject* RequiredNoti() const { return m_ObjectOfRequiredNoti.Get(); }
-    engine::SceneObject* PlaceLabels() const { return m_RootOfPlaceLabels.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -48,9 +48,6 @@ public:
     // The quadrant of a rotation in degrees, any sign: 0 for [0, 90), 1 for [90, 180), 2, 3.
     static int GetDotDirection(float degrees);
 
-    std::optional<NextActionData> const& GetNextActionData() const { return m_NextActionData; }
-    bool IsTouch() const { return m_IsTouch; }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -79,11 +79,6 @@ public:
 
     void Update() override;
 
-    bool IsUnLock() const { return m_IsUnLock; }
-    bool IsTweenPause() const { return m_IsTweenPause; }
-    bool IsShowing() const { return m_CoroutineOfShowing.IsRunning(); }
-    engine::SceneObject* Root() const { return m_ObjectOfRoot.Get(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

@@ -51,12 +51,6 @@ public:
     // After a seek: the line due at the player's time, else the next one to come, else the last one.
     void FindScriptCount();
 
-    engine::Label* Text() const { return m_Text.Get(); }
-    ScriptLines const& Lines() const { return m_ListOfStoryScriptData; }
-    ScriptLine const& CurrentScriptData() const { return m_CurrentScriptData; }
-    int CurrentCount() const { return m_CurrentCount; }
-    bool IsSeekPending() const { return m_SeekCall && m_SeekCall->IsActive(); }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {

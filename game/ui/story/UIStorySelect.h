@@ -44,7 +44,6 @@ public:
     void UnsubscribeToVideoEvent() override;
     void OnPreStartHandler(engine::VideoPlayer& player);
 
-    std::vector<engine::Ref<UIStorySelectSlot>> const& Slots() const { return m_ListOfChapterSelectSlot; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -34,9 +34,6 @@ public:
     void OnPointer(bool isPointer) { (void)isPointer; }
     void DisposeObject() override;
 
-    SelectData const& GetSelectData() const { return m_SelectData; }
-    engine::Label* Text() const { return m_Text.Get(); }
-
     // A pick is in progress on some choice button.
     static bool IsSelected();
 

@@ -16,7 +16,6 @@
 void UIStorySettlementCharacterSlot::UpateUI(int startCount, AffectionData const& data)
 {
     m_Data = data;
-    m_LastState = kSTATE::None;
     if (Varnock::GaugeBehaviour* gauge = m_GaugeBehaviour.Get())
         gauge->Initialization(startCount, data.QTY);
     if (engine::Image* portrait = m_ImageOfCharacter.Get())
@@ -49,7 +48,6 @@ engine::SequencePtr UIStorySettlementCharacterSlot::ShowGauge(int nextCount, std
     kSTATE state = kSTATE::None;
     if (Varnock::GaugeBehaviour* gauge = m_GaugeBehaviour.Get())
         gaugeSequence = gauge->ShowGauge(nextCount, nullptr, state);
-    m_LastState = state;
 
     engine::Ref<UIStorySettlementCharacterSlot> self(this);
     auto sequence = engine::Tweens::NewSequence();

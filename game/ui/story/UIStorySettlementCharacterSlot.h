@@ -28,9 +28,7 @@ public:
     void DisposeObject() override;
 
     int CharCode() const { return m_Data.CHAR; }
-    Varnock::GaugeBehaviour* Gauge() const { return m_GaugeBehaviour.Get(); }
     // What the last turn's gauge did.
-    kSTATE LastState() const { return m_LastState; }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
@@ -63,5 +61,4 @@ private:
     engine::Ref<Varnock::TweenAnimationArray> m_TweenFavorUp;
     engine::Ref<Varnock::TweenAnimationArray> m_TweenFavorDown;
     float m_NextSlotInterval { 0.2f };
-    kSTATE m_LastState { kSTATE::None };
 };

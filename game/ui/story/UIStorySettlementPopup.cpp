@@ -77,15 +77,6 @@ void UIStorySettlementPopup::UpdateLimitPointUI(float rate)
     point->SetAnchoredPosition({ gauge->GetRectTransform()->GetRect().width * rate, 0 });
 }
 
-std::vector<UIStorySettlementCharacterSlot*> UIStorySettlementPopup::Slots() const
-{
-    std::vector<UIStorySettlementCharacterSlot*> slots;
-    for (auto const& slot : m_ListOfSettlementSlot)
-        if (slot)
-            slots.push_back(slot.Get());
-    return slots;
-}
-
 bool UIStorySettlementPopup::HasNextChapter() const
 {
     int const next = m_ChapterSeqData.INDEX + 1;

@@ -54,11 +54,6 @@ public:
     static float GetLimitRate(int limit, int maxCount);
     void UpdateLimitPointUI(float rate);
 
-    bool IsPlayProduction() const { return m_IsPlayProduction; }
-    int Limit() const { return m_Limit; }
-    int TotalCount() const { return GetTotalAffection(m_RewardDataOfTotal); }
-    std::vector<UIStorySettlementCharacterSlot*> Slots() const;
-    Varnock::GaugeBehaviour* MainGauge() const { return m_GaugeOfMain.Get(); }
 
     void OnDestroy() override;
 
@@ -81,6 +76,7 @@ public:
     }
 
 private:
+    int TotalCount() const { return GetTotalAffection(m_RewardDataOfTotal); }
     engine::Routine PlayProduction();
     void PlaySlot(std::size_t index);
     void PlayMainGauge();

@@ -46,13 +46,6 @@ public:
     void OnStartHandler(engine::VideoPlayer& player);
     void OnStartHandlerOfBG(engine::VideoPlayer& player);
 
-    engine::RawImage* RawImage1() const { return m_RawImage1.Get(); }
-    engine::RawImage* RawImage2() const { return m_RawImage2.Get(); }
-    // True when the last clip went to the first picture.
-    bool IsSwitch() const { return m_IsSwitch; }
-    // The fade while it runs, else null.
-    engine::SequencePtr const& Sequence() const { return m_Sequence; }
-
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)
     {
@@ -75,6 +68,7 @@ private:
     // Its end value is the hidden look: shown, the layer fades from it; hidden, towards it.
     Varnock::TweenPreset<engine::CanvasGroup, float> m_FadeAnimation;
     engine::SequencePtr m_Sequence;
+    // True when the last clip went to the first picture.
     bool m_IsSwitch { false };
 
     int m_RenderTextureWidth { 1920 };
