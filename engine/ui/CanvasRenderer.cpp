@@ -12,11 +12,9 @@ namespace engine {
 
 namespace {
 
-// Whether a screen box lies wholly outside a mask. The margin covers the mask's rounding out to whole pixels.
 bool OutsideClip(Rect const& clip, Vec2 lo, Vec2 hi)
 {
-    constexpr float kMARGIN = 2;
-    return hi.x < clip.x - kMARGIN || lo.x > clip.x + clip.width + kMARGIN || hi.y < clip.y - kMARGIN || lo.y > clip.y + clip.height + kMARGIN;
+    return CanvasTraversal::OutsideClip(clip, lo, hi);
 }
 
 }
@@ -39,9 +37,7 @@ void CanvasRenderer::Draw(std::vector<CanvasEntry> const& entries, Renderer& ren
             continue;
         Vec2 const scale = entry.world.LossyScale();
         GraphicContext const context { std::max(scale.x, scale.y) };
-        bool effects = false;
-        for (auto* effect : entry.graphic->GetSceneObject().GetComponents<MeshEffect>())
-            effects = effects || effect->Enabled();
+        bool const effects = entry.meshEffects;
         // A graphic that can say where its geometry lies is culled before it builds any (effects may move
         // vertices, so a graphic with one is built and culled afterwards).
         if (entry.clip && !effects) {

@@ -27,7 +27,7 @@ public:
     float Alpha() const { return m_Color.a; }
     void SetAlpha(float alpha) { m_Color.a = alpha; }
     bool RaycastTarget() const { return m_RaycastTarget; }
-    void SetRaycastTarget(bool value) { StateChanges::Assign(m_RaycastTarget, value); }
+    void SetRaycastTarget(bool value) { AssignState(m_RaycastTarget, value); }
 
     // A colour multiplied over the graphic when it is drawn, set by widgets for their states so that the
     // graphic's own colour stays what the template or a tween made it.
@@ -75,6 +75,7 @@ public:
 class HitGraphic : public Graphic {
 public:
     void PopulateMesh(UIMesh&, GraphicContext const&) override { }
+    std::optional<Rect> GeometryBounds(GraphicContext const&) override { return LocalRect(); }
 
     template<typename T>
     static void Describe(TypeBuilder<T>& type)

@@ -31,7 +31,7 @@ public:
     void SetPreserveAspect(bool value) { m_PreserveAspect = value; }
 
     std::shared_ptr<Sprite const> const& GetSprite() const { return m_Sprite; }
-    void SetSprite(std::shared_ptr<Sprite const> sprite) { StateChanges::Assign(m_Sprite, std::move(sprite)); }
+    void SetSprite(std::shared_ptr<Sprite const> sprite) { AssignState(m_Sprite, std::move(sprite)); }
     bool FillCenter() const { return m_FillCenter; }
     void SetFillCenter(bool value) { m_FillCenter = value; }
     // Makes the rectangle the sprite's own size.
