@@ -50,6 +50,7 @@ public:
     float LineHeight();
 
     void PopulateMesh(UIMesh& mesh, GraphicContext const& context) override;
+    bool KeepsMesh() const override { return true; }
     // The drawn quad when the texture is current; before that, a generous box from the measured size, so a
     // label out of view is never laid out at its screen size nor rasterised.
     std::optional<Rect> GeometryBounds(GraphicContext const& context) override;
