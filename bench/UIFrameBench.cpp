@@ -87,6 +87,7 @@ void BM_ChatHeadlessFrame(benchmark::State& state)
     for (auto _ : state)
         runtime.Tick(1.0 / 60.0);
     state.counters["lines"] = static_cast<double>(state.range(0));
+    state.SetLabel("the headless game's frame (no drawing)");
 }
 BENCHMARK(BM_ChatHeadlessFrame)->Arg(25)->Arg(200)->Arg(400)->ArgName("lines")->Unit(benchmark::kMicrosecond);
 
@@ -110,6 +111,7 @@ void BM_ChatFrame(benchmark::State& state)
         surface.Render(runtime.GetScene());
     }
     state.counters["lines"] = static_cast<double>(state.range(0));
+    state.SetLabel("tick + software draw (a screenshot; mostly SDL's fill of the target)");
 }
 BENCHMARK(BM_ChatFrame)->Arg(25)->Arg(200)->Arg(400)->ArgName("lines")->Unit(benchmark::kMillisecond);
 
