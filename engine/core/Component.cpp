@@ -34,6 +34,14 @@ void Component::LateUpdate()
     m_Hooks &= static_cast<std::uint8_t>(~kLateUpdateHook);
 }
 
+void Component::MarkStateChanged()
+{
+    if (m_Owner)
+        m_Owner->MarkStateChanged();
+    else
+        StateChanges::MarkChanged();
+}
+
 bool Component::IsActiveAndEnabled() const
 {
     return m_Enabled && !m_Destroyed && m_Owner && m_Owner->ActiveInHierarchy();
@@ -44,7 +52,7 @@ void Component::SetEnabled(bool enabled)
     if (m_Enabled == enabled)
         return;
     m_Enabled = enabled;
-    StateChanges::MarkChanged();
+    MarkStateChanged();
     if (!m_Owner || !m_Awoken || !m_Owner->ActiveInHierarchy() || m_Destroyed)
         return;
     if (enabled && !m_EnableCalled) {

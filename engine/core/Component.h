@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -33,6 +34,8 @@ public:
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // Destroyed and about to leave its object.
+    bool IsDestroyed() const { return m_Destroyed; }
 
     // Routines run on this component and stop when it is destroyed or its object is deactivated. Starting a
     // routine on an inactive object does nothing (and logs), as the first step could never be resumed.
@@ -52,6 +55,19 @@ public:
     virtual void OnDestroy() { }
     virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
     virtual void OnApplicationQuit() { }
+
+protected:
+    // Assigns a field that layout, drawing or pointer hits read, and counts a change against this object
+    // (see StateChanges) only when the value differs.
+    template<typename V, typename W>
+    void AssignState(V& field, W&& value)
+    {
+        if (!(field == value)) {
+            field = std::forward<W>(value);
+            MarkStateChanged();
+        }
+    }
+    void MarkStateChanged();
 
 private:
     friend class SceneObject;

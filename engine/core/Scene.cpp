@@ -49,6 +49,7 @@ SceneObject& Scene::CreateDetachedChild(SceneObject& parent, std::string name, b
     object->m_Parent = &parent;
     parent.m_Children.push_back(std::move(object));
     Transform::MarkChanged();
+    parent.MarkSubtreeChanged();
     return ref;
 }
 
@@ -84,9 +85,12 @@ std::unique_ptr<SceneObject> Scene::Unlink(SceneObject& object)
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto const& o) { return o.get() == &object; });
     std::unique_ptr<SceneObject> owned = std::move(*it);
     siblings.erase(it);
+    if (object.m_Parent)
+        object.m_Parent->MarkSubtreeChanged();
     object.m_Parent = nullptr;
     object.m_Detached = false;
     Transform::MarkChanged();
+    object.MarkSubtreeChanged();
     return owned;
 }
 
@@ -94,6 +98,7 @@ void Scene::Link(std::unique_ptr<SceneObject> object, SceneObject* parent, int i
 {
     object->m_Parent = parent;
     Transform::MarkChanged();
+    object->MarkSubtreeChanged();
     auto& siblings = parent ? parent->m_Children : m_Roots;
     if (index < 0 || index > static_cast<int>(siblings.size()))
         siblings.push_back(std::move(object));
@@ -344,7 +349,7 @@ void Scene::Destroy(Component& component)
         return;
     }
     component.MarkDestroyPending();
-    StateChanges::MarkChanged();
+    component.GetSceneObject().MarkStateChanged();
     m_DestroyQueue.emplace_back(&component);
 }
 
@@ -399,7 +404,7 @@ void Scene::NotifyDestroySubtree(SceneObject& object)
             continue;
         c->m_Destroyed = true;
         c->GetSceneObject().ForgetComponentLookups();
-        StateChanges::MarkChanged();
+        c->GetSceneObject().MarkStateChanged();
         Unregister(*c);
         if (c->m_Awoken)
             c->OnDestroy();
@@ -428,7 +433,7 @@ void Scene::DestroyComponentNow(Component& component)
         return;
     component.m_Destroyed = true;
     component.GetSceneObject().ForgetComponentLookups();
-    StateChanges::MarkChanged();
+    component.GetSceneObject().MarkStateChanged();
     Unregister(component);
     if (component.m_Awoken)
         component.OnDestroy();
@@ -437,7 +442,7 @@ void Scene::DestroyComponentNow(Component& component)
     SceneObject& owner = component.GetSceneObject();
     std::erase_if(owner.m_Components, [&](auto const& c) { return c.get() == &component; });
     owner.ForgetComponentLookups();
-    StateChanges::MarkChanged();
+    owner.MarkStateChanged();
 }
 
 void Scene::DestroyObjectNow(SceneObject& object)

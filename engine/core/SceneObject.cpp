@@ -49,7 +49,7 @@ void SceneObject::RefreshActiveInHierarchy()
     if (now == m_ActiveInHierarchy)
         return;
     m_ActiveInHierarchy = now;
-    StateChanges::MarkChanged();
+    MarkStateChanged();
     if (now)
         OnBecameActive();
     else
@@ -111,7 +111,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component)
     ref.m_Owner = this;
     m_Components.push_back(std::move(component));
     ForgetComponentLookups();
-    StateChanges::MarkChanged();
+    MarkStateChanged();
     if (m_ActiveInHierarchy) {
         ref.m_Awoken = true;
         m_Scene->Register(ref);

@@ -2,8 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/StateChanges.h"
 #include "engine/core/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +113,45 @@ public:
 
     std::vector<std::unique_ptr<Component>> const& Components() const { return m_Components; }
 
+    // Counts the changes to this object and everything below it: transforms (of this object, of a child
+    // moved in or out), activity, components, and the state components count (see StateChanges). A pass
+    // that remembers the count can tell, without walking the subtree, that nothing below has moved since.
+    // Changes that name no object are not in it: StateChanges::UnscopedGeneration() counts those.
+    std::uint64_t SubtreeChanges() const { return m_SubtreeChanges; }
+    // Counts a change to this object's state (layout inputs, activity, components) here and in the scene.
+    void MarkStateChanged()
+    {
+        StateChanges::MarkScopedChange();
+        MarkSubtreeChanged();
+    }
+    void MarkSubtreeChanged()
+    {
+        for (SceneObject* o = this; o; o = o->m_Parent)
+            ++o->m_SubtreeChanges;
+    }
+
+    // Where the drawing of this object and everything below it lies, kept by the canvas pass (see
+    // CanvasTraversal) and checked against SubtreeChanges() before use.
+    struct DrawnBounds {
+        std::uint64_t changes { 0 }; // the subtree count it was worked out at; 0: never
+        std::uint64_t unscoped { 0 };
+        Rect rect; // the object's own rectangle then
+        float pixelScale { 0 };
+        bool bounded { false }; // false: something below cannot tell where it draws
+        bool empty { true }; // nothing below draws or catches the pointer
+        Rect bounds; // in the object's own space
+
+        // Of a long list of children: those that may show inside the clip the pass last walked them under,
+        // kept while the subtree, the object's rectangle, its matrix and the clip stay as they were.
+        std::uint64_t shownChanges { 0 };
+        std::uint64_t shownUnscoped { 0 };
+        Rect shownRect;
+        Affine2 shownWorld;
+        Rect shownClip;
+        std::vector<std::uint32_t> shownChildren;
+    };
+    DrawnBounds& DrawnBoundsCache() const { return m_DrawnBounds; }
+
 private:
     friend class Scene;
     friend class Transform;
@@ -174,6 +215,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_Children;
     std::vector<std::unique_ptr<Component>> m_Components;
     mutable std::vector<ComponentLookup> m_ComponentLookups;
+    std::uint64_t m_SubtreeChanges { 1 };
+    mutable DrawnBounds m_DrawnBounds;
 };
 
 }

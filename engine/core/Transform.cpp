@@ -25,6 +25,12 @@ Affine2 Transform::LocalToWorld() const
     return world;
 }
 
+void Transform::Moved()
+{
+    MarkChanged();
+    GetSceneObject().MarkSubtreeChanged();
+}
+
 void Transform::SetWorldPosition(Vec2 position)
 {
     Vec2 local = position;
@@ -62,7 +68,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
         Vec2 const scale = local.LossyScale();
         m_LocalRotation = local.RotationDegrees();
         m_LocalScale = Vec3(scale.x, scale.y, m_LocalScale.z);
-        MarkChanged();
+        Moved();
         SetLocalPosition(Vec3(local.tx, local.ty, LocalPosition().z));
     }
     self.RefreshActiveInHierarchy();
@@ -103,7 +109,7 @@ void Transform::SetSiblingIndex(int index)
     auto owned = std::move(siblings[static_cast<std::size_t>(current)]);
     siblings.erase(siblings.begin() + current);
     siblings.insert(siblings.begin() + target, std::move(owned));
-    StateChanges::MarkChanged();
+    self.MarkStateChanged();
 }
 
 void Transform::SetAsLastSibling()

@@ -52,13 +52,15 @@ public:
 
 protected:
     template<typename V>
-    static void Assign(V& field, V value)
+    void Assign(V& field, V value)
     {
         if (field != value) {
             field = value;
-            MarkChanged();
+            Moved();
         }
     }
+    // Counts a change of this transform, in the scene's count and in its object's subtree count.
+    void Moved();
 
     Vec3 m_LocalPosition {};
     float m_LocalRotation { 0 };

@@ -66,15 +66,17 @@ void Canvas::LateUpdate()
     FitToScreen(ScreenPixels());
     // Layout runs after every script of the frame has changed what it wanted, and before drawing. A pass
     // that moved nothing has found the tree laid out; the next one would too unless something it reads has
-    // changed since, so it runs again only then.
-    std::uint64_t const transforms = Transform::Generation();
-    std::uint64_t const inputs = StateChanges::Generation();
-    if (transforms == m_SettledTransforms && inputs == m_SettledInputs)
+    // changed since, below this canvas (an animation on another canvas leaves this one alone) or anywhere
+    // (the language of the texts).
+    SceneObject const& object = GetSceneObject();
+    std::uint64_t const changes = object.SubtreeChanges();
+    std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
+    if (changes == m_SettledChanges && unscoped == m_SettledUnscoped)
         return;
     LayoutRebuilder::RebuildTree(GetSceneObject());
-    bool const settled = Transform::Generation() == transforms && StateChanges::Generation() == inputs;
-    m_SettledTransforms = settled ? transforms : 0;
-    m_SettledInputs = settled ? inputs : 0;
+    bool const settled = object.SubtreeChanges() == changes && StateChanges::UnscopedGeneration() == unscoped;
+    m_SettledChanges = settled ? changes : 0;
+    m_SettledUnscoped = settled ? unscoped : 0;
 }
 
 float CanvasScaler::ScaleFactorFor(Vec2 screen) const

@@ -14,9 +14,9 @@ namespace engine {
 class Canvas : public Component {
 public:
     int SortingOrder() const { return m_SortingOrder; }
-    void SetSortingOrder(int order) { StateChanges::Assign(m_SortingOrder, order); }
+    void SetSortingOrder(int order) { AssignState(m_SortingOrder, order); }
     bool OverrideSorting() const { return m_OverrideSorting; }
-    void SetOverrideSorting(bool value) { StateChanges::Assign(m_OverrideSorting, value); }
+    void SetOverrideSorting(bool value) { AssignState(m_OverrideSorting, value); }
 
     bool IsRootCanvas() const;
     Canvas* RootCanvas();
@@ -44,10 +44,11 @@ private:
     int m_SortingOrder { 0 };
     bool m_OverrideSorting { false };
     float m_ScaleFactor { 1 };
-    // The transform and layout-input counts before the last layout pass, kept when that pass changed
-    // nothing: while both still read so, the tree is laid out as it was and the pass is skipped.
-    std::uint64_t m_SettledTransforms { 0 };
-    std::uint64_t m_SettledInputs { 0 };
+    // The counts of changes below the canvas and of unscoped changes before the last layout pass, kept when
+    // that pass changed nothing: while both still read so, the tree is laid out as it was and the pass is
+    // skipped.
+    std::uint64_t m_SettledChanges { 0 };
+    std::uint64_t m_SettledUnscoped { 0 };
 };
 
 // Decides the scale of a root canvas from the screen size and a reference resolution.

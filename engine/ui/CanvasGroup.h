@@ -12,12 +12,12 @@ public:
     float Alpha() const { return m_Alpha; }
     void SetAlpha(float alpha) { m_Alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
     bool Interactable() const { return m_Interactable; }
-    void SetInteractable(bool value) { StateChanges::Assign(m_Interactable, value); }
+    void SetInteractable(bool value) { AssignState(m_Interactable, value); }
     bool BlocksRaycasts() const { return m_BlocksRaycasts; }
-    void SetBlocksRaycasts(bool value) { StateChanges::Assign(m_BlocksRaycasts, value); }
+    void SetBlocksRaycasts(bool value) { AssignState(m_BlocksRaycasts, value); }
     // Starts afresh instead of combining with the groups above.
     bool IgnoreParentGroups() const { return m_IgnoreParentGroups; }
-    void SetIgnoreParentGroups(bool value) { StateChanges::Assign(m_IgnoreParentGroups, value); }
+    void SetIgnoreParentGroups(bool value) { AssignState(m_IgnoreParentGroups, value); }
 
     template<typename T>
     static void Describe(TypeBuilder<T>& type)

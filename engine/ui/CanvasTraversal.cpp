@@ -2,6 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StateChanges.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -52,7 +53,7 @@ Rect Intersect(Rect a, Rect b)
 
 // What a component is to the traversal. Worked out once per component type with the type tests, then
 // looked up by the type's identity: the walk visits every component of every canvas each frame.
-enum Kind : std::uint8_t { kOTHER, kCANVAS, kGROUP, kRAYCASTER, kGRAPHIC };
+enum Kind : std::uint8_t { kOTHER, kCANVAS, kGROUP, kRAYCASTER, kGRAPHIC, kEFFECT };
 
 Kind KindOf(Component const& component)
 {
@@ -69,8 +70,115 @@ Kind KindOf(Component const& component)
         kind = kRAYCASTER;
     else if (dynamic_cast<Graphic const*>(&component))
         kind = kGRAPHIC;
+    else if (dynamic_cast<MeshEffect const*>(&component))
+        kind = kEFFECT;
     kinds.emplace(type, kind);
     return kind;
+}
+
+Rect Union(Rect a, Rect b)
+{
+    float const x0 = std::min(a.x, b.x);
+    float const y0 = std::min(a.y, b.y);
+    float const x1 = std::max(a.x + a.width, b.x + b.width);
+    float const y1 = std::max(a.y + a.height, b.y + b.height);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
+
+float PixelScale(Affine2 const& world)
+{
+    Vec2 const scale = world.LossyScale();
+    return std::max(scale.x, scale.y);
+}
+
+// Where an object and everything below it draw or catch the pointer, in the object's own space: the union
+// of each graphic's geometry bounds and rectangle, and of each active child's, carried through the child's
+// matrix. Kept on the object and worked out again only when something below it changed, when its own
+// rectangle moved with its parent's, or at another scale; a parent worked out again reuses every child
+// whose own answer still holds, so scrolling a long list costs a check per line, not a walk of each.
+SceneObject::DrawnBounds const& DrawnBoundsOf(SceneObject& object, Affine2 const& world)
+{
+    SceneObject::DrawnBounds& cache = object.DrawnBoundsCache();
+    RectTransform const* rectTransform = object.GetRectTransform();
+    Rect const rect = rectTransform ? rectTransform->GetRect() : Rect {};
+    float const pixelScale = PixelScale(world);
+    std::uint64_t const changes = object.SubtreeChanges();
+    std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
+    if (cache.changes == changes && cache.unscoped == unscoped && cache.rect == rect && cache.pixelScale == pixelScale)
+        return cache;
+
+    bool bounded = true;
+    bool empty = true;
+    Rect bounds {};
+    auto add = [&](Rect r) {
+        bounds = empty ? r : Union(bounds, r);
+        empty = false;
+    };
+    for (auto const& component : object.Components()) {
+        Kind const kind = KindOf(*component);
+        if (kind != kGRAPHIC && kind != kEFFECT)
+            continue;
+        if (!component->Enabled() || component->IsDestroyPending())
+            continue;
+        if (kind == kEFFECT) {
+            // An effect may move vertices anywhere.
+            bounded = false;
+            break;
+        }
+        auto* graphic = static_cast<Graphic*>(component.get());
+        auto const geometry = graphic->GeometryBounds(GraphicContext { pixelScale });
+        if (!geometry) {
+            bounded = false;
+            break;
+        }
+        add(*geometry);
+        add(graphic->LocalRect());
+    }
+    for (auto const& child : object.Children()) {
+        if (!bounded)
+            break;
+        if (!child->ActiveInHierarchy())
+            continue;
+        Affine2 const local = child->GetTransform().LocalMatrix();
+        auto const& below = DrawnBoundsOf(*child, world * local);
+        if (!below.bounded) {
+            bounded = false;
+            break;
+        }
+        if (below.empty)
+            continue;
+        Rect const& b = below.bounds;
+        add(Bounds({ local.Apply(b.Min()), local.Apply({ b.x, b.y + b.height }), local.Apply(b.Max()), local.Apply({ b.x + b.width, b.y }) }));
+    }
+    cache.changes = changes;
+    cache.unscoped = unscoped;
+    cache.rect = rect;
+    cache.pixelScale = pixelScale;
+    cache.bounded = bounded;
+    cache.empty = bounded && empty;
+    cache.bounds = bounds;
+    return cache;
+}
+
+// Whether nothing of an object and its subtree can show inside the clip or be hit there.
+bool OutsideClipWhole(SceneObject& object, Affine2 const& world, Rect const& clip)
+{
+    auto const& drawn = DrawnBoundsOf(object, world);
+    if (!drawn.bounded)
+        return false;
+    if (drawn.empty)
+        return true;
+    Rect const& b = drawn.bounds;
+    Rect const screen = Bounds({ world.Apply(b.Min()), world.Apply({ b.x, b.y + b.height }), world.Apply(b.Max()), world.Apply({ b.x + b.width, b.y }) });
+    return CanvasTraversal::OutsideClip(clip, screen.Min(), screen.Max());
+}
+
+// From how many children on a masked object the pass keeps which of them show.
+constexpr std::size_t kMANY_CHILDREN = 16;
+
+bool SameMatrix(Affine2 const& a, Affine2 const& b)
+{
+    return a.a == b.a && a.b == b.b && a.tx == b.tx && a.c == b.c && a.d == b.d && a.ty == b.ty;
 }
 
 void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
@@ -79,8 +187,13 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
         return;
     Transform& transform = object.GetTransform();
     Affine2 const world = state.parentWorld * transform.LocalMatrix();
+    // A subtree whose drawing lies wholly outside the masks above it (the lines of a long list scrolled out
+    // of view) is neither drawn nor hit: it is not walked at all.
+    if (state.clip && OutsideClipWhole(object, world, *state.clip))
+        return;
 
     bool hasGraphic = false;
+    bool meshEffects = false;
     for (auto const& component : object.Components()) {
         Component* c = component.get();
         Kind const kind = KindOf(*c);
@@ -88,6 +201,10 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
             continue;
         if (kind == kGRAPHIC) {
             hasGraphic = true;
+            continue;
+        }
+        if (kind == kEFFECT) {
+            meshEffects = meshEffects || (c->Enabled() && !c->IsDestroyed());
             continue;
         }
         if (!c->Enabled() || c->IsDestroyPending())
@@ -136,15 +253,49 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
             entry.clip = state.clip;
             entry.raycastable = graphic->RaycastTarget() && state.blocksRaycasts && state.underRaycaster;
             entry.interactable = state.interactable;
+            entry.meshEffects = meshEffects;
             batches[static_cast<std::size_t>(state.batch)].entries.push_back(entry);
         }
     }
 
     state.parentWorld = world;
-    for (auto const& child : object.Children())
-        Walk(*child, state, batches);
+    auto const& children = object.Children();
+    if (!state.clip || children.size() < kMANY_CHILDREN) {
+        for (auto const& child : children)
+            Walk(*child, state, batches);
+        return;
+    }
+    // A long list under a mask (a chat's lines): which children may show is kept while nothing below, the
+    // object's place and the clip moved, so a still frame walks only the children in view.
+    SceneObject::DrawnBounds& cache = object.DrawnBoundsCache();
+    RectTransform const* rectTransform = object.GetRectTransform();
+    Rect const rect = rectTransform ? rectTransform->GetRect() : Rect {};
+    std::uint64_t const changes = object.SubtreeChanges();
+    std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
+    if (cache.shownChanges != changes || cache.shownUnscoped != unscoped || !(cache.shownRect == rect) || !SameMatrix(cache.shownWorld, world)
+        || !(cache.shownClip == *state.clip)) {
+        cache.shownChildren.clear();
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            SceneObject& child = *children[i];
+            if (child.ActiveInHierarchy() && !OutsideClipWhole(child, world * child.GetTransform().LocalMatrix(), *state.clip))
+                cache.shownChildren.push_back(static_cast<std::uint32_t>(i));
+        }
+        cache.shownChanges = changes;
+        cache.shownUnscoped = unscoped;
+        cache.shownRect = rect;
+        cache.shownWorld = world;
+        cache.shownClip = *state.clip;
+    }
+    for (std::uint32_t const i : cache.shownChildren)
+        Walk(*children[i], state, batches);
 }
 
+}
+
+bool CanvasTraversal::OutsideClip(Rect const& clip, Vec2 lo, Vec2 hi)
+{
+    constexpr float kMARGIN = 2;
+    return hi.x < clip.x - kMARGIN || lo.x > clip.x + clip.width + kMARGIN || hi.y < clip.y - kMARGIN || lo.y > clip.y + clip.height + kMARGIN;
 }
 
 std::vector<CanvasEntry> CanvasTraversal::Collect(Scene& scene)

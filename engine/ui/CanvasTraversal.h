@@ -20,6 +20,7 @@ struct CanvasEntry {
     std::optional<Rect> clip;  // screen rectangle from the masks above, if any
     bool raycastable { false };  // a raycast target under a raycaster, not shut off by a canvas group
     bool interactable { true };
+    bool meshEffects { false }; // an enabled mesh effect on the graphic's object changes its geometry
 };
 
 // Walks the scene's canvases in drawing order: canvases by sorting order (a nested canvas draws with its
@@ -34,6 +35,10 @@ public:
     static int Raycast(std::vector<CanvasEntry> const& entries, Vec2 screenPoint);
     // Every raycastable entry under the point, topmost first.
     static std::vector<int> RaycastAll(std::vector<CanvasEntry> const& entries, Vec2 screenPoint);
+
+    // Whether a screen box lies wholly outside a mask. The margin covers the mask's rounding out to whole
+    // pixels.
+    static bool OutsideClip(Rect const& clip, Vec2 lo, Vec2 hi);
 };
 
 }

@@ -5,7 +5,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/StateChanges.h"
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace engine {
 
@@ -23,11 +25,11 @@ struct GraphicContext {
 class Graphic : public Component {
 public:
     engine::Color Color() const { return m_Color; }
-    void SetColor(engine::Color color) { m_Color = color; }
+    void SetColor(engine::Color color) { AssignMesh(m_Color, color); }
     float Alpha() const { return m_Color.a; }
-    void SetAlpha(float alpha) { m_Color.a = alpha; }
+    void SetAlpha(float alpha) { AssignMesh(m_Color.a, alpha); }
     bool RaycastTarget() const { return m_RaycastTarget; }
-    void SetRaycastTarget(bool value) { StateChanges::Assign(m_RaycastTarget, value); }
+    void SetRaycastTarget(bool value) { AssignState(m_RaycastTarget, value); }
 
     // A colour multiplied over the graphic when it is drawn, set by widgets for their states so that the
     // graphic's own colour stays what the template or a tween made it.
@@ -45,6 +47,13 @@ public:
     // its mask (a line of a long list scrolled out of view) before it builds or rasterises anything.
     // Without an answer the geometry is built and culled afterwards.
     virtual std::optional<Rect> GeometryBounds(GraphicContext const&) { return std::nullopt; }
+    // Whether PopulateMesh builds from nothing but the rectangle, the context, the state its object counts
+    // (SceneObject::SubtreeChanges) and what MeshVersion counts. The canvas pass then keeps the built mesh
+    // until one of them, or the graphic's place, tint or fade on screen, changes.
+    virtual bool KeepsMesh() const { return false; }
+    // Counts changes to what the mesh is built from that the object's count does not (colours, fills).
+    std::uint32_t MeshVersion() const { return m_MeshVersion; }
+
     // Whether a point in the rectangle's space hits the graphic.
     virtual bool Raycast(Vec2 localPoint) const { return LocalRect().Contains(localPoint); }
 
@@ -60,9 +69,19 @@ public:
     }
 
 protected:
+    template<typename V, typename W>
+    void AssignMesh(V& field, W&& value)
+    {
+        if (!(field == value)) {
+            field = std::forward<W>(value);
+            ++m_MeshVersion;
+        }
+    }
+
     engine::Color m_Color {};
     engine::Color m_Tint {};
     bool m_RaycastTarget { true };
+    std::uint32_t m_MeshVersion { 0 };
 };
 
 // Changes the geometry of the graphics on its object after they build it (vertex colours, offsets).
@@ -75,6 +94,7 @@ public:
 class HitGraphic : public Graphic {
 public:
     void PopulateMesh(UIMesh&, GraphicContext const&) override { }
+    std::optional<Rect> GeometryBounds(GraphicContext const&) override { return LocalRect(); }
 
     template<typename T>
     static void Describe(TypeBuilder<T>& type)

@@ -16,28 +16,29 @@ public:
     enum class kFILL_METHOD { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
     kTYPE Type() const { return m_Type; }
-    void SetType(kTYPE type) { m_Type = type; }
+    void SetType(kTYPE type) { AssignMesh(m_Type, type); }
     kFILL_METHOD FillMethod() const { return m_FillMethod; }
-    void SetFillMethod(kFILL_METHOD method) { m_FillMethod = method; }
+    void SetFillMethod(kFILL_METHOD method) { AssignMesh(m_FillMethod, method); }
     float FillAmount() const { return m_FillAmount; }
-    void SetFillAmount(float amount) { m_FillAmount = amount < 0 ? 0 : (amount > 1 ? 1 : amount); }
+    void SetFillAmount(float amount) { AssignMesh(m_FillAmount, amount < 0 ? 0.f : (amount > 1 ? 1.f : amount)); }
     // Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial 90: the corner (0 bottom-left, then
     // clockwise). Radial 180 and 360: the edge the fill starts from (0 bottom, 1 left, 2 top, 3 right).
     int FillOrigin() const { return m_FillOrigin; }
-    void SetFillOrigin(int origin) { m_FillOrigin = origin; }
+    void SetFillOrigin(int origin) { AssignMesh(m_FillOrigin, origin); }
     bool FillClockwise() const { return m_FillClockwise; }
-    void SetFillClockwise(bool clockwise) { m_FillClockwise = clockwise; }
+    void SetFillClockwise(bool clockwise) { AssignMesh(m_FillClockwise, clockwise); }
     bool PreserveAspect() const { return m_PreserveAspect; }
-    void SetPreserveAspect(bool value) { m_PreserveAspect = value; }
+    void SetPreserveAspect(bool value) { AssignMesh(m_PreserveAspect, value); }
 
     std::shared_ptr<Sprite const> const& GetSprite() const { return m_Sprite; }
-    void SetSprite(std::shared_ptr<Sprite const> sprite) { StateChanges::Assign(m_Sprite, std::move(sprite)); }
+    void SetSprite(std::shared_ptr<Sprite const> sprite) { AssignState(m_Sprite, std::move(sprite)); }
     bool FillCenter() const { return m_FillCenter; }
-    void SetFillCenter(bool value) { m_FillCenter = value; }
+    void SetFillCenter(bool value) { AssignMesh(m_FillCenter, value); }
     // Makes the rectangle the sprite's own size.
     void SetNativeSize();
 
     void PopulateMesh(UIMesh& mesh, GraphicContext const& context) override;
+    bool KeepsMesh() const override { return true; }
     // Every kind of image stays inside its rectangle.
     std::optional<Rect> GeometryBounds(GraphicContext const&) override { return LocalRect(); }
     Texture const* MainTexture() const override;

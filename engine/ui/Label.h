@@ -24,22 +24,22 @@ public:
     Label() { m_Color = Color::Black(); }
 
     std::string const& Text() const { return m_Text; }
-    void SetText(std::string text) { StateChanges::Assign(m_Text, std::move(text)); }
+    void SetText(std::string text) { AssignState(m_Text, std::move(text)); }
     // A language of the font settings; empty: the game's current language.
     std::string const& Font() const { return m_Font; }
-    void SetFont(std::string language) { StateChanges::Assign(m_Font, std::move(language)); }
+    void SetFont(std::string language) { AssignState(m_Font, std::move(language)); }
     float FontSize() const { return m_FontSize; }
-    void SetFontSize(float size) { StateChanges::Assign(m_FontSize, size); }
+    void SetFontSize(float size) { AssignState(m_FontSize, size); }
     kALIGNMENT Alignment() const { return m_Alignment; }
-    void SetAlignment(kALIGNMENT alignment) { StateChanges::Assign(m_Alignment, alignment); }
+    void SetAlignment(kALIGNMENT alignment) { AssignState(m_Alignment, alignment); }
     bool Wrapping() const { return m_Wrapping; }
-    void SetWrapping(bool value) { StateChanges::Assign(m_Wrapping, value); }
+    void SetWrapping(bool value) { AssignState(m_Wrapping, value); }
     kOVERFLOW Overflow() const { return m_Overflow; }
-    void SetOverflow(kOVERFLOW overflow) { StateChanges::Assign(m_Overflow, overflow); }
+    void SetOverflow(kOVERFLOW overflow) { AssignState(m_Overflow, overflow); }
     float LineSpacing() const { return m_LineSpacing; }
-    void SetLineSpacing(float spacing) { StateChanges::Assign(m_LineSpacing, spacing); }
+    void SetLineSpacing(float spacing) { AssignState(m_LineSpacing, spacing); }
     bool RichText() const { return m_RichText; }
-    void SetRichText(bool value) { StateChanges::Assign(m_RichText, value); }
+    void SetRichText(bool value) { AssignState(m_RichText, value); }
 
     // In the label's units: the width of the longest line unwrapped, the height wrapped to the rectangle.
     float PreferredWidth() override;
@@ -52,6 +52,7 @@ public:
     float LineHeight();
 
     void PopulateMesh(UIMesh& mesh, GraphicContext const& context) override;
+    bool KeepsMesh() const override { return true; }
     // The drawn quad when the texture is current; before that, a generous box from the measured size, so a
     // label out of view is never laid out at its screen size nor rasterised.
     std::optional<Rect> GeometryBounds(GraphicContext const& context) override;

@@ -33,11 +33,11 @@ struct Padding {
 class LayoutElement : public Component {
 public:
     float PreferredWidth() const { return m_PreferredWidth; }
-    void SetPreferredWidth(float value) { StateChanges::Assign(m_PreferredWidth, value); }
+    void SetPreferredWidth(float value) { AssignState(m_PreferredWidth, value); }
     float PreferredHeight() const { return m_PreferredHeight; }
-    void SetPreferredHeight(float value) { StateChanges::Assign(m_PreferredHeight, value); }
+    void SetPreferredHeight(float value) { AssignState(m_PreferredHeight, value); }
     bool IgnoreLayout() const { return m_IgnoreLayout; }
-    void SetIgnoreLayout(bool value) { StateChanges::Assign(m_IgnoreLayout, value); }
+    void SetIgnoreLayout(bool value) { AssignState(m_IgnoreLayout, value); }
 
     template<typename T>
     static void Describe(TypeBuilder<T>& type)
@@ -61,10 +61,10 @@ public:
     void SetPadding(Padding padding)
     {
         m_Padding = padding;
-        StateChanges::MarkChanged();
+        MarkStateChanged();
     }
     kALIGNMENT ChildAlignment() const { return m_ChildAlignment; }
-    void SetChildAlignment(kALIGNMENT alignment) { StateChanges::Assign(m_ChildAlignment, alignment); }
+    void SetChildAlignment(kALIGNMENT alignment) { AssignState(m_ChildAlignment, alignment); }
 
     // The size the group wants for its children as they are.
     virtual Vec2 PreferredSize() const = 0;
@@ -95,18 +95,18 @@ public:
     }
 
     float Spacing() const { return m_Spacing; }
-    void SetSpacing(float spacing) { StateChanges::Assign(m_Spacing, spacing); }
+    void SetSpacing(float spacing) { AssignState(m_Spacing, spacing); }
     void SetChildControl(bool width, bool height)
     {
         m_ChildControlWidth = width;
         m_ChildControlHeight = height;
-        StateChanges::MarkChanged();
+        MarkStateChanged();
     }
     void SetChildForceExpand(bool width, bool height)
     {
         m_ChildForceExpandWidth = width;
         m_ChildForceExpandHeight = height;
-        StateChanges::MarkChanged();
+        MarkStateChanged();
     }
 
     Vec2 PreferredSize() const override;
@@ -156,14 +156,14 @@ public:
     enum class kCONSTRAINT { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
 
     Vec2 CellSize() const { return m_CellSize; }
-    void SetCellSize(Vec2 size) { StateChanges::Assign(m_CellSize, size); }
+    void SetCellSize(Vec2 size) { AssignState(m_CellSize, size); }
     Vec2 Spacing() const { return m_Spacing; }
-    void SetSpacing(Vec2 spacing) { StateChanges::Assign(m_Spacing, spacing); }
+    void SetSpacing(Vec2 spacing) { AssignState(m_Spacing, spacing); }
     void SetConstraint(kCONSTRAINT constraint, int count)
     {
         m_Constraint = constraint;
         m_ConstraintCount = count;
-        StateChanges::MarkChanged();
+        MarkStateChanged();
     }
     kCONSTRAINT Constraint() const { return m_Constraint; }
     int ConstraintCount() const { return m_ConstraintCount; }
@@ -202,9 +202,9 @@ public:
     enum class kFIT { Unconstrained = 0, PreferredSize = 1 };
 
     kFIT HorizontalFit() const { return m_HorizontalFit; }
-    void SetHorizontalFit(kFIT fit) { StateChanges::Assign(m_HorizontalFit, fit); }
+    void SetHorizontalFit(kFIT fit) { AssignState(m_HorizontalFit, fit); }
     kFIT VerticalFit() const { return m_VerticalFit; }
-    void SetVerticalFit(kFIT fit) { StateChanges::Assign(m_VerticalFit, fit); }
+    void SetVerticalFit(kFIT fit) { AssignState(m_VerticalFit, fit); }
     // Called after the fitter has sized an axis (0 width, 1 height), for fitters that limit the size.
     virtual void OnAxisFitted(RectTransform& rect, int axis) { (void)rect, (void)axis; }
 

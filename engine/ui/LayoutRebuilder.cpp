@@ -6,6 +6,8 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace engine {
 
@@ -16,6 +18,19 @@ T* Enabled(SceneObject& object)
 {
     T* component = object.GetComponent<T>();
     return component && component->Enabled() ? component : nullptr;
+}
+
+// Whether a component is a graphic, worked out once per dynamic type: layout asks every object of a tree
+// for its graphics' sizes on each pass.
+bool IsGraphic(Component const& component)
+{
+    thread_local std::unordered_map<std::type_info const*, bool> graphics;
+    std::type_info const* const type = &typeid(component);
+    if (auto it = graphics.find(type); it != graphics.end())
+        return it->second;
+    bool const graphic = dynamic_cast<Graphic const*>(&component) != nullptr;
+    graphics.emplace(type, graphic);
+    return graphic;
 }
 
 void Rebuild(SceneObject& object)
@@ -49,9 +64,10 @@ Vec2 LayoutRebuilder::PreferredSize(SceneObject& object)
     if (auto* group = Enabled<LayoutGroup>(object)) {
         size = group->PreferredSize();
     } else {
-        for (auto* graphic : object.GetComponents<Graphic>()) {
-            if (!graphic->Enabled())
+        for (auto const& component : object.Components()) {
+            if (component->IsDestroyed() || !component->Enabled() || !IsGraphic(*component))
                 continue;
+            auto* graphic = static_cast<Graphic*>(component.get());
             size.x = std::max(size.x, graphic->PreferredWidth());
             size.y = std::max(size.y, graphic->PreferredHeight());
         }

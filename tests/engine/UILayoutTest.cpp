@@ -5,6 +5,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TemplateLoader.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/StateChanges.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/ui/Canvas.h"
@@ -163,6 +164,68 @@ TEST_F(UILayout, ASettledTreeIsNotLaidOutAgainUntilSomethingItReadsChanges)
         EXPECT_TRUE(settled()) << c.what;
         EXPECT_NE(engine::Transform::Generation(), placed) << c.what << " moved something";
     }
+}
+
+TEST_F(UILayout, AChangeLaysOutAgainOnlyTheCanvasItHappenedUnder)
+{
+    // Two canvases, each with a column fitted to a label; a picture on the second moves every frame.
+    auto& other = t.Scene().CreateObject("Other", nullptr, true);
+    other.AddComponent<engine::Canvas>().SetSortingOrder(1);
+    other.AddComponent<engine::CanvasScaler>();
+    struct Column {
+        CountingColumn* group;
+        engine::Label* label;
+        engine::SceneObject* panel;
+    };
+    auto makeColumn = [&](engine::SceneObject& parent) {
+        auto& panel = Box("Panel", parent, { 300, 10 });
+        auto& group = panel.AddComponent<CountingColumn>();
+        group.SetChildControl(true, true);
+        group.SetChildForceExpand(true, false);
+        panel.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::ContentSizeFitter::kFIT::PreferredSize);
+        auto& label = Box("Text", panel, { 10, 10 }).AddComponent<engine::Label>();
+        label.SetText("One line");
+        label.SetFontSize(30);
+        return Column { &group, &label, &panel };
+    };
+    Column const first = makeColumn(*canvas);
+    Column const second = makeColumn(other);
+    auto& moving = Box("Moving", other, { 40, 40 });
+    moving.AddComponent<engine::Image>();
+    float x = 0;
+    auto step = [&](int frames, bool move) {
+        for (int i = 0; i < frames; ++i) {
+            if (move)
+                moving.GetRectTransform()->SetAnchoredPosition({ x += 3, 200 });
+            t.Step();
+        }
+    };
+    step(3, true);
+    int const firstBefore = first.group->arranged;
+    int const secondBefore = second.group->arranged;
+    step(5, true);
+    EXPECT_EQ(first.group->arranged, firstBefore) << "an animation on another canvas leaves this one's layout alone";
+    EXPECT_GT(second.group->arranged, secondBefore) << "the canvas that moves is laid out again";
+
+    // Once the picture rests, a text on the first canvas wraps to two lines: its column is laid out again and
+    // grows, the second canvas's is not laid out.
+    step(3, false);
+    int const secondResting = second.group->arranged;
+    float const height = first.panel->GetRectTransform()->GetRect().height;
+    first.label->SetText("A text long enough to wrap onto a second line in three hundred units");
+    step(4, false);
+    EXPECT_GT(first.group->arranged, firstBefore);
+    EXPECT_GT(first.panel->GetRectTransform()->GetRect().height, height);
+    EXPECT_EQ(second.group->arranged, secondResting);
+
+    // A change that names no object (the language of every text) lays out every canvas again.
+    int const settledFirst = first.group->arranged;
+    step(3, false);
+    ASSERT_EQ(first.group->arranged, settledFirst);
+    engine::StateChanges::MarkChanged();
+    step(1, false);
+    EXPECT_GT(first.group->arranged, settledFirst);
+    EXPECT_GT(second.group->arranged, secondResting);
 }
 
 TEST_F(UILayout, HorizontalGroupSharesSpaceAndAlignsChildren)

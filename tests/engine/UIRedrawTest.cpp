@@ -1,11 +1,13 @@
 #include "tests/support/TestRuntime.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/StateChanges.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/CanvasTraversal.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FrameRecorder.h"
 #include "engine/ui/Image.h"
@@ -148,6 +150,64 @@ TEST_F(UIRedraw, AReplayedFrameMakesTheSameCallsAsDrawingDirectly)
     EXPECT_GT(direct.calls.size(), 4u);
 }
 
+TEST_F(UIRedraw, AGraphicThatChangesIsDrawnAnewTheNextFrameAndAsAFreshPassDrawsIt)
+{
+    auto* panelImage = panel->GetComponent<engine::Image>();
+    auto& fill = Box("Fill", *panel, { 200, 20 }, { 0, 160 }).AddComponent<engine::Image>();
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+    };
+    Case const cases[] = {
+        { "an image's colour", [&] { panelImage->SetColor({ 0.6f, 0.3f, 0.4f, 1 }); } },
+        { "an image's alpha", [&] { panelImage->SetAlpha(0.5f); } },
+        { "a tint", [&] { panelImage->SetTint({ 0.5f, 1, 1, 1 }); } },
+        { "a fill amount", [&] {
+             fill.SetType(engine::Image::kTYPE::Filled);
+             fill.SetFillAmount(0.25f);
+         } },
+        { "a fill origin", [&] { fill.SetFillOrigin(1); } },
+        { "a text", [&] { label->SetText("Hello again"); } },
+        { "a font size", [&] { label->SetFontSize(36); } },
+        { "a text's alpha", [&] { label->SetAlpha(0.5f); } },
+        { "a size", [&] { label->GetRectTransform()->SetSizeDelta({ 120, 60 }); } },
+        { "a parent's size, which its stretched child follows", [&] {
+             picture->GetRectTransform()->SetAnchorMin({ 0, 0 });
+             picture->GetRectTransform()->SetAnchorMax({ 1, 0 });
+             panel->GetRectTransform()->SetSizeDelta({ 640, 400 });
+         } },
+        { "a parent's position", [&] { panel->GetRectTransform()->SetAnchoredPosition({ -280, 30 }); } },
+        { "a parent's scale", [&] { panel->GetTransform().SetLocalScale({ 1.5f, 1.5f, 1 }); } },
+        { "a parent's rotation", [&] { panel->GetTransform().SetLocalRotation(10); } },
+        { "a group's alpha", [&] { group->SetAlpha(0.7f); } },
+    };
+    auto drawn = [&] {
+        CallLog log;
+        drawer.Draw(t.Scene(), log, t.Platform().ScreenSize());
+        return log.calls;
+    };
+    t.Step();
+    drawn();
+    for (auto const& c : cases) {
+        t.Step();
+        std::vector<std::string> const before = drawn();
+        c.change();
+        t.Step();
+        std::vector<std::string> const after = drawn();
+        EXPECT_NE(after, before) << c.what;
+        // Everything kept from earlier frames made stale by a change that names no object.
+        engine::StateChanges::MarkChanged();
+        EXPECT_EQ(drawn(), after) << c.what;
+    }
+
+    // A text's colour is in its texture's pixels: the text is drawn into it again.
+    int const rebuilt = label->RebuildCount();
+    label->SetColor({ 0.8f, 0.1f, 0.1f, label->Alpha() });
+    t.Step();
+    drawn();
+    EXPECT_EQ(label->RebuildCount(), rebuilt + 1);
+}
+
 TEST_F(UIRedraw, GeometryWhollyOutsideItsMaskIsNotDrawnButOverflowingTextIs)
 {
     // Rows 0-4 lie in the list's 300 pixels, row 5 straddles its lower edge, the rest are far below it.
@@ -194,6 +254,146 @@ TEST_F(UIRedraw, TextOutOfViewIsNotRasterisedUntilItScrollsIntoView)
     EXPECT_EQ(texts[1]->RebuildCount(), 1);
     EXPECT_EQ(texts[2]->RebuildCount(), 0);
     EXPECT_EQ(drawer.LastDrawCount(), drawn + 2) << "row 8 and its text";
+}
+
+// A masked list as a chat shows it: a viewport, a content object that scrolls, and rows of a picture with a
+// text on it; only the rows near the content's top are in view at first.
+class UIRedrawList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& canvas = t.Scene().CreateObject("Canvas", nullptr, true);
+        canvas.AddComponent<engine::Canvas>();
+        canvas.AddComponent<engine::CanvasScaler>();
+        canvas.AddComponent<engine::GraphicRaycaster>();
+        viewport = &Box("Viewport", canvas, { 400, 300 }, {});
+        viewport->AddComponent<engine::Image>().SetColor({ 0.1f, 0.1f, 0.1f, 1 });
+        viewport->AddComponent<engine::Mask>();
+        content = &Box("Content", *viewport, { 0, 0 }, {});
+        auto* contentRect = content->GetRectTransform();
+        contentRect->SetAnchorMin({ 0, 1 });
+        contentRect->SetAnchorMax({ 1, 1 });
+        contentRect->SetPivot({ 0.5f, 1 });
+        contentRect->SetSizeDelta({ 0, 1200 });
+        for (int i = 0; i < 20; ++i) {
+            // Rows 60 units apart from the content's top; the view shows rows 0-4.
+            auto& row = Box("Row" + std::to_string(i), *content, { 0, 50 }, { 0, -30.f - 60.f * static_cast<float>(i) });
+            row.GetRectTransform()->SetAnchorMin({ 0, 1 });
+            row.GetRectTransform()->SetAnchorMax({ 1, 1 });
+            row.AddComponent<engine::Image>().SetColor({ 0.9f, 0.9f, 0.9f, 1 });
+            auto& text = Box("Text", row, { -20, -10 }, {});
+            text.GetRectTransform()->SetAnchorMin({ 0, 0 });
+            text.GetRectTransform()->SetAnchorMax({ 1, 1 });
+            auto& label = text.AddComponent<engine::Label>();
+            label.SetText("Row " + std::to_string(i));
+            label.SetFontSize(24);
+            rows.push_back(&row);
+            labels.push_back(&label);
+        }
+    }
+
+    engine::SceneObject& Box(std::string name, engine::SceneObject& parent, engine::Vec2 size, engine::Vec2 position)
+    {
+        auto& object = t.Scene().CreateObject(std::move(name), &parent.GetTransform(), true);
+        object.GetRectTransform()->SetSizeDelta(size);
+        object.GetRectTransform()->SetAnchoredPosition(position);
+        return object;
+    }
+
+    // The frame as the pass draws it with what it kept from earlier frames.
+    std::vector<std::string> Drawn()
+    {
+        CallLog log;
+        drawer.Draw(t.Scene(), log, t.Platform().ScreenSize());
+        return log.calls;
+    }
+
+    // The same frame worked out afresh: an unscoped change makes every kept answer stale.
+    std::vector<std::string> DrawnAfresh()
+    {
+        engine::StateChanges::MarkChanged();
+        return Drawn();
+    }
+
+    TestRuntime t;
+    engine::SceneObject* viewport { nullptr };
+    engine::SceneObject* content { nullptr };
+    std::vector<engine::SceneObject*> rows;
+    std::vector<engine::Label*> labels;
+    engine::CanvasRenderer drawer;
+};
+
+TEST_F(UIRedrawList, WhatIsKeptOfSubtreesOutOfViewFollowsEveryChangeThatBringsThemBack)
+{
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+        bool moreDrawn; // something out of view came into it
+    };
+    Case const cases[] = {
+        { "the content scrolled down by three rows", [&] { content->GetRectTransform()->SetAnchoredPosition({ 0, 180 }); }, false },
+        { "the content scrolled back to its top", [&] { content->GetRectTransform()->SetAnchoredPosition({ 0, 0 }); }, false },
+        { "a row moved into view", [&] { rows[12]->GetRectTransform()->SetAnchoredPosition({ 0, -60 }); }, true },
+        { "a row grown upwards into view", [&] {
+             rows[8]->GetRectTransform()->SetPivot({ 0.5f, 0 });
+             rows[8]->GetRectTransform()->SetSizeDelta({ 0, 400 });
+         }, true },
+        { "a child of a row out of view hung into view past its parent", [&] { labels[15]->GetRectTransform()->SetAnchoredPosition({ 0, 840 }); }, true },
+        { "a text out of view hanging into view when it grows", [&] {
+             labels[6]->SetAlignment(engine::kALIGNMENT::LowerLeft);
+             labels[6]->SetText("one\ntwo\nthree\nfour\nfive");
+         }, true },
+        { "the content widened, which resizes every row", [&] { content->GetRectTransform()->SetSizeDelta({ 100, 1200 }); }, false },
+        { "a row out of view switched off, then one in view", [&] {
+             rows[18]->SetActive(false);
+             rows[1]->SetActive(false);
+         }, false },
+        { "a row switched back on", [&] { rows[1]->SetActive(true); }, true },
+        { "a new row in view", [&] { Box("Late", *content, { 300, 20 }, { 0, 590 }).AddComponent<engine::Image>(); }, true },
+        { "a text in view changed", [&] { labels[2]->SetText("Row two, changed"); }, false },
+        { "the viewport made taller", [&] { viewport->GetRectTransform()->SetSizeDelta({ 400, 600 }); }, true },
+    };
+    t.Step();
+    EXPECT_EQ(Drawn(), DrawnAfresh());
+    for (auto const& c : cases) {
+        Drawn();
+        std::size_t const before = drawer.LastDrawCount();
+        c.change();
+        t.Step();
+        std::vector<std::string> const kept = Drawn();
+        std::size_t const drawn = drawer.LastDrawCount();
+        EXPECT_EQ(kept, DrawnAfresh()) << c.what;
+        if (c.moreDrawn) {
+            EXPECT_GT(drawn, before) << c.what;
+        }
+        // Still frames after the change draw the same again.
+        t.Step();
+        EXPECT_EQ(Drawn(), kept) << c.what << ", a frame later";
+    }
+}
+
+TEST_F(UIRedrawList, RowsOutOfViewAreNotWalkedButAreHitAndDrawnOnceScrolledIn)
+{
+    t.Step();
+    Drawn();
+    // The viewport's own picture, then rows 0-4 with their texts.
+    EXPECT_EQ(drawer.LastDrawCount(), 1u + 5u * 2u);
+    EXPECT_EQ(labels[10]->RebuildCount(), 0);
+
+    // Ten rows down: row 10's picture sits where row 0's did, its text is drawn and the pointer hits it.
+    content->GetRectTransform()->SetAnchoredPosition({ 0, 600 });
+    t.Step();
+    Drawn();
+    EXPECT_EQ(drawer.LastDrawCount(), 1u + 5u * 2u);
+    EXPECT_EQ(labels[10]->RebuildCount(), 1);
+    EXPECT_EQ(labels[0]->RebuildCount(), 1) << "drawn once while it was in view";
+    auto const entries = engine::CanvasTraversal::Collect(t.Scene());
+    auto const corners = labels[10]->GetRectTransform()->GetWorldCorners();
+    int const hit = engine::CanvasTraversal::Raycast(entries, (corners[0] + corners[2]) * 0.5f);
+    ASSERT_GE(hit, 0);
+    EXPECT_EQ(&entries[static_cast<std::size_t>(hit)].graphic->GetSceneObject(), &labels[10]->GetSceneObject());
+    for (auto const& entry : entries)
+        EXPECT_NE(&entry.graphic->GetSceneObject(), rows[0]) << "a row scrolled out of view is not walked";
 }
 
 TEST(EventSystems, TheCurrentOneIsTheFirstOnAnActiveObject)
