@@ -417,8 +417,12 @@ TEST(EmailPopup, TheSlidesTakeTurnsAndASingleSlideStaysShown)
     {
         PromotionScreens s;
         testing_support::ScreenProbe const probe(s.OpenPopup("Prefabs/Test/UIEmailPopupTwoSlides"));
-        constexpr std::string_view first = "Panel/Slides/Slide1";
-        constexpr std::string_view second = "Panel/Slides/Slide2";
+        // The slides are shuffled on opening, and the first cross-fade has begun by now: the slide coming in is
+        // drawn over the one going.
+        bool const oneFirst = probe.Object("Panel/Slides/Slide1")->GetTransform().GetSiblingIndex()
+            < probe.Object("Panel/Slides/Slide2")->GetTransform().GetSiblingIndex();
+        std::string_view const first = oneFirst ? "Panel/Slides/Slide1" : "Panel/Slides/Slide2";
+        std::string_view const second = oneFirst ? "Panel/Slides/Slide2" : "Panel/Slides/Slide1";
         // The first cross-fade starts with the slideshow: a second after it, the other slide is in front.
         s.game.Step(45);
         EXPECT_EQ(shown(probe, second), 1.0F);
