@@ -51,11 +51,6 @@ engine::Routine MobileScreenManager::PlayTouchEffect(engine::Ref<UITouchEffect> 
         PoolManager::Instance().Push<UITouchEffect>(effect.Get());
 }
 
-std::size_t MobileScreenManager::PlayingCount() const
-{
-    return static_cast<std::size_t>(std::ranges::count_if(m_Playing, [](auto const& playing) { return playing.IsAlive(); }));
-}
-
 void MobileScreenManager::DisposeObject()
 {
     for (auto const& playing : m_Playing)

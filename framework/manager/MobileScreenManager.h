@@ -21,8 +21,6 @@ public:
     // Makes the pool of effects from the effect template.
     void Initialization(std::string_view touchEffectTemplate);
     void ScreenTouchEvent();
-    // Effects playing now.
-    std::size_t PlayingCount() const;
 
     // Effects still playing belong to no pool any more (the restart clears the pools first): they are
     // destroyed with the manager rather than pushed anywhere.

@@ -484,12 +484,6 @@ std::shared_ptr<engine::Json const> BundleManager::LoadBundleObject(std::string_
     return bundle ? bundle->ReadJson(fileName) : nullptr;
 }
 
-void BundleManager::UnloadBundle(std::string_view bundleName)
-{
-    if (auto it = m_DicBundle.find(Lower(bundleName)); it != m_DicBundle.end())
-        m_DicBundle.erase(it);
-}
-
 std::string BundleManager::GetCachingBundleInfo(int version, std::string const& fileName) const
 {
     if (!BundleCache::IsValidName(fileName))

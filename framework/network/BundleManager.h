@@ -131,14 +131,10 @@ public:
     bool IsOpen(std::string_view bundleName) const { return GetBundle(bundleName) != nullptr; }
     // The JSON asset fileName of the open pack, or null when the pack is not open or has no such file.
     std::shared_ptr<engine::Json const> LoadBundleObject(std::string_view bundleName, std::string_view fileName) const;
-    // Closes an open pack (its readers keep their own reference until they let go).
-    void UnloadBundle(std::string_view bundleName);
 
     // The manifest location note of a version, or an empty text.
     std::string GetCachingBundleInfo(int version, std::string const& fileName) const;
     void ClearCache(int version) const;
-
-    BundleCache const& Cache() const { return m_Cache; }
 
     void DisposeObject() override;
 

@@ -133,9 +133,6 @@ public:
 
     void DisposeObject() override;
 
-    bool IsDownloading() const { return m_IsDownloading; }
-    std::size_t QueuedCount() const { return m_Queue.size(); }
-
     // The client every packet sends through; it lives as long as the queue.
     engine::HttpClient& Http();
 

@@ -28,11 +28,6 @@ class AudioPreloader : public SingletonGameObject<AudioPreloader> {
 public:
     std::vector<AudioClipSet> const& BGM_CLIP() const { return m_BGM_Clip; }
     std::vector<AudioClipSet> const& SFX_CLIP() const { return m_SFX_Clip; }
-    void SetClips(std::vector<AudioClipSet> bgm, std::vector<AudioClipSet> sfx)
-    {
-        m_BGM_Clip = std::move(bgm);
-        m_SFX_Clip = std::move(sfx);
-    }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

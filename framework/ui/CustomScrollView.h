@@ -14,8 +14,6 @@ class CustomScrollView : public engine::Component,
                          public engine::IDragHandler,
                          public engine::IEndDragHandler {
 public:
-    bool IsHorizontalDrag() const { return isHorizontalDrag; }
-
     void Start() override;
     void OnBeginDrag(engine::PointerEventData& data) override;
     void OnDrag(engine::PointerEventData& data) override;

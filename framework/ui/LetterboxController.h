@@ -29,15 +29,7 @@ public:
     void SetLetterboxSize(float normalizedSize, kLETTERBOX_TYPE type);
     static void SetStretchAnchors(engine::RectTransform& rect);
 
-    bool IsChecking() const { return m_IsCheck; }
-    float GameAspect() const { return m_GameAspect; }
     void SetType(kTYPE type) { m_TYPE = type; }
-    void SetCameras(std::vector<engine::Ref<Varnock::Camera>> cameras) { m_Cameras = std::move(cameras); }
-    void SetBars(engine::RectTransform* top, engine::RectTransform* bottom)
-    {
-        m_LetterBoxOfTop = engine::Ref<engine::RectTransform>(top);
-        m_LetterBoxOfBottom = engine::Ref<engine::RectTransform>(bottom);
-    }
 
     template<typename T>
     static void Describe(engine::TypeBuilder<T>& type)

@@ -31,9 +31,6 @@ public:
     // What the first frame does: applies the offsets to the rectangle as the properties say.
     void ApplyNotch();
 
-    void SetDirections(kNOTCH_DIRECTION directions) { m_NotchDirection = directions; }
-    void SetProperties(kPROPERTY properties) { m_EditProperty = properties; }
-
     void DisposeObject() override { }
     void Awake() override;
     void Start() override { ApplyNotch(); }

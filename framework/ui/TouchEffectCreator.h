@@ -60,10 +60,6 @@ public:
     // more, so a missing template gives no effect rather than an endless retry.
     virtual void CreateTouchEffect(engine::Vec2 position);
 
-    engine::Vec2 ScreenToCanvasSpace() const { return kSCREEN_TO_CANVASSPACE; }
-    void SetTemplate(std::string path) { m_TouchEffectPrefab = std::move(path); }
-    void SetCount(int count) { m_TouchEffectCount = count; }
-
     void DisposeObject() override { }
     void Awake() override;
     void Update() override;

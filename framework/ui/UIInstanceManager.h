@@ -99,8 +99,6 @@ public:
     // Forgets every screen without disposing it.
     void DisposeObject() override;
 
-    std::size_t CreatedCount() const { return m_DictOfSUI.size(); }
-
 private:
     SUI* Find(std::type_index type) const;
     engine::SceneObject* LoadAndPlace(std::string_view path, engine::Transform* parent);

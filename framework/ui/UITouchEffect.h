@@ -21,7 +21,6 @@ public:
     // A collected particle system is still emitting or has particles in the air; false with none.
     bool IsAlive() const;
 
-    std::size_t ParticleCount() const { return m_particles.size(); }
     void DisposeObject() override { }
 
     template<typename T>

@@ -177,11 +177,6 @@ std::string UtilManager::Clipboard()
     return engine::Clipboard::Text();
 }
 
-void UtilManager::SetClipboard(std::string const& text)
-{
-    engine::Clipboard::SetText(text);
-}
-
 void UtilManager::Vibrator()
 {
     engine::Vibration::Vibrate();

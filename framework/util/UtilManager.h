@@ -114,7 +114,6 @@ public:
     void KillApp();
 
     static std::string Clipboard();
-    static void SetClipboard(std::string const& text);
     static void Vibrator();
     // Saves the current frame as a PNG in the data folder, named by the milliseconds of the UTC time of
     // day; the file written, or nothing (logged) when it could not be.

@@ -1,3 +1,4 @@
+#include "tests/support/TemplateRecord.h"
 #include "tests/support/TestRuntime.h"
 
 #include "framework/extension/RectTransformExtensions.h"
@@ -127,8 +128,8 @@ TEST_F(ScreenFrameTest, TheNotchFrameMovesAndShrinksByTheCutOutsItNames)
         Varnock::SafeArea::SetOverride(c.safe);
         auto& object = Stretched("Safe");
         auto& notch = object.AddComponent<NotchFrame>();
-        notch.SetDirections(c.directions);
-        notch.SetProperties(c.properties);
+        EXPECT_EQ(testing_support::ApplyTemplateRecord(notch, { { "m_NotchDirection", static_cast<int>(c.directions) }, { "m_EditProperty", static_cast<int>(c.properties) } }),
+            std::vector<std::string> {});
         t.Step(); // the offsets are applied at the first frame
         EXPECT_EQ(object.GetRectTransform()->SizeDelta(), c.sizeDelta);
         engine::Vec3 const position = object.GetRectTransform()->LocalPosition();
@@ -163,11 +164,10 @@ TEST_F(ScreenFrameTest, TheCameraLetterboxKeepsTheGameAspect)
     };
     auto& object = t.Scene().CreateObject("Letterbox");
     auto& letterbox = object.AddComponent<LetterboxController>();
-    auto& camera = t.Scene().CreateObject("Camera").AddComponent<Varnock::Camera>();
-    letterbox.SetCameras({ engine::Ref<Varnock::Camera>(camera) });
+    auto& camera = t.Scene().CreateObject("Camera", &object.GetTransform()).AddComponent<Varnock::Camera>();
+    ASSERT_EQ(testing_support::ApplyTemplateRecord(letterbox, { { "m_TYPE", "Camera" }, { "m_Cameras", engine::Json::array({ "Camera" }) } }, &object), std::vector<std::string> {});
     letterbox.SetAspect(16.f / 9);
     letterbox.SetAspect(16.f / 9);
-    EXPECT_TRUE(letterbox.IsChecking());
     for (Case const& c : cases) {
         SCOPED_TRACE(testing::Message() << c.screen.x << " x " << c.screen.y);
         t.Platform().SetScreenSize(c.screen);
@@ -193,8 +193,8 @@ TEST_F(ScreenFrameTest, TheImageLetterboxPlacesItsBarsAndHidesThemOnAMatchingScr
     auto& bottom = Stretched("Bottom");
     auto& object = t.Scene().CreateObject("Letterbox");
     auto& letterbox = object.AddComponent<LetterboxController>();
-    letterbox.SetType(LetterboxController::kTYPE::Image);
-    letterbox.SetBars(top.GetRectTransform(), bottom.GetRectTransform());
+    ASSERT_EQ(testing_support::ApplyTemplateRecord(letterbox, { { "m_TYPE", "Image" }, { "m_LetterBoxOfTop", "Top" }, { "m_LetterBoxOfBottom", "Bottom" } }, canvas),
+        std::vector<std::string> {});
     struct Case {
         engine::Vec2 screen;
         engine::Vec2 topMin, topMax, bottomMin, bottomMax;
@@ -220,18 +220,25 @@ TEST_F(ScreenFrameTest, TheImageLetterboxPlacesItsBarsAndHidesThemOnAMatchingScr
 
 TEST_F(ScreenFrameTest, TheAspectControllerHandsItsAspectToTheLetterbox)
 {
-    auto& letterbox = t.Scene().CreateObject("Letterbox").AddComponent<LetterboxController>();
+    auto& letterboxObject = t.Scene().CreateObject("Letterbox");
+    auto& letterbox = letterboxObject.AddComponent<LetterboxController>();
+    auto& camera = t.Scene().CreateObject("Camera", &letterboxObject.GetTransform()).AddComponent<Varnock::Camera>();
+    ASSERT_EQ(testing_support::ApplyTemplateRecord(letterbox, { { "m_Cameras", engine::Json::array({ "Camera" }) } }, &letterboxObject), std::vector<std::string> {});
     auto& object = t.Scene().CreateObject("Aspect", nullptr, false);
     object.SetActive(false);
     auto& aspect = object.AddComponent<AspectRatioController>();
     aspect.letterBoxController = engine::Ref<LetterboxController>(letterbox);
     object.SetActive(true);
     EXPECT_FLOAT_EQ(aspect.Aspect(), 16.f / 9);
-    EXPECT_FLOAT_EQ(letterbox.GameAspect(), 16.f / 9);
-    EXPECT_TRUE(letterbox.IsChecking());
+    // The letterbox checks the screen from then on, at the aspect handed over.
+    t.Platform().SetScreenSize({ 1440, 1080 });
+    t.Step();
+    EXPECT_NEAR(camera.Rect().height, 0.75f, 1e-4f) << "16:9 on a 4:3 screen";
     aspect.SetAspectRatio(4, 3, false);
     EXPECT_FLOAT_EQ(aspect.Aspect(), 4.f / 3);
-    EXPECT_FLOAT_EQ(letterbox.GameAspect(), 16.f / 9) << "not applied";
+    t.Platform().SetScreenSize({ 1920, 1000 });
+    t.Step();
+    EXPECT_NEAR(camera.Rect().width, (16.f / 9) / (1920.f / 1000), 1e-4f) << "the new aspect was not applied";
 }
 
 TEST(UIGradientTest, AQuadRunsFromColorBToColorATimesItsColour)

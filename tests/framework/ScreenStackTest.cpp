@@ -97,7 +97,7 @@ TEST(ScreenStack, CreateRegistersInitialisesAndRunsCallbacksOnce)
     // A second Create of the same type does nothing at all.
     ui.Create<ScreenA>("Prefabs/Test/ScreenA", [&](ScreenA*) { ++inits; }, [&] { ++disposes; });
     EXPECT_EQ(inits, 1);
-    EXPECT_EQ(ui.CreatedCount(), 1u);
+    EXPECT_EQ(Stack::SiblingsOf(kTAG::UICanvas), (std::vector<Varnock::SUI*> { screen })) << "one copy on its canvas";
 
     ui.Destroy<ScreenA>();
     EXPECT_EQ(disposes, 1);
@@ -207,7 +207,8 @@ TEST(ScreenStack, BackKeyWithNothingOpenDoesNothing)
     Stack s;
     s.PressBack();
     s.Step();
-    EXPECT_EQ(UIInstanceManager::Instance().CreatedCount(), 0u);
+    for (kTAG canvas : { kTAG::UICanvas, kTAG::FrontCanvas, kTAG::PopupCanvas })
+        EXPECT_TRUE(Stack::SiblingsOf(canvas).empty()) << engine::EnumName(canvas);
 }
 
 TEST(ScreenStack, NoticesReachTheScreenOfTheType)

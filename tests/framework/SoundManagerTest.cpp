@@ -1,3 +1,4 @@
+#include "tests/support/TemplateRecord.h"
 #include "tests/support/TestContent.h"
 #include "tests/support/TestRuntime.h"
 
@@ -217,7 +218,9 @@ TEST(SoundPreload, TheFirstSetOfAKeyWinsAndACachedKeyKeepsItsClip)
     sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
     sound.m_EffectRootPath = "Sounds/SFX/";
     sound.PlayEffect(kSFX::TOAST, 1); // cached before the preloader seeds
-    Varnock::AudioPreloader::Instance().SetClips({}, { { "CONFIRM", "Sounds/SFX/CANCEL" }, { "CONFIRM", "Sounds/SFX/TAB" }, { "TOAST", "Sounds/SFX/TAB" } });
+    engine::Json const clips = engine::Json::parse(R"({ "m_SFX_Clip": [
+        { "key": "CONFIRM", "clip": "Sounds/SFX/CANCEL" }, { "key": "CONFIRM", "clip": "Sounds/SFX/TAB" }, { "key": "TOAST", "clip": "Sounds/SFX/TAB" } ] })");
+    ASSERT_EQ(testing_support::ApplyTemplateRecord(Varnock::AudioPreloader::Instance(), clips), std::vector<std::string> {});
     sound.Initialization();
     sound.PlayEffect(kSFX::CONFIRM, 1);
     EXPECT_EQ(sound.AudioSourceForEffect()->Clip()->Name(), "CANCEL") << "the first set of the key";

@@ -2,6 +2,7 @@
 
 #include "framework/util/UtilManager.h"
 
+#include "engine/core/Clipboard.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Vibration.h"
 #include "engine/ui/Canvas.h"
@@ -31,9 +32,10 @@ TEST(UtilDevice, ClipboardKeepsTheCopiedTextAndVibrationIsRecorded)
 {
     TestRuntime t;
     EXPECT_EQ(UtilManager::Clipboard(), "");
-    UtilManager::SetClipboard("CODE-1234 ☆");
+    // What the player copied elsewhere, as the system clipboard holds it.
+    engine::Clipboard::SetText("CODE-1234 ☆");
     EXPECT_EQ(UtilManager::Clipboard(), "CODE-1234 ☆");
-    UtilManager::SetClipboard("");
+    engine::Clipboard::SetText("");
     EXPECT_EQ(UtilManager::Clipboard(), "");
 
     EXPECT_EQ(engine::Vibration::HeadlessCount(), 0);

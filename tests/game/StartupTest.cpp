@@ -98,7 +98,13 @@ TEST(Startup, RestartDestroysEveryScreenAndStartsAgainFromTheAfterManagers)
     // A new title, the shared message popup made anew by the after-managers, and the new director's story
     // screens: video layer, subtitles, favor display, choice, options bar, chat, object search, ending selection,
     // story menu and debug panel.
-    ASSERT_EQ(ui.CreatedCount(), 12u);
+    std::size_t screens = 0;
+    for (kTAG canvas : { kTAG::UICanvas, kTAG::FrontCanvas, kTAG::PopupCanvas, kTAG::ParticleCanvas }) {
+        engine::Transform* root = ui.GetCanvasTransform(canvas);
+        for (int i = 0; root && i < root->ChildCount(); ++i)
+            screens += root->GetChild(i)->GetSceneObject().GetComponent<Varnock::SUI>() ? 1 : 0;
+    }
+    ASSERT_EQ(screens, 12u) << "the screens on the canvases";
     EXPECT_NE(ui.GetObject<UITitle>(), oldTitle);
     EXPECT_TRUE(ui.IsCreated<UITitlePopup>());
     EXPECT_FALSE(PopupManager::Instance().IsActivePopup());

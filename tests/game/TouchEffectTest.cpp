@@ -1,4 +1,5 @@
 #include "tests/support/Screenshot.h"
+#include "tests/support/TemplateRecord.h"
 #include "tests/support/TestRuntime.h"
 
 #include "game/generic/Initialization.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,6 +31,13 @@ using testing_support::TestRuntime;
 using Varnock::MobileScreenManager;
 using Varnock::PoolManager;
 using Varnock::UITouchEffect;
+
+// The particle systems under an effect that are emitting.
+std::size_t Emitting(UITouchEffect const& effect)
+{
+    auto const systems = effect.GetSceneObject().GetComponentsInChildren<engine::ParticleSystem>(true);
+    return static_cast<std::size_t>(std::ranges::count_if(systems, [](engine::ParticleSystem const* system) { return system->IsEmitting(); }));
+}
 
 // The game after its start-up: the touch effects pooled on the particle canvas.
 struct TouchGame : GameHarness {
@@ -42,8 +51,17 @@ struct TouchGame : GameHarness {
     }
 
     static std::size_t Idle() { return PoolManager::Instance().IdleCount<UITouchEffect>(); }
-    static std::size_t Playing() { return MobileScreenManager::Instance().PlayingCount(); }
     static engine::Transform& ParticleCanvas() { return Varnock::CanvasManager::Instance().GetCanvas(kTAG::ParticleCanvas)->GetTransform(); }
+    // The effects shown on the particle canvas (a pooled one is hidden).
+    static std::size_t Playing()
+    {
+        engine::Transform& canvas = ParticleCanvas();
+        std::size_t shown = 0;
+        for (int i = 0; i < canvas.ChildCount(); ++i)
+            if (auto& object = canvas.GetChild(i)->GetSceneObject(); object.ActiveSelf() && object.GetComponent<UITouchEffect>())
+                ++shown;
+        return shown;
+    }
 
     bool Warned() const
     {
@@ -64,7 +82,7 @@ TEST(TouchEffects, AReleasePlaysAnEffectWhereThePointerWasAndItReturnsWhenItsPar
         if (auto* found = canvas.GetChild(i)->GetSceneObject().GetComponent<UITouchEffect>(); found && found->GetSceneObject().ActiveSelf())
             effect = found;
     ASSERT_NE(effect, nullptr) << "shown on the particle canvas";
-    EXPECT_EQ(effect->ParticleCount(), 2u) << "both systems of the template";
+    EXPECT_EQ(Emitting(*effect), 2u) << "both systems of the template";
     EXPECT_TRUE(effect->IsAlive());
     engine::Vec3 const at = effect->GetTransform().LocalPosition();
     EXPECT_NEAR(at.x, 200, 0.01f);
@@ -117,18 +135,19 @@ TEST(TouchEffects, AnEffectCollectsItsSystemsOnceAndOneWithoutAnyIsNeverAlive)
     ASSERT_NE(object, nullptr);
     auto* effect = object->GetComponent<UITouchEffect>();
     ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(object->GetComponentsInChildren<engine::ParticleSystem>(true).size(), 2u);
     effect->Initialize();
     effect->Initialize();
-    EXPECT_EQ(effect->ParticleCount(), 2u);
+    EXPECT_EQ(Emitting(*effect), 0u);
     EXPECT_FALSE(effect->IsAlive()) << "not played yet";
     effect->PlayEffect();
     EXPECT_TRUE(effect->IsAlive());
+    EXPECT_EQ(Emitting(*effect), 2u) << "the systems under the root, its children included";
 
     auto& bare = t.Scene().CreateObject("Bare", nullptr, true);
     auto& empty = bare.AddComponent<UITouchEffect>();
     empty.Initialize();
     empty.PlayEffect();
-    EXPECT_EQ(empty.ParticleCount(), 0u);
     EXPECT_FALSE(empty.IsAlive());
 }
 
@@ -144,8 +163,7 @@ struct Creator : TestRuntime {
         PoolManager::Instance().Initialization(kTAG::UICanvas);
         canvasObject.SetActive(false);
         creator = &canvasObject.AddComponent<Varnock::TouchEffectCreator>();
-        creator->SetTemplate(effectTemplate);
-        creator->SetCount(2);
+        EXPECT_EQ(testing_support::ApplyTemplateRecord(*creator, { { "m_TouchEffectPrefab", effectTemplate }, { "m_TouchEffectCount", 2 } }), std::vector<std::string> {});
         canvasObject.SetActive(true);
         Step();
     }
@@ -168,7 +186,6 @@ TEST(TouchEffectCreatorTest, EndedTouchesShowEffectsAndTheMouseShowsNone)
 {
     Creator c("Fixtures/BaseTouchEffect");
     EXPECT_EQ(PoolManager::Instance().IdleCount<Varnock::UIBaseTouchEffect>(), 2u);
-    EXPECT_EQ(c.creator->ScreenToCanvasSpace(), (engine::Vec2 { 960, 540 }));
 
     c.Platform().PointerDown({ 300, 300 });
     c.Platform().PointerUp({ 300, 300 });

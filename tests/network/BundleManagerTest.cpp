@@ -81,12 +81,27 @@ protected:
     BundleHost host { t.DataFolder() / "host" };
     std::string base;
     std::vector<std::string> results;
+    // Raised by the content queue each time it runs dry, is cleared or is disposed.
+    int idles { 0 };
+    // The paths the host was asked for, in order, taken before each answer goes out.
+    std::mutex requestsMutex;
+    std::vector<std::string> requests;
+    std::size_t requestsAtError { 0 };
 
     void SetUp() override
     {
         fs::create_directories(host.Folder());
         http.server.set_mount_point("/", (t.DataFolder() / "host").string());
+        http.server.set_pre_routing_handler([this](httplib::Request const& request, httplib::Response&) {
+            std::lock_guard lock(requestsMutex);
+            requests.push_back(request.path);
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
         base = http.Start();
+        Varnock::PacketManager::OnConnect().Add([this](bool connect) {
+            if (!connect)
+                ++idles;
+        });
     }
     void TearDown() override
     {
@@ -98,6 +113,8 @@ protected:
     }
 
     BundleManager& Bundles() { return BundleManager::Instance(); }
+    // The cache folder the bundle manager keeps its packs in.
+    static Varnock::BundleCache Cache() { return Varnock::BundleCache(Varnock::BundleCache::DefaultRoot()); }
 
     // Requests the catalogue and waits for its result.
     std::string Check()
@@ -106,25 +123,30 @@ protected:
         Bundles().ResetDownloadPacket();
         Bundles().ResetLoadPacket();
         Bundles().Initialization(1, true, base);
-        Bundles().ReqBundleData("BundleData.json", false, [this](Result result) { results.push_back(NameOf(result)); });
+        Bundles().ReqBundleData("BundleData.json", false, [this](Result result) {
+            results.push_back(NameOf(result));
+            if (result == Result::Error)
+                requestsAtError = Requests().size();
+        });
         EXPECT_TRUE(t.StepUntil([&] { return !results.empty(); }));
         return results.empty() ? "" : results.front();
     }
 
-    bool QueueIdle()
+    std::vector<std::string> Requests()
     {
-        auto& queue = Varnock::PacketManager::Instance();
-        return !queue.IsDownloading() && queue.QueuedCount() == 0;
+        std::lock_guard lock(requestsMutex);
+        return requests;
     }
 
     // Downloads, then loads, what the check left pending; the results after the catalogue's.
     std::vector<std::string> DownloadAndLoad()
     {
+        int const before = idles;
         Bundles().ReqBundleDownload({});
-        EXPECT_TRUE(t.StepUntil([&] { return QueueIdle(); }));
+        EXPECT_TRUE(t.StepUntil([&] { return idles > before; }));
         if (results.back() != "Error") {
             Bundles().ReqBundleLoad({});
-            EXPECT_TRUE(t.StepUntil([&] { return QueueIdle(); }));
+            EXPECT_TRUE(t.StepUntil([&] { return idles > before + 1; }));
         }
         t.Step(5);
         return { results.begin() + 1, results.end() };
@@ -150,9 +172,10 @@ TEST_F(BundleManagerTest, TheCatalogueResultFollowsWhatIsCachedAndOpen)
     EXPECT_EQ(Check(), "AlreadyAllExist") << "everything cached and open";
     EXPECT_EQ(Bundles().GetDownloadPacketCount() + Bundles().GetLoadPacketCount(), 0);
 
-    Bundles().UnloadBundle("b");
-    EXPECT_EQ(Check(), "None") << "cached, one not open";
-    EXPECT_EQ(Bundles().GetLoadPacketCount(), 1);
+    // A new run: everything cached, nothing open yet.
+    Bundles().DisposeObject();
+    EXPECT_EQ(Check(), "None") << "cached, not open";
+    EXPECT_EQ(Bundles().GetLoadPacketCount(), 2);
     EXPECT_EQ(Bundles().GetDownloadPacketCount(), 0);
 
     std::string const c = host.Pack("c", R"({"v":"c"})");
@@ -194,7 +217,7 @@ TEST_F(BundleManagerTest, ANewVersionOfAnOpenPackClosesItAndPurgesTheOldOne)
     ASSERT_EQ(Check(), "NeedToAll");
     DownloadAndLoad();
     ASSERT_TRUE(Bundles().IsOpen("a"));
-    auto const old = Bundles().Cache().PathOf("a", a1);
+    auto const old = Cache().PathOf("a", a1);
     ASSERT_TRUE(fs::exists(old));
 
     std::string const a2 = host.Pack("a", R"({"v":2})");
@@ -225,7 +248,7 @@ TEST_F(BundleManagerTest, AFailedDownloadReportsErrorOnceAndCachesNothing)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(Bundles().Cache().Root());
+        fs::remove_all(Cache().Root());
         std::string const a = host.Pack("a", "{}");
         std::string b = host.Pack("b", "{}");
         c.spoil(host);
@@ -237,8 +260,8 @@ TEST_F(BundleManagerTest, AFailedDownloadReportsErrorOnceAndCachesNothing)
         t.Step(30);
         EXPECT_EQ(std::count(results.begin(), results.end(), "Error"), 1);
         EXPECT_EQ(results.back(), "Error");
-        EXPECT_FALSE(fs::exists(Bundles().Cache().Root() / "b")) << "nothing of the failed pack stays";
-        EXPECT_EQ(Varnock::PacketManager::Instance().QueuedCount(), 0u) << "the queue was emptied";
+        EXPECT_FALSE(fs::exists(Cache().Root() / "b")) << "nothing of the failed pack stays";
+        EXPECT_EQ(Requests().size(), requestsAtError) << "the queue was emptied: nothing is asked for after the error";
     }
 }
 
@@ -289,15 +312,15 @@ TEST_F(BundleManagerTest, ALoadSucceedsOnlyForAPackThatOpens)
     ASSERT_EQ(Check(), "NeedToAll");
     DownloadAndLoad();
     ASSERT_TRUE(Bundles().IsOpen("a"));
-    // The cached copy is damaged on disk after it was checked.
-    Bundles().UnloadBundle("a");
-    std::ofstream(Bundles().Cache().PathOf("a", a), std::ios::trunc) << "damaged";
+    // The cached copy is damaged on disk before the next run checks it.
+    Bundles().DisposeObject();
+    std::ofstream(Cache().PathOf("a", a), std::ios::trunc) << "damaged";
     ASSERT_EQ(Check(), "None");
     Bundles().ReqBundleLoad({});
     ASSERT_TRUE(t.StepUntil([&] { return results.size() >= 2; }));
     EXPECT_EQ(results[1], "Error");
     EXPECT_FALSE(Bundles().IsOpen("a"));
-    EXPECT_FALSE(fs::exists(Bundles().Cache().PathOf("a", a))) << "purged, so the next check downloads it again";
+    EXPECT_FALSE(fs::exists(Cache().PathOf("a", a))) << "purged, so the next check downloads it again";
     EXPECT_EQ(Check(), "NeedToAll");
 }
 

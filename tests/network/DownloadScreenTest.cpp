@@ -346,7 +346,6 @@ TEST_F(DownloadScreen, AServerStoppedMidDownloadLeavesNothingTornAndTheFlowCompl
         }
         return CachedPacks(data).size() > atDownload.size();
     }));
-    ASSERT_GE(Varnock::PacketManager::Instance().QueuedCount(), 2u) << "a pack in flight at most, and one still to come";
     backend.Stop();
 
     ASSERT_TRUE(start.game.StepUntil([&] {

@@ -55,10 +55,15 @@ protected:
         return packet;
     }
 
-    bool Idle()
+    // True once the queue has said idle since the journal held `from` lines.
+    bool IdleSince(std::size_t from) const
     {
-        return !PacketManager::Instance().IsDownloading() && PacketManager::Instance().QueuedCount() == 0;
+        for (std::size_t i = from; i < journal.lines.size(); ++i)
+            if (journal.lines[i].ends_with(" idle"))
+                return true;
+        return false;
     }
+    bool StepUntilIdle() { return t.StepUntil([&, from = journal.lines.size()] { return IdleSince(from); }); }
 };
 
 // Splits "12 a ok" into its frame and the rest.
@@ -74,7 +79,7 @@ TEST_F(PacketManagerTest, PacketsRunOneAfterTheOtherInTheOrderAdded)
     queue.AddPacket(Text("a"));
     queue.AddPacket(Text("b"));
     EXPECT_TRUE(journal.lines.empty()) << "nothing starts in AddPacket";
-    ASSERT_TRUE(t.StepUntil([&] { return Idle(); }));
+    ASSERT_TRUE(StepUntilIdle());
 
     std::vector<std::string> events;
     std::vector<std::int64_t> frames;
@@ -100,14 +105,13 @@ TEST_F(PacketManagerTest, APacketAddedWhileAnotherRunsWaitsItsTurn)
     auto held = Text("held");
     held->SetPath(base + "/held");
     queue.AddPacket(held);
-    t.Step(3);
-    ASSERT_TRUE(queue.IsDownloading());
+    ASSERT_TRUE(t.StepUntil([&] { return !journal.lines.empty(); }));
+    EXPECT_EQ(journal.lines.back().substr(journal.lines.back().find(' ') + 1), "connect");
     queue.AddPacket(Text("later"));
     t.Step(3);
-    EXPECT_EQ(queue.QueuedCount(), 2u);
     EXPECT_EQ(journal.lines.size(), 1u) << "only the first packet has started";
     gate->Open();
-    ASSERT_TRUE(t.StepUntil([&] { return Idle(); }));
+    ASSERT_TRUE(StepUntilIdle());
     std::vector<std::string> events;
     for (auto const& line : journal.lines)
         events.push_back(Split(line).second);
@@ -133,7 +137,7 @@ TEST_F(PacketManagerTest, AFailedPacketReportsItsErrorAndTheQueueGoesOn)
     queue.AddPacket(missing);
     queue.AddPacket(silent);
     queue.AddPacket(bytes);
-    ASSERT_TRUE(t.StepUntil([&] { return Idle(); }));
+    ASSERT_TRUE(StepUntilIdle());
     EXPECT_EQ(results, (std::vector<std::string> { "error", "text bytes" }));
 }
 
@@ -164,30 +168,24 @@ private:
 TEST_F(PacketManagerTest, AnErrorClearsTheQueueAndThenCallsBack)
 {
     auto& queue = PacketManager::Instance();
-    std::size_t queuedAtCallback = 99;
+    // A packet added from the callback runs alone: the dropped ones were gone before it came.
     auto failing = std::make_shared<FailingPacket>([&] {
-        queuedAtCallback = queue.QueuedCount();
         journal.Add("cleared");
+        queue.AddPacket(Text("after"));
     });
     auto dropped1 = Text("dropped1");
     auto dropped2 = Text("dropped2");
     queue.AddPacket(failing);
     queue.AddPacket(dropped1);
     queue.AddPacket(dropped2);
-    ASSERT_TRUE(t.StepUntil([&] { return Idle(); }));
+    ASSERT_TRUE(t.StepUntil([&] { return journal.lines.size() >= 6; }));
     t.Step(5);
     std::vector<std::string> events;
     for (auto const& line : journal.lines)
         events.push_back(Split(line).second);
-    EXPECT_EQ(events, (std::vector<std::string> { "connect", "idle", "cleared" }));
-    EXPECT_EQ(queuedAtCallback, 0u);
+    EXPECT_EQ(events, (std::vector<std::string> { "connect", "idle", "cleared", "connect", "after ok text after", "idle" }))
+        << "the queue was empty before the callback and takes new packets after the error";
     EXPECT_EQ(failing->disposed, 0) << "a cleared queue drops its packets without disposing them";
-
-    // The queue takes new packets after the error.
-    queue.AddPacket(Text("after"));
-    ASSERT_TRUE(t.StepUntil([&] { return Idle(); }));
-    EXPECT_EQ(Split(journal.lines.back()).second, "idle");
-    EXPECT_EQ(Split(journal.lines[journal.lines.size() - 2]).second, "after ok text after");
 }
 
 TEST_F(PacketManagerTest, DisposingTheQueueSaysIdleOnceAndForgetsItsSubscribers)
@@ -200,7 +198,7 @@ TEST_F(PacketManagerTest, DisposingTheQueueSaysIdleOnceAndForgetsItsSubscribers)
     auto held = Text("held");
     held->SetPath(base + "/held");
     PacketManager::Instance().AddPacket(held);
-    ASSERT_TRUE(t.StepUntil([&] { return PacketManager::Instance().IsDownloading(); }));
+    ASSERT_TRUE(t.StepUntil([&] { return !journal.lines.empty(); })) << "the held packet has started";
     PacketManager::Instance().DisposeObject();
     EXPECT_FALSE(PacketManager::HasInstance());
     gate->Open();
@@ -208,7 +206,8 @@ TEST_F(PacketManagerTest, DisposingTheQueueSaysIdleOnceAndForgetsItsSubscribers)
 
     // A new queue raises its events to new subscribers only.
     PacketManager::Instance().AddPacket(Text("next"));
-    ASSERT_TRUE(t.StepUntil([&] { return Idle(); }));
+    ASSERT_TRUE(t.StepUntil([&] { return journal.lines.size() >= 3; }));
+    t.Step(5);
     std::vector<std::string> events;
     for (auto const& line : journal.lines)
         events.push_back(Split(line).second);
