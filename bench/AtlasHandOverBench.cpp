@@ -24,22 +24,38 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kFRAME_BUDGET_SECONDS = 1.0 / 60.0;
-constexpr char const* kLOBBY_SPRITE = "1";
+constexpr char const* kLOBBY_SPRITE = "lobby_all";
 
 double Since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void Report(benchmark::State& state, double longest, double total)
-{
-    state.counters["longest_ms"] = benchmark::Counter(longest * 1000.0, benchmark::Counter::kAvgIterations);
-    state.counters["frame_share"] = benchmark::Counter(longest / kFRAME_BUDGET_SECONDS, benchmark::Counter::kAvgIterations);
-    state.counters["total_ms"] = benchmark::Counter(total * 1000.0, benchmark::Counter::kAvgIterations);
-}
+// Sums over the iterations, reported as their means: the longest step, it against a frame, and the whole
+// wait from the start of the decode to the lobby's ask.
+struct Figures {
+    double longest { 0 };
+    double worst { 0 };
+    double total { 0 };
+
+    void Add(double longestStep, double wholeWait)
+    {
+        longest += longestStep;
+        worst = std::max(worst, longestStep);
+        total += wholeWait;
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["longest_ms"] = benchmark::Counter(longest * 1000.0, benchmark::Counter::kAvgIterations);
+        state.counters["frame_share"] = benchmark::Counter(longest / kFRAME_BUDGET_SECONDS, benchmark::Counter::kAvgIterations);
+        state.counters["worst_ms"] = worst * 1000.0;
+        state.counters["total_ms"] = benchmark::Counter(total * 1000.0, benchmark::Counter::kAvgIterations);
+    }
+};
 
 void Sync(benchmark::State& state)
 {
+    Figures figures;
     for (auto _ : state) {
         engine::Runtime runtime({ CINESTORY_RESOURCE_DIR });
         auto const start = Clock::now();
@@ -49,12 +65,14 @@ void Sync(benchmark::State& state)
             state.SkipWithError("the lobby's atlas did not load");
         benchmark::DoNotOptimize(sprite);
         state.SetIterationTime(ask);
-        Report(state, ask, ask);
+        figures.Add(ask, ask);
     }
+    figures.Report(state);
 }
 
 void Preloaded(benchmark::State& state)
 {
+    Figures figures;
     for (auto _ : state) {
         engine::Runtime runtime({ CINESTORY_RESOURCE_DIR });
         SpriteManager& sprites = SpriteManager::Instance();
@@ -78,8 +96,9 @@ void Preloaded(benchmark::State& state)
             state.SkipWithError("the lobby's atlas was not preloaded");
         benchmark::DoNotOptimize(sprite);
         state.SetIterationTime(longest);
-        Report(state, longest, total);
+        figures.Add(longest, total);
     }
+    figures.Report(state);
 }
 
 }
