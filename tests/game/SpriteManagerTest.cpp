@@ -298,16 +298,19 @@ TEST_F(Sprites, AClearDuringADecodeInstallsNothingOfTheOldRun)
     ASSERT_TRUE(english);
     struct Case {
         char const* name;
-        void (SpriteManager::*clear)();
+        bool isRestart;
     };
-    for (Case const& c : { Case { "a restart", &SpriteManager::Clear }, Case { "a language change", &SpriteManager::ClearLocalizationAtlas } }) {
+    for (Case const& c : { Case { "a restart", true }, Case { "a language change", false } }) {
         SCOPED_TRACE(c.name);
         m_Sprites.Clear();
         m_Progress.language = "Korean";
         bool ready = false;
         m_Sprites.PreloadAtlas(kSOURCE_RESOURCES, kSPRITE::Localization, true, [&ready] { ready = true; });
         ASSERT_TRUE(m_Sprites.IsAtlasPending(kSPRITE::Localization));
-        (m_Sprites.*c.clear)();
+        if (c.isRestart)
+            m_Sprites.Clear();
+        else
+            m_Sprites.ClearLocalizationAtlas();
         m_Progress.language = "English";
         EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Localization));
 
