@@ -11,7 +11,6 @@
 #include "engine/ui/Image.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
