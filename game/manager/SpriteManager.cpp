@@ -13,9 +13,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/Texture.h"
+#include "engine/task/MainThreadDispatcher.h"
+#include "engine/task/ThreadPool.h"
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -89,12 +94,211 @@ std::string SpriteManager::Format(std::string_view pattern, std::string_view fir
     return out;
 }
 
+struct SpriteManager::PendingAtlas {
+    kSPRITE sprite {};
+    std::uint64_t generation { 0 };
+    // Gathered on the main thread: the atlas's path and table, and the sheet as bytes (a bundle's) or as
+    // a file (the app's resources).
+    std::string path;
+    engine::Json table;
+    std::string sheet;
+    std::vector<std::byte> bytes;
+    std::optional<std::filesystem::path> file;
+
+    std::mutex mutex;
+    std::condition_variable done;
+    bool started { false };
+    bool finished { false };
+    // Filled by the thread that decoded; read on the main thread once finished.
+    std::shared_ptr<engine::SpriteAtlas> atlas;
+    std::string error;
+    std::vector<std::string> problems;
+
+    // Main thread only.
+    bool installed { false };
+    std::vector<std::function<void()>> waiters;
+};
+
+std::shared_ptr<SpriteManager::PendingAtlas> SpriteManager::Prepare(kSOURCE source, kSPRITE sprite, bool isLocalized)
+{
+    auto gather = [source, sprite](std::string path) -> std::shared_ptr<PendingAtlas> {
+        auto job = std::make_shared<PendingAtlas>();
+        job->sprite = sprite;
+        if (source == kSOURCE::Bundle) {
+            auto& resources = Varnock::ResourceManager::Instance();
+            auto const text = resources.LoadBundle(kBUNDLE::Atlas, path, ".json");
+            if (!text)
+                return nullptr;
+            job->table = engine::Json::parse(*text, nullptr, false);
+            auto const texture = job->table.is_object() ? job->table.find("texture") : job->table.end();
+            if (texture == job->table.end() || !texture->is_string()) {
+                engine::Log::Error("The atlas '", path, "' of the Atlas bundle has no \"texture\"");
+                return nullptr;
+            }
+            job->sheet = texture->get<std::string>();
+            if (job->sheet.ends_with(".png"))
+                job->sheet.resize(job->sheet.size() - 4);
+            auto bytes = resources.LoadBundleBytes(kBUNDLE::Atlas, job->sheet, ".png");
+            if (!bytes) {
+                engine::Log::Error("The sheet '", job->sheet, "' of the atlas '", path, "' is missing or unreadable");
+                return nullptr;
+            }
+            job->bytes = std::move(*bytes);
+        } else {
+            engine::Resources& resources = engine::Runtime::Current().GetResources();
+            // A localized atlas that is not made for the language is an expected miss, not an error.
+            if (!resources.Exists(path))
+                return nullptr;
+            auto const table = resources.LoadJson(path);
+            if (!table || !table->is_object() || !table->contains("texture") || !(*table)["texture"].is_string()) {
+                engine::Log::Error("The atlas '", path, "' is missing or has no \"texture\"");
+                return nullptr;
+            }
+            job->table = *table;
+            job->sheet = (*table)["texture"].get<std::string>();
+            if (!job->sheet.ends_with(".png"))
+                job->sheet += ".png";
+            job->file = resources.Locate(job->sheet);
+            if (!job->file) {
+                engine::Log::Error("No image at '", job->sheet, "'");
+                return nullptr;
+            }
+        }
+        job->path = std::move(path);
+        return job;
+    };
+    if (!isLocalized)
+        return gather(GetAtlasPath(sprite));
+    ITableProgress const& progress = TableManager::Instance().GetProgress();
+    // The stored language ends up in a path; a name with a folder part in it is not a language.
+    std::shared_ptr<PendingAtlas> job;
+    std::string const current = progress.GetCurrentLanguage();
+    if (engine::ContentName::IsSafeName(current))
+        job = gather(GetAtlasPath(sprite, current));
+    std::string const fallback = progress.GetDefaultLanguage();
+    if (!job && engine::ContentName::IsSafeName(fallback))
+        job = gather(GetAtlasPath(sprite, fallback));
+    return job;
+}
+
+bool SpriteManager::Decode(PendingAtlas& job)
+{
+    {
+        std::lock_guard lock(job.mutex);
+        if (job.started)
+            return false;
+        job.started = true;
+    }
+    std::string error;
+    std::shared_ptr<engine::Texture> texture = job.file ? engine::Texture::Load(*job.file, &error) : engine::Texture::Decode(std::move(job.bytes), &error);
+    std::vector<std::string> problems;
+    std::shared_ptr<engine::SpriteAtlas> atlas;
+    if (texture)
+        atlas = engine::SpriteAtlas::Build(job.table, std::move(texture), problems);
+    {
+        std::lock_guard lock(job.mutex);
+        job.atlas = std::move(atlas);
+        job.error = std::move(error);
+        job.problems = std::move(problems);
+        job.finished = true;
+    }
+    job.done.notify_all();
+    return true;
+}
+
+std::shared_ptr<engine::SpriteAtlas> SpriteManager::Finish(std::shared_ptr<PendingAtlas> job)
+{
+    if (!Decode(*job)) {
+        // A worker has the sheet in hand: waiting costs less than decoding it a second time.
+        std::unique_lock lock(job->mutex);
+        job->done.wait(lock, [&job] { return job->finished; });
+    }
+    return Install(job);
+}
+
+std::shared_ptr<engine::SpriteAtlas> SpriteManager::Install(std::shared_ptr<PendingAtlas> job)
+{
+    std::shared_ptr<engine::SpriteAtlas> atlas;
+    auto const pending = m_Pending.find(job->sprite);
+    bool const current = pending != m_Pending.end() && pending->second == job && job->generation == m_Generation;
+    if (current && !job->installed) {
+        job->installed = true;
+        m_Pending.erase(pending);
+        if (!job->atlas) {
+            if (job->file)
+                engine::Log::Error("The image '", job->sheet, "' could not be read: ", job->error);
+            else
+                engine::Log::Error("The sheet '", job->sheet, "' of the atlas '", job->path, "' is missing or unreadable");
+        }
+        for (auto const& problem : job->problems)
+            engine::Log::Error("Atlas '", job->path, "': ", problem);
+        // One that did not decode is tried again on the next ask, as a missing one is.
+        if (job->atlas)
+            atlas = m_DictSprites.insert_or_assign(job->sprite, job->atlas).first->second;
+    }
+    auto waiters = std::move(job->waiters);
+    job->waiters.clear();
+    for (auto& ready : waiters)
+        ready();
+    return atlas;
+}
+
+void SpriteManager::PreloadAtlas(kSOURCE source, kSPRITE sprite, bool isLocalized, std::function<void()> ready)
+{
+    if (m_DictSprites.contains(sprite)) {
+        if (ready)
+            ready();
+        return;
+    }
+    if (auto const pending = m_Pending.find(sprite); pending != m_Pending.end()) {
+        if (ready)
+            pending->second->waiters.push_back(std::move(ready));
+        return;
+    }
+    auto job = Prepare(source, sprite, isLocalized);
+    if (!job) {
+        if (ready)
+            ready();
+        return;
+    }
+    job->generation = m_Generation;
+    if (ready)
+        job->waiters.push_back(std::move(ready));
+    m_Pending.emplace(sprite, job);
+    engine::Runtime& runtime = engine::Runtime::Current();
+    // The runtime drains its pool before the dispatcher goes.
+    engine::MainThreadDispatcher* dispatcher = &runtime.Dispatcher();
+    engine::Ref<SpriteManager> self(this);
+    runtime.Pool().Submit([job, self, dispatcher] {
+        Decode(*job);
+        dispatcher->Post([job, self] {
+            if (SpriteManager* manager = self.Get())
+                manager->Install(job);
+        });
+    });
+}
+
+void SpriteManager::Clear()
+{
+    ++m_Generation;
+    m_Pending.clear();
+    m_DictSprites.clear();
+}
+
+void SpriteManager::ClearLocalizationAtlas()
+{
+    m_Pending.erase(kSPRITE::Localization);
+    m_DictSprites.erase(kSPRITE::Localization);
+}
+
 std::shared_ptr<engine::Sprite const> SpriteManager::Load(kSOURCE source, kSPRITE sprite, std::string_view spriteName, bool isLocalized)
 {
     auto it = m_DictSprites.find(sprite);
     if (it == m_DictSprites.end()) {
         std::shared_ptr<engine::SpriteAtlas> atlas;
-        if (isLocalized) {
+        if (auto const pending = m_Pending.find(sprite); pending != m_Pending.end()) {
+            atlas = Finish(pending->second);
+        } else if (isLocalized) {
             ITableProgress const& progress = TableManager::Instance().GetProgress();
             // The stored language ends up in a path; a name with a folder part in it is not a language.
             std::string const current = progress.GetCurrentLanguage();
@@ -108,7 +312,7 @@ std::shared_ptr<engine::Sprite const> SpriteManager::Load(kSOURCE source, kSPRIT
         }
         if (!atlas)
             return GetEmptySprite();
-        it = m_DictSprites.emplace(sprite, std::move(atlas)).first;
+        it = m_DictSprites.insert_or_assign(sprite, std::move(atlas)).first;
     }
     return it->second->Find(spriteName);
 }

@@ -10,6 +10,8 @@
 #include "engine/assets/SpriteAtlas.h"
 #include "engine/ui/Image.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +23,8 @@
 // Each setter knows its atlas and the name pattern of its sprites. Atlases come from the Atlas bundle
 // (through the resource manager's bundle source) or from the app's resources; they load on first use and
 // stay. One that is not there yet (the Atlas bundle not loaded) gives the empty sprite and is tried again.
+// A screen that opens with a big atlas has it preloaded: its sheet decodes on the thread pool and the atlas
+// joins the cache on the main thread; a load that asks for it meanwhile waits for that decode.
 class SpriteManager : public Varnock::SingletonGameObject<SpriteManager> {
 public:
     static constexpr std::string_view kTEXTURE_EMPTY = "Texture/Empty";
@@ -66,8 +70,15 @@ public:
     std::shared_ptr<engine::Sprite const> LoadSprite(kSPRITE sprite, std::string_view spriteName, bool isLocalized);
     std::shared_ptr<engine::Sprite const> GetEmptySprite();
 
-    void Clear() { m_DictSprites.clear(); }
-    void ClearLocalizationAtlas() { m_DictSprites.erase(kSPRITE::Localization); }
+    // Starts decoding the atlas of kind sprite from source off the main thread, unless it is cached or under
+    // way already; ready runs on the main thread once the atlas is in the cache, missing, or dropped by a
+    // clear. Not at all when the manager is gone.
+    void PreloadAtlas(kSOURCE source, kSPRITE sprite, bool isLocalized, std::function<void()> ready);
+    bool IsAtlasPending(kSPRITE sprite) const { return m_Pending.contains(sprite); }
+
+    // Decodes under way are dropped too: what they bring back is not installed.
+    void Clear();
+    void ClearLocalizationAtlas();
     bool IsAtlasCached(kSPRITE sprite) const { return m_DictSprites.contains(sprite); }
 
     void UpdateImage(engine::Image& image, kSPRITE sprite, std::string_view spriteName, bool isNativeSize);
@@ -118,11 +129,25 @@ public:
     static std::shared_ptr<engine::SpriteAtlas> LoadAtlas(kSOURCE source, std::string const& path);
 
 private:
+    struct PendingAtlas;
+
     std::shared_ptr<engine::Sprite const> Load(kSOURCE source, kSPRITE sprite, std::string_view spriteName, bool isLocalized);
     static void Apply(engine::Image& image, std::shared_ptr<engine::Sprite const> sprite, bool isNativeSize);
     static engine::Vec2 GetSize(engine::Image const& image);
     static void SetSize(engine::Image& image, engine::Vec2 size);
 
+    // What a decode needs, gathered on the main thread; nothing when the atlas is not there.
+    static std::shared_ptr<PendingAtlas> Prepare(kSOURCE source, kSPRITE sprite, bool isLocalized);
+    // Decodes the sheet and builds the atlas unless another thread has begun it; true when this call did.
+    static bool Decode(PendingAtlas& job);
+    // Waits for the job's decode (doing it here when no worker has begun), then installs it.
+    std::shared_ptr<engine::SpriteAtlas> Finish(std::shared_ptr<PendingAtlas> job);
+    // The decoded atlas into the cache when the job is still the current one; its waiters run either way.
+    // Both take the job by value: it may be the pending entry they erase.
+    std::shared_ptr<engine::SpriteAtlas> Install(std::shared_ptr<PendingAtlas> job);
+
     std::map<kSPRITE, std::shared_ptr<engine::SpriteAtlas>> m_DictSprites;
+    std::map<kSPRITE, std::shared_ptr<PendingAtlas>> m_Pending;
+    std::uint64_t m_Generation { 0 };
     std::shared_ptr<engine::Sprite const> m_NullSprite;
 };

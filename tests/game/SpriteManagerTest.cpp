@@ -8,9 +8,11 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/task/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -200,6 +202,135 @@ TEST_F(Sprites, AMissingAtlasGivesTheEmptySpriteAndIsTriedAgain)
 
     m_Sprites.Clear();
     EXPECT_FALSE(m_Sprites.IsAtlasCached(kSPRITE::Common32));
+}
+
+TEST_F(Sprites, APreloadedAtlasGivesWhatASynchronousLoadGives)
+{
+    Shelve("Atlas/Common32", { "icon_char2_favor" });
+    m_Progress.language = "Korean";
+    struct Case {
+        char const* name;
+        SpriteManager::kSOURCE source;
+        kSPRITE atlas;
+        bool isLocalized;
+        std::string sprite;
+    };
+    for (Case const& c : { Case { "a bundle atlas", kSOURCE_BUNDLE, kSPRITE::Common32, false, "icon_char2_favor" },
+             Case { "a localized resource atlas", kSOURCE_RESOURCES, kSPRITE::Localization, true, "title_logo" } }) {
+        SCOPED_TRACE(c.name);
+        auto const load = [&] {
+            return c.source == kSOURCE_BUNDLE ? m_Sprites.LoadSpriteFromAtlas(c.atlas, c.sprite, c.isLocalized)
+                                              : m_Sprites.LoadSprite(c.atlas, c.sprite, c.isLocalized);
+        };
+        m_Sprites.Clear();
+        auto const direct = load();
+        ASSERT_TRUE(direct && direct->texture);
+        ASSERT_EQ(direct->name, c.sprite);
+
+        m_Sprites.Clear();
+        int ready = 0;
+        m_Sprites.PreloadAtlas(c.source, c.atlas, c.isLocalized, [&ready] { ++ready; });
+        EXPECT_TRUE(m_Sprites.IsAtlasPending(c.atlas));
+        EXPECT_FALSE(m_Sprites.IsAtlasCached(c.atlas));
+        ASSERT_TRUE(m_Runtime.StepUntil([&ready] { return ready > 0; }));
+        EXPECT_EQ(ready, 1);
+        EXPECT_TRUE(m_Sprites.IsAtlasCached(c.atlas));
+        EXPECT_FALSE(m_Sprites.IsAtlasPending(c.atlas));
+
+        auto const preloaded = load();
+        ASSERT_TRUE(preloaded && preloaded->texture);
+        EXPECT_EQ(preloaded->name, direct->name);
+        EXPECT_EQ(preloaded->rect, direct->rect);
+        EXPECT_EQ(preloaded->texture->Width(), direct->texture->Width());
+        EXPECT_EQ(preloaded->texture->Height(), direct->texture->Height());
+        EXPECT_EQ(preloaded->texture->Pixels(), direct->texture->Pixels());
+
+        // A cached atlas is ready at once and is not decoded again.
+        m_Sprites.PreloadAtlas(c.source, c.atlas, c.isLocalized, [&ready] { ++ready; });
+        EXPECT_EQ(ready, 2);
+        EXPECT_FALSE(m_Sprites.IsAtlasPending(c.atlas));
+        EXPECT_EQ(load(), preloaded);
+    }
+    for (auto const& problem : m_Runtime.Problems())
+        ADD_FAILURE() << problem;
+
+    // One that is not there is ready at once, with nothing cached, and is tried again on the next ask.
+    m_Progress.language = "Japanese";
+    m_Progress.defaultLanguage = "Japanese";
+    m_Sprites.Clear();
+    int ready = 0;
+    m_Sprites.PreloadAtlas(kSOURCE_BUNDLE, kSPRITE::Album, false, [&ready] { ++ready; });
+    m_Sprites.PreloadAtlas(kSOURCE_RESOURCES, kSPRITE::Localization, true, [&ready] { ++ready; });
+    EXPECT_EQ(ready, 2);
+    EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Album) || m_Sprites.IsAtlasCached(kSPRITE::Album));
+    EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Localization) || m_Sprites.IsAtlasCached(kSPRITE::Localization));
+}
+
+TEST_F(Sprites, ALoadDuringADecodeWaitsForItInsteadOfDecodingAgain)
+{
+    Shelve("Atlas/Common32", { "icon_char2_favor" });
+    int ready = 0;
+    m_Sprites.PreloadAtlas(kSOURCE_BUNDLE, kSPRITE::Common32, false, [&ready] { ++ready; });
+    // A second preload of the same atlas joins the first.
+    m_Sprites.PreloadAtlas(kSOURCE_BUNDLE, kSPRITE::Common32, false, [&ready] { ++ready; });
+    ASSERT_TRUE(m_Sprites.IsAtlasPending(kSPRITE::Common32));
+
+    m_Sprites.UpdateStoryFavorSprite(image, 2, true);
+    EXPECT_EQ(Shown(), "icon_char2_favor");
+    EXPECT_FLOAT_EQ(Size().x, 40);
+    EXPECT_TRUE(m_Sprites.IsAtlasCached(kSPRITE::Common32));
+    EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Common32));
+    EXPECT_EQ(ready, 2);
+    auto const shown = image.GetSprite();
+
+    // The worker's answer, when it comes back, changes nothing.
+    m_Runtime.Runtime().Pool().WaitIdle();
+    m_Runtime.Step(2);
+    EXPECT_EQ(ready, 2);
+    EXPECT_EQ(m_Sprites.LoadSpriteFromAtlas(kSPRITE::Common32, "icon_char2_favor", false), shown);
+    // The table and the sheet were read once: one decode.
+    EXPECT_EQ(std::count(m_Shelf->asked.begin(), m_Shelf->asked.end(), "Atlas/Common32"), 1);
+}
+
+TEST_F(Sprites, AClearDuringADecodeInstallsNothingOfTheOldRun)
+{
+    auto const english = SheetOf("Atlas/Localization_English");
+    ASSERT_TRUE(english);
+    struct Case {
+        char const* name;
+        bool isRestart;
+    };
+    for (Case const& c : { Case { "a restart", true }, Case { "a language change", false } }) {
+        SCOPED_TRACE(c.name);
+        m_Sprites.Clear();
+        m_Progress.language = "Korean";
+        bool ready = false;
+        m_Sprites.PreloadAtlas(kSOURCE_RESOURCES, kSPRITE::Localization, true, [&ready] { ready = true; });
+        ASSERT_TRUE(m_Sprites.IsAtlasPending(kSPRITE::Localization));
+        if (c.isRestart)
+            m_Sprites.Clear();
+        else
+            m_Sprites.ClearLocalizationAtlas();
+        m_Progress.language = "English";
+        EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Localization));
+
+        // The dropped decode still tells its waiter, and leaves the cache as it is.
+        ASSERT_TRUE(m_Runtime.StepUntil([&ready] { return ready; }));
+        EXPECT_FALSE(m_Sprites.IsAtlasCached(kSPRITE::Localization));
+        m_Sprites.UpdateLocalizationImage(image, "title_logo", false);
+        EXPECT_EQ(image.GetSprite()->texture, english);
+    }
+
+    // The manager gone while its decode runs: the answer finds no one and nothing breaks.
+    bool ready = false;
+    m_Sprites.Clear();
+    m_Sprites.PreloadAtlas(kSOURCE_RESOURCES, kSPRITE::LobbyImage, false, [&ready] { ready = true; });
+    m_Sprites.DisposeObject();
+    m_Runtime.Runtime().Pool().WaitIdle();
+    m_Runtime.Step(2);
+    EXPECT_FALSE(ready);
+    EXPECT_FALSE(SpriteManager::Instance().IsAtlasCached(kSPRITE::LobbyImage));
+    EXPECT_FALSE(SpriteManager::Instance().IsAtlasPending(kSPRITE::LobbyImage));
 }
 
 TEST_F(Sprites, LocalizedArtFollowsTheLanguageAndFallsBackToTheDefault)

@@ -8,6 +8,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "game/manager/DataManager.h"
+#include "game/manager/SpriteManager.h"
 #include "framework/network/DeploymentSettings.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/chapter/ChapterEntryFlow.h"
@@ -154,6 +155,7 @@ TEST_F(DownloadScreen, AFreshStartDownloadsWithoutAskingAndTheNextStartDownloads
         EXPECT_FALSE(first.asked) << "the first connection downloads without a question";
         EXPECT_TRUE(first.downloaded);
         ASSERT_TRUE(StartedUp());
+        EXPECT_TRUE(SpriteManager::Instance().IsAtlasCached(kSPRITE::LobbyImage)) << "the lobby's atlas is decoded before the lobby opens";
         for (auto const& pack : { "atlas", "scripts", "bgm", "sfx", "texture", "chapter01" })
             EXPECT_TRUE(BundleManager::Instance().IsOpen(pack)) << pack;
         EXPECT_FALSE(BundleManager::Instance().IsOpen("chapter02")) << "only the first chapter's videos come at start";

@@ -2,6 +2,7 @@
 
 #include "game/constants/Constants.h"
 #include "game/manager/DataManager.h"
+#include "game/manager/SpriteManager.h"
 #include "game/manager/VideoPlayerManager.h"
 #include "framework/network/DeploymentSettings.h"
 #include "game/network/NetworkManager.h"
@@ -18,6 +19,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -457,8 +459,43 @@ void UIBundle::ProceedToTheNext()
         EndLoadBunlde();
 }
 
+void UIBundle::PreloadLobbyAtlases()
+{
+    struct Atlas {
+        kSPRITE sprite;
+        bool isLocalized;
+    };
+    static constexpr Atlas kLOBBY_ATLASES[] = { { kSPRITE::LobbyImage, false }, { kSPRITE::Localization, true } };
+    m_State = kSTATE::Load;
+    m_CurrentProceedIndex = 0;
+    m_MaxProceedIndex = static_cast<int>(std::size(kLOBBY_ATLASES));
+    if (auto* root = m_RootOfProceed.Get())
+        root->SetActive(true);
+    UpdateLoadProgress(0);
+    engine::Ref<UIBundle> self(this);
+    for (Atlas const& atlas : kLOBBY_ATLASES)
+        SpriteManager::Instance().PreloadAtlas(SpriteManager::kSOURCE::Resources, atlas.sprite, atlas.isLocalized, [self] {
+            if (UIBundle* screen = self.Get())
+                screen->OnAtlasReady();
+        });
+}
+
+void UIBundle::OnAtlasReady()
+{
+    ++m_CurrentProceedIndex;
+    UpdateLoadProgress(static_cast<float>(m_CurrentProceedIndex) / static_cast<float>(m_MaxProceedIndex));
+    if (m_CurrentProceedIndex == m_MaxProceedIndex)
+        EndLoadBunlde();
+}
+
 void UIBundle::EndLoadBunlde()
 {
+    // Once per screen, after the content packs of the start-up check opened: the lobby comes next.
+    if (m_NextDownload && !m_AtlasesPreloaded) {
+        m_AtlasesPreloaded = true;
+        PreloadLobbyAtlases();
+        return;
+    }
     m_State = kSTATE::Complete;
     m_Failures = 0;
     if (auto* root = m_RootOfProceed.Get())

@@ -97,6 +97,10 @@ private:
     void LoadServerBundle();
     void ProceedToTheNext();
     void EndLoadBunlde();
+    // Decodes the atlases the lobby opens with off the main thread, counted in the load phase's progress;
+    // the phase ends when they are ready.
+    void PreloadLobbyAtlases();
+    void OnAtlasReady();
     // Closes the screen; without the continuation its dispose callback is dropped first.
     void Close(bool withContinuation);
     // Shows the waiting text, then calls next after the growing delay.
@@ -127,6 +131,7 @@ private:
     bool m_IsShowBG { false };
     // Failed tries since the last completed phase.
     int m_Failures { 0 };
+    bool m_AtlasesPreloaded { false };
     engine::RoutineHandle m_SentenceRoutine;
     engine::RoutineHandle m_RetryRoutine;
 };
