@@ -3,7 +3,7 @@
 // at 60 fps as in play, against curl fetching the same files one after another on one connection in the
 // same run. Also the longest frame of the game's own work while the download screen is up, and while it
 // downloads (the goal is none over 16.7 ms).
-#include "Server.h"
+#include "BenchGame.h"
 
 #include "game/GameScene.h"
 #include "framework/network/DeploymentSettings.h"
@@ -41,63 +41,12 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A temporary folder removed with the object.
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char pattern[] = "/tmp/cinestory-download-bench-XXXXXX";
-        if (!::mkdtemp(pattern))
-            throw std::runtime_error("cannot make a temporary folder");
-        path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-};
-
-// The development backend on a free loopback port, serving the build's content host folder.
-struct Backend {
-    TempFolder folder;
-    devserver::Server server { Options(folder.path) };
-    std::string base = "http://127.0.0.1:" + std::to_string(server.Start());
-
-    static devserver::ServerOptions Options(fs::path const& root)
-    {
-        devserver::ServerOptions options;
-        options.dataDir = root / "data";
-        options.contentDir = CINESTORY_CONTENT_SERVER_DIR;
-        options.seedDir = CINESTORY_SERVER_SEED_DIR;
-        options.threads = 8;
-        return options;
-    }
-    ~Backend() { server.Stop(); }
-};
+using bench_game::Backend;
 
 // The game headless on a fresh data folder, pointed at the backend.
-struct Game {
-    TempFolder data;
-    engine::HeadlessPlatform platform;
-    std::unique_ptr<engine::Runtime> runtime;
+struct Game : bench_game::HeadlessGame {
+    using HeadlessGame::HeadlessGame;
 
-    explicit Game(std::string const& base)
-    {
-        engine::Application::SetDataPath(data.path);
-        engine::RuntimeOptions options;
-        options.resourceRoot = CINESTORY_RESOURCE_DIR;
-        runtime = std::make_unique<engine::Runtime>(options);
-        runtime->SetPlatform(&platform);
-        DeploymentSettings::Set({ base + "/api", base, base });
-        if (!LoadGameScene(*runtime))
-            throw std::runtime_error("the game scene did not load");
-    }
-    ~Game()
-    {
-        runtime.reset();
-        engine::Application::SetDataPath({});
-    }
     void Step() { runtime->Tick(platform.PaceFrame(runtime->Clock().targetFrameRate)); }
 };
 

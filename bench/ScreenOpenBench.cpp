@@ -7,7 +7,7 @@
 // For each screen: the longest of its first frames (the frame that opens it and the next three), in wall
 // time and in the main thread's CPU time, which the other programs on a busy machine do not inflate. The
 // budget of an opening frame is one 60 fps frame, 16.7 ms. The chat's opening frames are in TextOpenBench.
-#include "Server.h"
+#include "BenchGame.h"
 
 #include "framework/network/DeploymentSettings.h"
 #include "framework/ui/UIInstanceManager.h"
@@ -50,38 +50,7 @@ using Clock = std::chrono::steady_clock;
 // The frame that opens a screen and this many after it.
 constexpr int kOPENING_FRAMES = 4;
 
-struct TempFolder {
-    fs::path path;
-    TempFolder()
-    {
-        char pattern[] = "/tmp/cinestory-open-bench-XXXXXX";
-        if (!::mkdtemp(pattern))
-            throw std::runtime_error("cannot make a temporary folder");
-        path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-};
-
-struct Backend {
-    TempFolder folder;
-    devserver::Server server { Options(folder.path) };
-    std::string base = "http://127.0.0.1:" + std::to_string(server.Start());
-
-    static devserver::ServerOptions Options(fs::path const& root)
-    {
-        devserver::ServerOptions options;
-        options.dataDir = root / "data";
-        options.contentDir = CINESTORY_CONTENT_SERVER_DIR;
-        options.seedDir = CINESTORY_SERVER_SEED_DIR;
-        options.threads = 8;
-        return options;
-    }
-    ~Backend() { server.Stop(); }
-};
+using bench_game::Backend;
 
 double ThreadCpuMs()
 {
@@ -102,28 +71,9 @@ struct FrameCost {
 
 // The game headless on a fresh data folder, pointed at the backend, stepped at 60 fps to an absolute
 // deadline as its loop paces frames; only the frame's own work is timed.
-struct Game {
-    TempFolder data;
-    engine::HeadlessPlatform platform;
-    std::unique_ptr<engine::Runtime> runtime;
+struct Game : bench_game::HeadlessGame {
+    using HeadlessGame::HeadlessGame;
     Clock::time_point deadline = Clock::now();
-
-    explicit Game(std::string const& base)
-    {
-        engine::Application::SetDataPath(data.path);
-        engine::RuntimeOptions options;
-        options.resourceRoot = CINESTORY_RESOURCE_DIR;
-        runtime = std::make_unique<engine::Runtime>(options);
-        runtime->SetPlatform(&platform);
-        DeploymentSettings::Set({ base + "/api", base, base });
-        if (!LoadGameScene(*runtime))
-            throw std::runtime_error("the game scene did not load");
-    }
-    ~Game()
-    {
-        runtime.reset();
-        engine::Application::SetDataPath({});
-    }
 
     // One frame, with what runs in it before the tick (a button's handler runs inside the frame too).
     FrameCost Step(std::function<void()> const& before = {})
