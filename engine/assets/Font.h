@@ -52,7 +52,6 @@ public:
     TTF_Font* Acquire(int pixelSize, int style);
     // Any open font of the face, for what does not depend on the size (null if none could be opened).
     TTF_Font* Any();
-    std::size_t OpenCount() const { return m_Slots.size(); }
 
     // Fonts opened on one face before sizes share them even within a frame.
     static constexpr std::size_t kMAX_OPEN = 8;
