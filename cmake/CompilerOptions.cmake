@@ -29,6 +29,11 @@ function(cinestory_target_options target)
         if(CINESTORY_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()
+        # GCC 12 at -O3 warns of overlapping copies inside libstdc++'s own string concatenation
+        # (operator+ of a literal and a string), which do not overlap; it is fixed in GCC 13.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+        endif()
     endif()
 
     # A program loads only the shared objects it calls into: a library named on the link line for nothing
