@@ -80,8 +80,8 @@ Child Spawn(std::vector<std::string> args, std::vector<std::string> const& extra
     return child;
 }
 
-// A field of /proc/PID/status in KiB (VmHWM: the peak resident set, VmRSS: the resident set now).
-std::optional<double> StatusKiB(pid_t pid, std::string const& field)
+// A number of /proc/PID/status (VmHWM: the peak resident set in KiB, VmRSS: the resident set now, Threads).
+std::optional<double> StatusNumber(pid_t pid, std::string const& field)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -93,11 +93,19 @@ std::optional<double> StatusKiB(pid_t pid, std::string const& field)
 
 // The resident set by what holds it, from /proc/PID/smaps, in KiB: the graphics driver's own libraries
 // (Mesa's LLVM and its software rasteriser, which a window under Xvfb loads for want of a GPU), the
-// anonymous memory (the heap, thread stacks, and a software driver's texture storage), and every other file.
+// anonymous memory (the main heap; the other anonymous mappings: the threads' malloc arenas, large
+// allocations, thread stacks and a software driver's texture storage), and the other files (the game's
+// binary, the other shared libraries, everything else mapped).
 struct Breakdown {
     double driverLibraries { 0 };
-    double anonymous { 0 };
-    double files { 0 };
+    double heap { 0 };
+    double otherAnonymous { 0 };
+    double gameBinary { 0 };
+    double sharedLibraries { 0 };
+    double otherFiles { 0 };
+
+    double Anonymous() const { return heap + otherAnonymous; }
+    double Files() const { return gameBinary + sharedLibraries + otherFiles; }
 };
 
 bool IsDriverLibrary(std::string const& path)
@@ -108,7 +116,22 @@ bool IsDriverLibrary(std::string const& path)
     return false;
 }
 
-std::optional<Breakdown> ResidentBreakdown(pid_t pid)
+double& HolderOf(Breakdown& breakdown, std::string const& path, std::string const& gameBinary)
+{
+    if (path.empty() || path.rfind("[anon", 0) == 0 || path.rfind("[stack", 0) == 0)
+        return breakdown.otherAnonymous;
+    if (path == "[heap]")
+        return breakdown.heap;
+    if (path[0] == '[')
+        return breakdown.otherFiles; // the vdso and its kin
+    if (IsDriverLibrary(path))
+        return breakdown.driverLibraries;
+    if (path == gameBinary)
+        return breakdown.gameBinary;
+    return path.find(".so") != std::string::npos ? breakdown.sharedLibraries : breakdown.otherFiles;
+}
+
+std::optional<Breakdown> ResidentBreakdown(pid_t pid, std::string const& gameBinary)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/smaps");
     if (!file)
@@ -125,13 +148,8 @@ std::optional<Breakdown> ResidentBreakdown(pid_t pid)
             path = fieldStart == std::string::npos ? std::string() : line.substr(fieldStart);
             continue;
         }
-        if (line.rfind("Rss:", 0) != 0)
-            continue;
-        double const kib = std::atof(line.c_str() + 4);
-        if (path.empty() || path[0] == '[')
-            (path.empty() || path == "[heap]" || path.rfind("[stack", 0) == 0 || path.rfind("[anon", 0) == 0 ? breakdown.anonymous : breakdown.files) += kib;
-        else
-            (IsDriverLibrary(path) ? breakdown.driverLibraries : breakdown.files) += kib;
+        if (line.rfind("Rss:", 0) == 0)
+            HolderOf(breakdown, path, gameBinary) += std::atof(line.c_str() + 4);
     }
     return breakdown;
 }
@@ -182,9 +200,9 @@ int main(int argc, char** argv)
         double const elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         if (elapsed >= seconds)
             break;
-        if (auto const hwm = StatusKiB(game.pid, "VmHWM"))
+        if (auto const hwm = StatusNumber(game.pid, "VmHWM"))
             peak = *hwm / 1024;
-        if (auto const rss = StatusKiB(game.pid, "VmRSS"))
+        if (auto const rss = StatusNumber(game.pid, "VmRSS"))
             last = *rss / 1024;
         if (elapsed >= nextReport) {
             std::printf("  %5.1f s  now %7.1f  peak %7.1f\n", elapsed, last, peak);
@@ -193,7 +211,9 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     bool const ranThrough = game.Running();
-    std::optional<Breakdown> const breakdown = ranThrough ? ResidentBreakdown(game.pid) : std::nullopt;
+    std::string const gameBinary = fs::weakly_canonical(CINESTORY_GAME_BINARY).string();
+    std::optional<Breakdown> const breakdown = ranThrough ? ResidentBreakdown(game.pid, gameBinary) : std::nullopt;
+    std::optional<double> const threads = ranThrough ? StatusNumber(game.pid, "Threads") : std::nullopt;
     game.Stop();
     server.Stop();
     std::error_code ignored;
@@ -204,9 +224,12 @@ int main(int argc, char** argv)
     fs::remove_all(scratch, ignored);
     std::printf("Peak at the lobby %.1f MiB, resident at the end %.1f MiB\n", peak, last);
     if (breakdown) {
-        std::printf("Resident at the end by holder: anonymous (heap, stacks, a software driver's textures) %.1f, graphics driver libraries %.1f, "
-                    "other files %.1f MiB\n",
-            breakdown->anonymous / 1024, breakdown->driverLibraries / 1024, breakdown->files / 1024);
+        std::printf("Resident at the end by holder: anonymous %.1f (main heap %.1f; other anonymous mappings: thread arenas, large blocks, "
+                    "stacks, a software driver's textures %.1f), graphics driver libraries %.1f, other files %.1f (the game's binary %.1f, "
+                    "other shared libraries %.1f, the rest %.1f) MiB; %.0f threads\n",
+            breakdown->Anonymous() / 1024, breakdown->heap / 1024, breakdown->otherAnonymous / 1024, breakdown->driverLibraries / 1024,
+            breakdown->Files() / 1024, breakdown->gameBinary / 1024, breakdown->sharedLibraries / 1024, breakdown->otherFiles / 1024,
+            threads.value_or(0));
         std::printf("Peak without the graphics driver's libraries %.1f MiB (%.2fx of the reference)\n", peak - breakdown->driverLibraries / 1024,
             (peak - breakdown->driverLibraries / 1024) / kREFERENCE_MENU_MIB);
     }

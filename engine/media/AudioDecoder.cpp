@@ -1,5 +1,6 @@
 #include "engine/media/AudioDecoder.h"
 
+#include "engine/media/AudioFormat.h"
 #include "engine/media/AudioResampler.h"
 #include "engine/media/FfmpegError.h"
 
@@ -15,6 +16,7 @@ extern "C" {
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace engine {
 
@@ -86,6 +88,21 @@ struct IoFreer {
 };
 
 constexpr int kMEMORY_READ_BLOCK = 32 * 1024;
+constexpr std::size_t kRESERVE_SLACK_FRAMES = 4096;
+
+// The stream's length in output frames as its container states it, if it does.
+std::optional<std::size_t> ExpectedFrames(AVFormatContext const& format, AVStream const& stream)
+{
+    double seconds = 0;
+    if (stream.duration > 0 && stream.time_base.num > 0 && stream.time_base.den > 0)
+        seconds = static_cast<double>(stream.duration) * av_q2d(stream.time_base);
+    else if (format.duration > 0)
+        seconds = static_cast<double>(format.duration) / AV_TIME_BASE;
+    // A length past an hour is a broken header, not a sound effect: grow as it comes instead.
+    if (!(seconds > 0) || seconds > 3600)
+        return std::nullopt;
+    return static_cast<std::size_t>(seconds * kOUTPUT_SAMPLE_RATE) + 1;
+}
 
 // Decodes the best sound stream of an opened container into a clip.
 AudioDecodeResult DecodeOpened(std::unique_ptr<AVFormatContext, FormatCloser> format, std::string const& label, std::string name)
@@ -106,6 +123,10 @@ AudioDecodeResult DecodeOpened(std::unique_ptr<AVFormatContext, FormatCloser> fo
     std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
     AudioResampler resampler;
     std::vector<float> samples;
+    // Room for the length the container gives (and a little), so the samples are not grown by doubling:
+    // grown, a clip would hold up to twice its size for as long as it lives.
+    if (std::optional<std::size_t> const frames = ExpectedFrames(*format, *format->streams[streamIndex]))
+        samples.reserve((*frames + kRESERVE_SLACK_FRAMES) * kOUTPUT_CHANNELS);
     bool converted = true;
 
     auto drain = [&] {
@@ -124,6 +145,8 @@ AudioDecodeResult DecodeOpened(std::unique_ptr<AVFormatContext, FormatCloser> fo
     resampler.Convert(nullptr, samples);
     if (!converted)
         return { nullptr, "cannot convert the sound of " + label };
+    if (samples.capacity() - samples.size() > samples.size() / 64 + kRESERVE_SLACK_FRAMES * kOUTPUT_CHANNELS)
+        samples.shrink_to_fit();
     return { AudioClip::FromSamples(std::move(name), std::move(samples)), {} };
 }
 

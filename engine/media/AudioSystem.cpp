@@ -65,13 +65,15 @@ std::shared_ptr<AudioClip const> AudioSystem::LoadClipFile(std::filesystem::path
 {
     std::string const key = file.lexically_normal().string();
     if (auto it = m_Clips.find(key); it != m_Clips.end())
-        return it->second;
+        if (auto clip = it->second.lock())
+            return clip;
+    std::erase_if(m_Clips, [](auto const& entry) { return entry.second.expired(); });
     AudioDecodeResult result = AudioDecoder::DecodeFile(file);
     if (!result.clip) {
         Log::Warning("Sound not loaded: ", result.error);
         return nullptr;
     }
-    m_Clips.emplace(key, result.clip);
+    m_Clips.insert_or_assign(key, result.clip);
     return result.clip;
 }
 

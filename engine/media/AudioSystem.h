@@ -35,16 +35,15 @@ public:
     // Once per frame, before anything plays: moves the headless clock and frees what the mixer released.
     void Update(double seconds);
 
-    // A clip of the resources by path without extension ("Sounds/SFX/CONFIRM"); each file is decoded once
-    // and kept until ClearClips. Null when no sound file is there or it cannot be decoded (logged).
+    // A clip of the resources by path without extension ("Sounds/SFX/CONFIRM"). A file is decoded once for
+    // as long as anything holds its clip, so two loads share the samples; the clip goes with its last holder
+    // and a later load decodes the file again. Null when no sound file is there or it cannot be decoded (logged).
     std::shared_ptr<AudioClip const> LoadClip(Resources const& resources, std::string_view path);
     // A sound file outside the resources (a downloaded content pack's entry, a test fixture).
     std::shared_ptr<AudioClip const> LoadClipFile(std::filesystem::path const& file);
     // A sound file's bytes (an entry read from a content pack), named as given. Not cached here: the caller
     // keeps what it wants kept. Null when the bytes are no sound (logged).
     static std::shared_ptr<AudioClip const> LoadClipBytes(std::string name, std::span<std::byte const> bytes);
-    void ClearClips() { m_Clips.clear(); }
-    std::size_t CachedClipCount() const { return m_Clips.size(); }
 
     // The sound file extensions tried, in this order, for a resource path.
     static constexpr char const* kCLIP_EXTENSIONS[] = { ".ogg", ".wav", ".mp3", ".m4a", ".flac" };
@@ -52,7 +51,8 @@ public:
 private:
     std::unique_ptr<AudioMixer> m_Mixer;
     std::unique_ptr<AudioDevice> m_Device;
-    std::unordered_map<std::string, std::shared_ptr<AudioClip const>> m_Clips;
+    // By normal path; not owning, so what no one plays or caches is freed. Spent entries are swept on a miss.
+    std::unordered_map<std::string, std::weak_ptr<AudioClip const>> m_Clips;
 };
 
 }

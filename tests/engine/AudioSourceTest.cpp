@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <thread>
@@ -369,8 +370,14 @@ TEST(AudioClips, EveryMusicAndEffectKeyHasADecodableClip)
     check("Sounds/BGM/", EnumNameTable(kBGM {}));
     check("Sounds/SFX/", EnumNameTable(kSFX {}));
     auto intro = audio.LoadClip(t.Runtime().GetResources(), "Sounds/BGM/INTRO");
-    EXPECT_EQ(intro, audio.LoadClip(t.Runtime().GetResources(), "Sounds/BGM/INTRO")) << "decoded once";
+    EXPECT_EQ(intro, audio.LoadClip(t.Runtime().GetResources(), "Sounds/BGM/INTRO")) << "decoded once while held";
     EXPECT_NEAR(intro->Length(), 10.0, 0.05);
+    std::weak_ptr<engine::AudioClip const> const released = intro;
+    intro.reset();
+    EXPECT_TRUE(released.expired()) << "the last holder frees the samples";
+    auto const again = audio.LoadClip(t.Runtime().GetResources(), "Sounds/BGM/INTRO");
+    ASSERT_TRUE(again);
+    EXPECT_NEAR(again->Length(), 10.0, 0.05) << "decoded again in full";
     EXPECT_FALSE(audio.LoadClip(t.Runtime().GetResources(), "Sounds/SFX/NOT_THERE"));
     EXPECT_FALSE(audio.LoadClip(t.Runtime().GetResources(), "../Sounds/SFX/CONFIRM"));
 }

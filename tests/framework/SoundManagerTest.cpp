@@ -20,6 +20,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -285,6 +286,42 @@ TEST(SoundSources, EffectsPauseAndResumeAndFocusPausesTheMusic)
     sound.OnApplicationFocusEvent(true);
     EXPECT_TRUE(sound.AudioSourceForBGM()->IsPlaying());
     EXPECT_NEAR(sound.AudioSourceForBGM()->Time(), at, 0.05) << "the music goes on from where it was";
+}
+
+TEST(SoundClear, FreesTheClipsNothingHoldsAndSharesTheOnesASourceStillPlays)
+{
+    GameHarness game;
+    game.Step(2);
+    auto& sound = SoundManager::Instance();
+    AddTaggedSources(game, { "StoryEffect" });
+    sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+    sound.SetAudioSourceForStoryEffectTag("StoryEffect");
+    sound.m_EffectRootPath = "Sounds/SFX/";
+    engine::AudioSource& effect = *sound.AudioSourceForEffect();
+    engine::AudioSource& story = *game.Scene().FindWithTag("StoryEffect")->GetComponent<engine::AudioSource>();
+
+    sound.PlayEffect(kSFX::CONFIRM, 1);
+    std::weak_ptr<engine::AudioClip const> const confirm = effect.Clip();
+    sound.PlayEffect(kSFX::TAB, 1); // CONFIRM is now only a one-shot that sounds
+    sound.PlayStoryEffect(std::string("Sounds/SFX/CANCEL"), 1);
+    story.SetLoop(true);
+    std::weak_ptr<engine::AudioClip const> const cancel = story.Clip();
+    game.Step();
+    ASSERT_FALSE(confirm.expired());
+
+    sound.Clear();
+    game.Step(2);
+    EXPECT_TRUE(confirm.expired()) << "a stopped effect nothing holds is freed with the caches";
+    ASSERT_TRUE(story.IsPlaying()) << "the clear leaves the story effect playing";
+    ASSERT_FALSE(cancel.expired()) << "the clip of a source that plays stays valid";
+
+    sound.PlayEffect(kSFX::CANCEL, 1);
+    EXPECT_EQ(effect.Clip(), cancel.lock()) << "a clip still held is shared, not decoded a second time";
+    sound.PlayEffect(kSFX::CONFIRM, 1);
+    ASSERT_TRUE(effect.Clip());
+    EXPECT_EQ(effect.Clip()->Name(), "CONFIRM");
+    EXPECT_GT(effect.Clip()->Length(), 0.0);
+    EXPECT_TRUE(confirm.expired()) << "loaded anew, not brought back";
 }
 
 }

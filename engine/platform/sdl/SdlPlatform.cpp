@@ -62,6 +62,12 @@ SdlPlatform::SdlPlatform(std::string const& title, int windowWidth, int windowHe
     m_LastFrameCounter = m_StartCounter;
     m_PacingMark = m_StartCounter;
 
+    // The 2D renderer tests neither depth nor stencil, yet SDL asks the GL driver for a 16-bit depth buffer
+    // by default: a buffer the size of the window that a software driver keeps in our own memory. Asked
+    // before the window, whose visual the renderer's context is made on.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
     m_Native->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
         std::max(windowWidth, 1), std::max(windowHeight, 1), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m_Native->window == nullptr) {
