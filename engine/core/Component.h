@@ -45,6 +45,8 @@ public:
 
     // Lower values update first; equal values keep the order in which the components were added.
     virtual int ExecutionOrder() const { return 0; }
+    // Whether layout places this object's children (a layout group): moving such a child is a layout change.
+    virtual bool PlacesChildren() const { return false; }
 
     virtual void Awake() { }
     virtual void OnEnable() { }
