@@ -84,6 +84,10 @@ private:
     bool m_Started { false };
     bool m_EnableCalled { false };
     bool m_Destroyed { false };
+    // Waiting for its first active and enabled frame to start; woken: enabled since the last check.
+    bool m_StartWaiting { false };
+    bool m_StartWoken { false };
+    std::int64_t m_StartOrder { 0 }; // among the waiting ones, the order their starts are checked in
     std::vector<std::weak_ptr<RoutineControl>> m_Routines;
 };
 

@@ -106,6 +106,8 @@ void SceneObject::OnBecameActive()
         }
         if (ref.Get() && !c->m_Destroyed && m_ActiveInHierarchy && c->m_Enabled && !c->m_EnableCalled) {
             c->m_EnableCalled = true;
+            if (c->m_StartWaiting)
+                m_Scene->WakeStart(*c);
             c->OnEnable();
         }
     }
