@@ -210,6 +210,51 @@ TEST_F(UIRedraw, AGraphicThatChangesIsDrawnAnewTheNextFrameAndAsAFreshPassDrawsI
     EXPECT_EQ(label->RebuildCount(), rebuilt + 1);
 }
 
+TEST_F(UIRedraw, RawImagesAndParticlesKeptFromFrameToFrameDrawAsAFreshPassDoes)
+{
+    auto& particles = Box("Sparks", *panel, { 20, 20 }, { 100, 0 }).AddComponent<engine::ParticleSystem>();
+    particles.SetColor({ 1, 1, 1, 1 });
+    particles.SetBurstCount(3);
+    particles.SetDuration(0.2f);
+    particles.SetSpeed({ 40, 90 });
+    particles.SetLifetime({ 0.3f, 0.5f });
+    particles.SetSize({ 12, 4 });
+    particles.Play();
+    // What changes about the picture, and in which frame.
+    std::pair<int, std::function<void()>> const changes[] = {
+        { 5, [&] { picture->SetUVRect({ 0.25f, 0.25f, 0.5f, 0.5f }); } },
+        { 10, [&] { picture->SetColor({ 0.5f, 1, 1, 0.8f }); } },
+        { 15, [&] { texture->Replace(2, 2, std::vector<std::uint8_t>(16, 90)); } },
+        { 20, [&] { picture->SetTexture(std::make_shared<engine::Texture>(4, 4, std::vector<std::uint8_t>(64, 60))); } },
+        { 25, [&] { picture->GetRectTransform()->SetSizeDelta({ 80, 40 }); } },
+        { 50, [&] { particles.Play(); } },
+    };
+    auto drawnBy = [&](engine::CanvasRenderer& renderer) {
+        CallLog log;
+        renderer.Draw(t.Scene(), log, t.Platform().ScreenSize());
+        return log.calls;
+    };
+    std::vector<std::string> last;
+    bool wasIdle = false;
+    for (int frame = 0; frame < 80; ++frame) {
+        for (auto const& [when, change] : changes)
+            if (when == frame)
+                change();
+        t.Step();
+        std::vector<std::string> const kept = drawnBy(drawer);
+        engine::CanvasRenderer fresh;
+        EXPECT_EQ(kept, drawnBy(fresh)) << "frame " << frame;
+        bool const idle = particles.Particles().empty();
+        if (idle && wasIdle) {
+            EXPECT_EQ(kept, last) << "frame " << frame << ": nothing moves";
+        } else if (!idle) {
+            EXPECT_NE(kept, last) << "frame " << frame << ": the particles moved";
+        }
+        last = kept;
+        wasIdle = idle;
+    }
+}
+
 TEST_F(UIRedraw, GeometryWhollyOutsideItsMaskIsNotDrawnButOverflowingTextIs)
 {
     // Rows 0-4 lie in the list's 300 pixels, row 5 straddles its lower edge, the rest are far below it.
