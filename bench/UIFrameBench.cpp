@@ -1,4 +1,16 @@
+#include "BenchGame.h"
 #include "BenchScreens.h"
+
+#include "framework/ui/UIInstanceManager.h"
+#include "game/manager/TableManager.h"
+#include "game/ui/album/UIAlbum.h"
+#include "game/ui/bundle/UIBundle.h"
+#include "game/ui/chapter/ChapterEntryFlow.h"
+#include "game/ui/chapter/UIChapterSelect.h"
+#include "game/ui/common/UIPrivacyAgeAgreePopup.h"
+#include "game/ui/lobby/UILobby.h"
+#include "game/ui/map/UIChapterMap.h"
+#include "game/ui/setting/UISetting.h"
 
 #include "engine/core/Runtime.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -10,7 +22,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -180,6 +199,116 @@ BENCHMARK(BM_ChatFrameWhileSomethingMoves)
     ->ArgsProduct({ { 25, 200, 400 }, { 0, 1 } })
     ->ArgNames({ "lines", "scroll" })
     ->Unit(benchmark::kMicrosecond);
+
+// The demo's screens as the game builds them from its own templates: the game headless on a fresh data
+// folder against the development backend, through the download to the lobby, then the chapter map of
+// chapter 1, the album and the settings, each opened by the lobby's handlers and left to settle. Of each, a
+// frame as a window pays for it (the tick and the frame built into its record and compared with the last;
+// drawing and presenting happen only when it changed), in the main thread's CPU time: the mean and the
+// longest of kFRAMES frames while the screen runs on its own (its own animations), and while the pointer
+// moves across it every frame (hovers, the hit tests).
+double ThreadCpuUs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+UIInstanceManager& Screens() { return UIInstanceManager::Instance(); }
+
+void BM_DemoScreenFrame(benchmark::State& state)
+{
+    constexpr int kFRAMES = 600;
+    bench_game::Backend backend;
+    for (auto _ : state) {
+        bench_game::HeadlessGame game(backend.base);
+        engine::Runtime& runtime = *game.runtime;
+        engine::CanvasRenderer canvases;
+        engine::FrameRecorder recorder;
+        auto step = [&] {
+            runtime.Tick(1.0 / 60.0);
+            canvases.Draw(runtime.GetScene(), recorder, game.platform.ScreenSize());
+        };
+        // Between the measured frames the game waits on the backend's answers, which come on the wall clock:
+        // those frames leave it a few milliseconds each.
+        auto until = [&](std::function<bool()> const& done, int frames) {
+            for (int frame = 0; frame < frames && !done(); ++frame) {
+                step();
+                std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            }
+            return done();
+        };
+        if (!until([] { return Screens().IsCreated<UILobby>() && !Screens().IsCreated<UIBundle>(); }, 60 * 60 * 5)) {
+            state.SkipWithError("the game did not reach the lobby");
+            return;
+        }
+        until([] { return Screens().IsCreated<UIPrivacyAgeAgreePopup>(); }, 120);
+        if (auto* consent = Screens().GetObject<UIPrivacyAgeAgreePopup>()) {
+            consent->OnTouchAgree();
+            until([] { return !Screens().IsCreated<UIPrivacyAgeAgreePopup>(); }, 600);
+        }
+        auto measure = [&](std::string const& name) {
+            until([] { return false; }, 120);
+            for (bool const pointer : { false, true }) {
+                double total = 0;
+                double longest = 0;
+                for (int frame = 0; frame < kFRAMES; ++frame) {
+                    if (pointer) {
+                        float const t = static_cast<float>(frame) / kFRAMES;
+                        game.platform.PointerMove({ 100 + 1720 * t, 540 + 400 * std::sin(t * 12.f) });
+                    }
+                    double const before = ThreadCpuUs();
+                    step();
+                    double const cost = ThreadCpuUs() - before;
+                    total += cost;
+                    longest = std::max(longest, cost);
+                }
+                std::string const key = name + (pointer ? "_pointer" : "_still");
+                state.counters[key + "_us"] = total / kFRAMES;
+                state.counters[key + "_max_us"] = longest;
+            }
+        };
+        auto* lobby = Screens().GetObject<UILobby>();
+        if (!lobby) {
+            state.SkipWithError("the lobby closed");
+            return;
+        }
+        measure("lobby");
+        auto close = [&](std::function<void()> const& destroy) {
+            destroy();
+            until([] { return false; }, 30);
+        };
+        lobby->OnTouchStory();
+        if (!until([] { return Screens().IsCreated<UIChapterSelect>(); }, 600)) {
+            state.SkipWithError("the chapter select did not open");
+            return;
+        }
+        ChapterEntryFlow::Enter(TableManager::Instance().GetChapterSeqData(1));
+        if (!until([] { return Screens().IsCreated<UIChapterMap>(); }, 600)) {
+            state.SkipWithError("the chapter map did not open");
+            return;
+        }
+        measure("map");
+        close([] { Screens().Destroy<UIChapterMap>(); });
+        close([] { Screens().Destroy<UIChapterSelect>(); });
+        Screens().GetObject<UILobby>()->OnTouchAlbum();
+        if (!until([] { return Screens().IsCreated<UIAlbum>(); }, 600)) {
+            state.SkipWithError("the album did not open");
+            return;
+        }
+        measure("album");
+        close([] { Screens().Destroy<UIAlbum>(); });
+        Screens().GetObject<UILobby>()->OnTouchSetting();
+        if (!until([] { return Screens().IsCreated<UISetting>(); }, 600)) {
+            state.SkipWithError("the settings did not open");
+            return;
+        }
+        measure("settings");
+        close([] { Screens().Destroy<UISetting>(); });
+    }
+    state.SetLabel("per-frame CPU of the tick and the frame record, us");
+}
+BENCHMARK(BM_DemoScreenFrame)->Unit(benchmark::kSecond)->Iterations(1);
 
 }
 

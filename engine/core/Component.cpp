@@ -57,6 +57,8 @@ void Component::SetEnabled(bool enabled)
         return;
     if (enabled && !m_EnableCalled) {
         m_EnableCalled = true;
+        if (m_StartWaiting)
+            m_Owner->GetScene().WakeStart(*this);
         OnEnable();
     } else if (!enabled && m_EnableCalled) {
         m_EnableCalled = false;

@@ -45,6 +45,8 @@ public:
 
     // Lower values update first; equal values keep the order in which the components were added.
     virtual int ExecutionOrder() const { return 0; }
+    // Whether layout places this object's children (a layout group): moving such a child is a layout change.
+    virtual bool PlacesChildren() const { return false; }
 
     virtual void Awake() { }
     virtual void OnEnable() { }
@@ -82,6 +84,10 @@ private:
     bool m_Started { false };
     bool m_EnableCalled { false };
     bool m_Destroyed { false };
+    // Waiting for its first active and enabled frame to start; woken: enabled since the last check.
+    bool m_StartWaiting { false };
+    bool m_StartWoken { false };
+    std::int64_t m_StartOrder { 0 }; // among the waiting ones, the order their starts are checked in
     std::vector<std::weak_ptr<RoutineControl>> m_Routines;
 };
 

@@ -268,27 +268,79 @@ void Scene::RunList(CallList& list, std::uint8_t hook, Call call)
     MergePending(list);
 }
 
+void Scene::WakeStart(Component& component)
+{
+    if (!component.m_StartWaiting || component.m_StartWoken)
+        return;
+    component.m_StartWoken = true;
+    if (m_InWaitPass && component.m_StartOrder > m_WaitCursor) {
+        // Woken ahead of the pass's place among the waiting ones: checked in this pass, as a walk of them
+        // all would have reached it still.
+        std::pair<std::int64_t, Ref<Component>> entry { component.m_StartOrder, Ref<Component>(&component) };
+        auto it = std::upper_bound(m_WaitPass.begin(), m_WaitPass.end(), entry.first, [](std::int64_t order, auto const& e) { return order < e.first; });
+        m_WaitPass.insert(it, std::move(entry));
+        return;
+    }
+    m_WokenStarts.emplace_back(&component);
+}
+
 void Scene::RunStarts()
 {
-    if (m_PendingStarts.empty())
+    if (m_PendingStarts.empty() && m_WokenStarts.empty())
         return;
     auto pending = std::move(m_PendingStarts);
     m_PendingStarts.clear();
-    std::vector<Ref<Component>> waiting;
-    for (auto const& ref : pending) {
-        Component* c = ref.Get();
+    std::size_t const early = std::min(m_EarlyStarts, pending.size());
+    // Starts the component if it is active and enabled; true when it has to wait.
+    auto start = [](Component* c) {
         if (!c || c->m_Destroyed || c->m_Started)
-            continue;
-        if (!c->IsActiveAndEnabled()) {
-            waiting.push_back(ref);
-            continue;
-        }
+            return false;
+        if (!c->IsActiveAndEnabled())
+            return true;
         c->m_Started = true;
         c->Start();
+        return false;
+    };
+
+    // First those registered during the last pass, then the waiting ones that were woken, in their order,
+    // then those registered after the last pass. Those that stay inactive wait in the same order.
+    std::vector<Component*> earlyWaits;
+    for (std::size_t i = 0; i < early; ++i)
+        if (Component* c = pending[i].Get(); start(c))
+            earlyWaits.push_back(c);
+    m_WaitFront -= static_cast<std::int64_t>(earlyWaits.size());
+    for (std::size_t k = 0; k < earlyWaits.size(); ++k) {
+        earlyWaits[k]->m_StartWaiting = true;
+        earlyWaits[k]->m_StartOrder = m_WaitFront + static_cast<std::int64_t>(k);
     }
-    // Components that were disabled keep waiting for their first enabled frame.
-    for (auto& ref : waiting)
-        m_PendingStarts.push_back(std::move(ref));
+
+    auto woken = std::move(m_WokenStarts);
+    m_WokenStarts.clear();
+    m_WaitPass.clear();
+    for (auto& ref : woken)
+        if (Component* c = ref.Get())
+            m_WaitPass.emplace_back(c->m_StartOrder, std::move(ref));
+    std::sort(m_WaitPass.begin(), m_WaitPass.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+    m_InWaitPass = true;
+    for (std::size_t i = 0; i < m_WaitPass.size(); ++i) {
+        m_WaitCursor = m_WaitPass[i].first;
+        Component* c = m_WaitPass[i].second.Get();
+        if (!c)
+            continue;
+        c->m_StartWoken = false;
+        if (start(c))
+            continue;
+        c->m_StartWaiting = false;
+    }
+    m_InWaitPass = false;
+    m_WaitPass.clear();
+
+    for (std::size_t i = early; i < pending.size(); ++i)
+        if (Component* c = pending[i].Get(); start(c)) {
+            c->m_StartWaiting = true;
+            c->m_StartOrder = ++m_WaitBack;
+        }
+    m_EarlyStarts = m_PendingStarts.size();
 }
 
 void Scene::RunUpdate()

@@ -88,6 +88,8 @@ private:
     void Register(Component& component);
     void Unregister(Component& component);
     void QueueStart(Component& component);
+    // A component waiting to start was enabled, or its object became active: it is checked again.
+    void WakeStart(Component& component);
     static void AddTo(CallList& list, Component& component);
     static void RemoveFrom(CallList& list, Component& component);
     template<typename Call>
@@ -108,7 +110,19 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_Detached;
     CallList m_Updates;
     CallList m_LateUpdates;
+    // Components registered since the last start pass; the first m_EarlyStarts of them during it.
     std::vector<Ref<Component>> m_PendingStarts;
+    std::size_t m_EarlyStarts { 0 };
+    // Components that were inactive at their check wait, costing nothing, until they are enabled or their
+    // object becomes active (WakeStart). Their order among themselves is m_StartOrder: those that go on
+    // waiting after a pass come before the ones registered later and after those registered during it,
+    // from m_WaitFront down and m_WaitBack up.
+    std::vector<Ref<Component>> m_WokenStarts;
+    std::vector<std::pair<std::int64_t, Ref<Component>>> m_WaitPass; // the woken ones a pass is checking
+    bool m_InWaitPass { false };
+    std::int64_t m_WaitCursor { 0 };
+    std::int64_t m_WaitFront { 0 };
+    std::int64_t m_WaitBack { 0 };
     std::vector<Ref<Object>> m_DestroyQueue;
     bool m_TearingDown { false };
 };

@@ -43,6 +43,26 @@ void SceneObject::SetActive(bool active)
     RefreshActiveInHierarchy();
 }
 
+void SceneObject::MarkPlaceChanged()
+{
+    ++m_SubtreeChanges;
+    ++m_LayoutChanges;
+    SceneObject* const parent = m_Parent;
+    bool placed = false;
+    if (parent)
+        for (auto const& component : parent->m_Components)
+            if (!component->m_Destroyed && component->PlacesChildren()) {
+                placed = true;
+                break;
+            }
+    for (SceneObject* o = parent; o; o = o->m_Parent) {
+        ++o->m_SubtreeChanges;
+        ++o->m_ContentChanges;
+        if (placed)
+            ++o->m_LayoutChanges;
+    }
+}
+
 void SceneObject::RefreshActiveInHierarchy()
 {
     bool const now = m_ActiveSelf && ParentActive();
@@ -86,6 +106,8 @@ void SceneObject::OnBecameActive()
         }
         if (ref.Get() && !c->m_Destroyed && m_ActiveInHierarchy && c->m_Enabled && !c->m_EnableCalled) {
             c->m_EnableCalled = true;
+            if (c->m_StartWaiting)
+                m_Scene->WakeStart(*c);
             c->OnEnable();
         }
     }

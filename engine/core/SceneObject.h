@@ -118,6 +118,12 @@ public:
     // that remembers the count can tell, without walking the subtree, that nothing below has moved since.
     // Changes that name no object are not in it: StateChanges::UnscopedGeneration() counts those.
     std::uint64_t SubtreeChanges() const { return m_SubtreeChanges; }
+    // The same count without the moves of an object that no layout reads: a position, rotation or scale
+    // changed on an object whose parent places no children (a scrolled list's content) leaves it alone.
+    std::uint64_t LayoutChanges() const { return m_LayoutChanges; }
+    // The same count without this object's own position, rotation and scale: what lies in its own space
+    // (its rectangle's contents and its children's places) has not changed while it holds.
+    std::uint64_t ContentChanges() const { return m_ContentChanges; }
     // Counts a change to this object's state (layout inputs, activity, components) here and in the scene.
     void MarkStateChanged()
     {
@@ -126,9 +132,15 @@ public:
     }
     void MarkSubtreeChanged()
     {
-        for (SceneObject* o = this; o; o = o->m_Parent)
+        for (SceneObject* o = this; o; o = o->m_Parent) {
             ++o->m_SubtreeChanges;
+            ++o->m_LayoutChanges;
+            ++o->m_ContentChanges;
+        }
     }
+    // Counts a change of this object's position, rotation or scale alone: it moves the layout count only
+    // where the parent's layout places its children.
+    void MarkPlaceChanged();
 
     // Where the drawing of this object and everything below it lies, kept by the canvas pass (see
     // CanvasTraversal) and checked against SubtreeChanges() before use.
@@ -140,6 +152,23 @@ public:
         bool bounded { false }; // false: something below cannot tell where it draws
         bool empty { true }; // nothing below draws or catches the pointer
         Rect bounds; // in the object's own space
+
+        // Of a long list of children: where each active child draws, in this object's space and in child
+        // order, kept while what lies below, the object's rectangle and its scale stay as they were. When
+        // the children follow one another along an axis (the rows of a vertical list), those in view are
+        // found by a binary search along it.
+        struct Row {
+            std::uint32_t index;
+            float lo, hi; // along the axis
+        };
+        std::uint64_t rowsChanges { 0 };
+        std::uint64_t rowsUnscoped { 0 };
+        Rect rowsRect;
+        float rowsScale { 0 };
+        int rowsAxis { -1 }; // 0: x, 1: y; -1: the rows are not in order along either
+        bool rowsRising { true }; // along the axis, from the first child to the last
+        std::vector<Row> rows; // children that draw and can tell where
+        std::vector<std::uint32_t> looseRows; // children that cannot tell where they draw
 
         // Of a long list of children: those that may show inside the clip the pass last walked them under,
         // kept while the subtree, the object's rectangle, its matrix and the clip stay as they were.
@@ -216,6 +245,8 @@ private:
     std::vector<std::unique_ptr<Component>> m_Components;
     mutable std::vector<ComponentLookup> m_ComponentLookups;
     std::uint64_t m_SubtreeChanges { 1 };
+    std::uint64_t m_LayoutChanges { 1 };
+    std::uint64_t m_ContentChanges { 1 };
     mutable DrawnBounds m_DrawnBounds;
 };
 

@@ -31,6 +31,12 @@ void Transform::Moved()
     GetSceneObject().MarkSubtreeChanged();
 }
 
+void Transform::Placed()
+{
+    MarkChanged();
+    GetSceneObject().MarkPlaceChanged();
+}
+
 void Transform::SetWorldPosition(Vec2 position)
 {
     Vec2 local = position;
@@ -186,8 +192,8 @@ Vec3 RectTransform::LocalPosition() const
 
 void RectTransform::SetLocalPosition(Vec3 position)
 {
-    Assign(m_AnchoredPosition, position.XY() - AnchorReference());
-    Assign(m_LocalPosition.z, position.z);
+    AssignPlace(m_AnchoredPosition, position.XY() - AnchorReference());
+    AssignPlace(m_LocalPosition.z, position.z);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size)

@@ -16,11 +16,11 @@ class SceneObject;
 class Transform : public Component {
 public:
     virtual Vec3 LocalPosition() const { return m_LocalPosition; }
-    virtual void SetLocalPosition(Vec3 position) { Assign(m_LocalPosition, position); }
+    virtual void SetLocalPosition(Vec3 position) { AssignPlace(m_LocalPosition, position); }
     float LocalRotation() const { return m_LocalRotation; }
-    void SetLocalRotation(float degrees) { Assign(m_LocalRotation, degrees); }
+    void SetLocalRotation(float degrees) { AssignPlace(m_LocalRotation, degrees); }
     Vec3 LocalScale() const { return m_LocalScale; }
-    void SetLocalScale(Vec3 scale) { Assign(m_LocalScale, scale); }
+    void SetLocalScale(Vec3 scale) { AssignPlace(m_LocalScale, scale); }
 
     Affine2 LocalMatrix() const;
     Affine2 LocalToWorld() const;
@@ -59,8 +59,18 @@ protected:
             Moved();
         }
     }
+    // A position, rotation or scale: nothing in the object's own space changes with it.
+    template<typename V>
+    void AssignPlace(V& field, V value)
+    {
+        if (field != value) {
+            field = value;
+            Placed();
+        }
+    }
     // Counts a change of this transform, in the scene's count and in its object's subtree count.
     void Moved();
+    void Placed();
 
     Vec3 m_LocalPosition {};
     float m_LocalRotation { 0 };
@@ -82,7 +92,7 @@ public:
     Vec2 Pivot() const { return m_Pivot; }
     void SetPivot(Vec2 v) { Assign(m_Pivot, v); }
     Vec2 AnchoredPosition() const { return m_AnchoredPosition; }
-    void SetAnchoredPosition(Vec2 v) { Assign(m_AnchoredPosition, v); }
+    void SetAnchoredPosition(Vec2 v) { AssignPlace(m_AnchoredPosition, v); }
     Vec2 SizeDelta() const { return m_SizeDelta; }
     void SetSizeDelta(Vec2 v) { Assign(m_SizeDelta, v); }
 

@@ -66,15 +66,16 @@ void Canvas::LateUpdate()
     FitToScreen(ScreenPixels());
     // Layout runs after every script of the frame has changed what it wanted, and before drawing. A pass
     // that moved nothing has found the tree laid out; the next one would too unless something it reads has
-    // changed since, below this canvas (an animation on another canvas leaves this one alone) or anywhere
-    // (the language of the texts).
+    // changed since, below this canvas (an animation on another canvas leaves this one alone, and so does a
+    // move that no layout group places, such as a scrolled list's content) or anywhere (the language of the
+    // texts).
     SceneObject const& object = GetSceneObject();
-    std::uint64_t const changes = object.SubtreeChanges();
+    std::uint64_t const changes = object.LayoutChanges();
     std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
     if (changes == m_SettledChanges && unscoped == m_SettledUnscoped)
         return;
     LayoutRebuilder::RebuildTree(GetSceneObject());
-    bool const settled = object.SubtreeChanges() == changes && StateChanges::UnscopedGeneration() == unscoped;
+    bool const settled = object.LayoutChanges() == changes && StateChanges::UnscopedGeneration() == unscoped;
     m_SettledChanges = settled ? changes : 0;
     m_SettledUnscoped = settled ? unscoped : 0;
 }

@@ -9,6 +9,7 @@
 #include "engine/ui/Mask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -102,7 +103,8 @@ SceneObject::DrawnBounds const& DrawnBoundsOf(SceneObject& object, Affine2 const
     RectTransform const* rectTransform = object.GetRectTransform();
     Rect const rect = rectTransform ? rectTransform->GetRect() : Rect {};
     float const pixelScale = PixelScale(world);
-    std::uint64_t const changes = object.SubtreeChanges();
+    // The bounds lie in the object's own space: its own moves leave them as they are.
+    std::uint64_t const changes = object.ContentChanges();
     std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
     if (cache.changes == changes && cache.unscoped == unscoped && cache.rect == rect && cache.pixelScale == pixelScale)
         return cache;
@@ -179,6 +181,134 @@ constexpr std::size_t kMANY_CHILDREN = 16;
 bool SameMatrix(Affine2 const& a, Affine2 const& b)
 {
     return a.a == b.a && a.b == b.b && a.tx == b.tx && a.c == b.c && a.d == b.d && a.ty == b.ty;
+}
+
+// Where each active child of the object draws, in the object's space, and whether the children follow
+// one another along an axis; worked out again only when something below the object changed.
+void UpdateRows(SceneObject& object, Affine2 const& world, SceneObject::DrawnBounds& cache)
+{
+    RectTransform const* rectTransform = object.GetRectTransform();
+    Rect const rect = rectTransform ? rectTransform->GetRect() : Rect {};
+    float const pixelScale = PixelScale(world);
+    std::uint64_t const changes = object.ContentChanges();
+    std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
+    if (cache.rowsChanges == changes && cache.rowsUnscoped == unscoped && cache.rowsRect == rect && cache.rowsScale == pixelScale)
+        return;
+    cache.rows.clear();
+    cache.looseRows.clear();
+    std::vector<Rect> boxes;
+    auto const& children = object.Children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        SceneObject& child = *children[i];
+        if (!child.ActiveInHierarchy())
+            continue;
+        Affine2 const local = child.GetTransform().LocalMatrix();
+        auto const& below = DrawnBoundsOf(child, world * local);
+        if (!below.bounded) {
+            cache.looseRows.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        if (below.empty)
+            continue;
+        Rect const& b = below.bounds;
+        boxes.push_back(Bounds({ local.Apply(b.Min()), local.Apply({ b.x, b.y + b.height }), local.Apply(b.Max()), local.Apply({ b.x + b.width, b.y }) }));
+        cache.rows.push_back({ static_cast<std::uint32_t>(i), 0, 0 });
+    }
+    // In order along an axis: both ends of the rows rise (or both fall) from one child to the next.
+    auto ordered = [&](int axis, bool rising) {
+        for (std::size_t k = 1; k < boxes.size(); ++k) {
+            Rect const& p = boxes[k - 1];
+            Rect const& q = boxes[k];
+            float const p0 = axis == 0 ? p.x : p.y;
+            float const q0 = axis == 0 ? q.x : q.y;
+            float const p1 = p0 + (axis == 0 ? p.width : p.height);
+            float const q1 = q0 + (axis == 0 ? q.width : q.height);
+            if (rising ? (q0 < p0 || q1 < p1) : (q0 > p0 || q1 > p1))
+                return false;
+        }
+        return true;
+    };
+    cache.rowsAxis = -1;
+    for (int axis : { 1, 0 }) {
+        for (bool rising : { false, true })
+            if (ordered(axis, rising)) {
+                cache.rowsAxis = axis;
+                cache.rowsRising = rising;
+                break;
+            }
+        if (cache.rowsAxis >= 0)
+            break;
+    }
+    if (cache.rowsAxis >= 0)
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            Rect const& b = boxes[k];
+            cache.rows[k].lo = cache.rowsAxis == 0 ? b.x : b.y;
+            cache.rows[k].hi = cache.rowsAxis == 0 ? b.x + b.width : b.y + b.height;
+        }
+    cache.rowsChanges = changes;
+    cache.rowsUnscoped = unscoped;
+    cache.rowsRect = rect;
+    cache.rowsScale = pixelScale;
+}
+
+// The children of the object that may show inside the clip, in child order: each tested as a whole walk
+// would test it, but of rows in order along an axis only those a binary search finds near the clip.
+void FindShownChildren(SceneObject& object, Affine2 const& world, Rect const& clip, std::vector<std::uint32_t>& shown)
+{
+    shown.clear();
+    auto const& children = object.Children();
+    auto shows = [&](std::uint32_t i) {
+        SceneObject& child = *children[i];
+        return child.ActiveInHierarchy() && !OutsideClipWhole(child, world * child.GetTransform().LocalMatrix(), clip);
+    };
+    SceneObject::DrawnBounds& cache = object.DrawnBoundsCache();
+    UpdateRows(object, world, cache);
+    int const axis = cache.rowsAxis;
+    // Along the axis, the object's space maps to the screen by a scale and an offset alone.
+    float const scale = axis == 0 ? world.a : world.d;
+    bool const straight = world.b == 0 && world.c == 0 && scale != 0;
+    if (axis < 0 || !straight) {
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (shows(static_cast<std::uint32_t>(i)))
+                shown.push_back(static_cast<std::uint32_t>(i));
+        return;
+    }
+    // The clip along the axis in the object's space, widened past the clip test's own margin so that the
+    // rows found are all those the test could pass.
+    float const offset = axis == 0 ? world.tx : world.ty;
+    float const clipLo = axis == 0 ? clip.x : clip.y;
+    float const clipHi = clipLo + (axis == 0 ? clip.width : clip.height);
+    constexpr float kSLACK = 4;
+    float lo = (clipLo - kSLACK - offset) / scale;
+    float hi = (clipHi + kSLACK - offset) / scale;
+    if (lo > hi)
+        std::swap(lo, hi);
+    float const spare = 1e-4f * std::max(std::abs(lo), std::abs(hi)) + 1e-3f;
+    lo -= spare;
+    hi += spare;
+    auto const& rows = cache.rows;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    using Row = SceneObject::DrawnBounds::Row;
+    if (cache.rowsRising) {
+        first = static_cast<std::size_t>(std::partition_point(rows.begin(), rows.end(), [&](Row const& r) { return r.hi < lo; }) - rows.begin());
+        last = static_cast<std::size_t>(std::partition_point(rows.begin(), rows.end(), [&](Row const& r) { return r.lo <= hi; }) - rows.begin());
+    } else {
+        first = static_cast<std::size_t>(std::partition_point(rows.begin(), rows.end(), [&](Row const& r) { return r.lo > hi; }) - rows.begin());
+        last = static_cast<std::size_t>(std::partition_point(rows.begin(), rows.end(), [&](Row const& r) { return r.hi >= lo; }) - rows.begin());
+    }
+    auto loose = cache.looseRows.begin();
+    for (std::size_t k = first; k < last; ++k) {
+        std::uint32_t const i = rows[k].index;
+        for (; loose != cache.looseRows.end() && *loose < i; ++loose)
+            if (shows(*loose))
+                shown.push_back(*loose);
+        if (shows(i))
+            shown.push_back(i);
+    }
+    for (; loose != cache.looseRows.end(); ++loose)
+        if (shows(*loose))
+            shown.push_back(*loose);
 }
 
 void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
@@ -266,20 +396,16 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
         return;
     }
     // A long list under a mask (a chat's lines): which children may show is kept while nothing below, the
-    // object's place and the clip moved, so a still frame walks only the children in view.
+    // object's place and the clip moved, so a still frame walks only the children in view; a scrolled one
+    // finds them by where the rows lie, without a test of every row.
     SceneObject::DrawnBounds& cache = object.DrawnBoundsCache();
     RectTransform const* rectTransform = object.GetRectTransform();
     Rect const rect = rectTransform ? rectTransform->GetRect() : Rect {};
-    std::uint64_t const changes = object.SubtreeChanges();
+    std::uint64_t const changes = object.ContentChanges();
     std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
     if (cache.shownChanges != changes || cache.shownUnscoped != unscoped || !(cache.shownRect == rect) || !SameMatrix(cache.shownWorld, world)
         || !(cache.shownClip == *state.clip)) {
-        cache.shownChildren.clear();
-        for (std::size_t i = 0; i < children.size(); ++i) {
-            SceneObject& child = *children[i];
-            if (child.ActiveInHierarchy() && !OutsideClipWhole(child, world * child.GetTransform().LocalMatrix(), *state.clip))
-                cache.shownChildren.push_back(static_cast<std::uint32_t>(i));
-        }
+        FindShownChildren(object, world, *state.clip, cache.shownChildren);
         cache.shownChanges = changes;
         cache.shownUnscoped = unscoped;
         cache.shownRect = rect;

@@ -96,12 +96,15 @@ constexpr auto EnumNameTable(Image::kFILL_METHOD)
 class RawImage : public Graphic {
 public:
     std::shared_ptr<Texture> const& GetTexture() const { return m_Texture; }
-    void SetTexture(std::shared_ptr<Texture> texture) { m_Texture = std::move(texture); }
+    void SetTexture(std::shared_ptr<Texture> texture) { AssignMesh(m_Texture, std::move(texture)); }
     Rect UVRect() const { return m_UVRect; }
-    void SetUVRect(Rect rect) { m_UVRect = rect; }
+    void SetUVRect(Rect rect) { AssignMesh(m_UVRect, rect); }
     void SetNativeSize();
 
     void PopulateMesh(UIMesh& mesh, GraphicContext const& context) override;
+    // The quad is built from the rectangle, the colour and the UV rectangle alone: the texture's pixels (a
+    // video's new frame) are drawn through the kept mesh.
+    bool KeepsMesh() const override { return true; }
     // Every kind of image stays inside its rectangle.
     std::optional<Rect> GeometryBounds(GraphicContext const&) override { return LocalRect(); }
     Texture const* MainTexture() const override { return m_Texture.get(); }

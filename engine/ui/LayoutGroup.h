@@ -66,6 +66,8 @@ public:
     kALIGNMENT ChildAlignment() const { return m_ChildAlignment; }
     void SetChildAlignment(kALIGNMENT alignment) { AssignState(m_ChildAlignment, alignment); }
 
+    bool PlacesChildren() const override { return true; }
+
     // The size the group wants for its children as they are.
     virtual Vec2 PreferredSize() const = 0;
     // Sizes and places the children in the current rectangle.

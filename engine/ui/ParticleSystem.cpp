@@ -34,6 +34,7 @@ void ParticleSystem::Awake()
 
 void ParticleSystem::Play()
 {
+    ++m_MeshVersion;
     m_Particles.clear();
     m_Time = 0;
     m_EmitCarry = 0;
@@ -50,6 +51,8 @@ void ParticleSystem::Clear()
     m_Emitting = false;
     m_Time = 0;
     m_EmitCarry = 0;
+    if (!m_Particles.empty())
+        ++m_MeshVersion;
     m_Particles.clear();
     ReportStopIfOver();
 }
@@ -66,6 +69,8 @@ void ParticleSystem::Simulate(float deltaTime)
 {
     if (deltaTime <= 0)
         return;
+    if (!m_Particles.empty())
+        ++m_MeshVersion;
     for (Particle& particle : m_Particles) {
         particle.age += deltaTime;
         particle.velocity.x += m_Gravity.x * deltaTime;
@@ -122,6 +127,7 @@ void ParticleSystem::Emit()
     particle.velocity = { std::cos(angle) * speed, std::sin(angle) * speed };
     particle.lifetime = std::max(0.01f, Between(m_Random, m_Lifetime));
     m_Particles.push_back(particle);
+    ++m_MeshVersion;
 }
 
 void ParticleSystem::PopulateMesh(UIMesh& mesh, GraphicContext const&)

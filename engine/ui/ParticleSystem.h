@@ -51,11 +51,11 @@ public:
     void SetLifetime(Vec2 range) { m_Lifetime = range; }
     void SetSpeed(Vec2 range) { m_Speed = range; }
     // Size at birth (x) and at death (y).
-    void SetSize(Vec2 size) { m_Size = size; }
+    void SetSize(Vec2 size) { AssignMesh(m_Size, size); }
     void SetColorOverLife(engine::Color start, engine::Color end)
     {
-        m_StartColor = start;
-        m_EndColor = end;
+        AssignMesh(m_StartColor, start);
+        AssignMesh(m_EndColor, end);
     }
     void SetGravity(Vec2 gravity) { m_Gravity = gravity; }
 
@@ -73,6 +73,8 @@ public:
     void Awake() override;
     void Update() override;
     void PopulateMesh(UIMesh& mesh, GraphicContext const& context) override;
+    // The mesh is built again when a particle was born, moved or died; an idle system keeps its (empty) one.
+    bool KeepsMesh() const override { return true; }
     bool Raycast(Vec2) const override { return false; }
 
     template<typename T>

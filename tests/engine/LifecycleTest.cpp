@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,16 @@ class Journal : public engine::Component {
 public:
     std::vector<std::string>* journal { nullptr };
     std::string name;
+    std::function<void()> onStart;
 
     void Awake() override { Write("Awake"); }
     void OnEnable() override { Write("OnEnable"); }
-    void Start() override { Write("Start"); }
+    void Start() override
+    {
+        Write("Start");
+        if (onStart)
+            onStart();
+    }
     void Update() override { Write("Update"); }
     void LateUpdate() override { Write("LateUpdate"); }
     void OnDisable() override { Write("OnDisable"); }
@@ -99,6 +106,89 @@ TEST(Lifecycle, DisabledComponentStartsOnItsFirstEnabledFrame)
     probe.SetEnabled(true);
     t.Step();
     EXPECT_EQ(journal, (std::vector<std::string> { "p:OnEnable", "p:Start", "p:Update", "p:LateUpdate" }));
+}
+
+TEST(Lifecycle, AWaitingComponentStartsInTheFrameItIsFirstActiveAndEnabled)
+{
+    // Two components, a then b, on two objects under one parent; both kept from starting for three frames.
+    struct Waiting {
+        std::vector<std::string> journal;
+        TestRuntime t;
+        engine::SceneObject* parent { nullptr };
+        engine::SceneObject* first { nullptr };
+        Journal* a { nullptr };
+        Journal* b { nullptr };
+    };
+    struct Case {
+        char const* what;
+        std::function<void(Waiting&)> hold;
+        std::function<void(Waiting&)> release;
+        std::vector<std::string> journal; // from the release through two frames
+    };
+    auto disable = [](Waiting& w) {
+        w.a->SetEnabled(false);
+        w.b->SetEnabled(false);
+    };
+    Case const cases[] = {
+        { "one enabled after frames of waiting", disable, [](Waiting& w) { w.a->SetEnabled(true); },
+            { "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate", "a:Update", "a:LateUpdate" } },
+        { "both enabled, the later one first: they start in the order they were added", disable,
+            [](Waiting& w) {
+                w.b->SetEnabled(true);
+                w.a->SetEnabled(true);
+            },
+            { "b:OnEnable", "a:OnEnable", "a:Start", "b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate", "a:Update", "b:Update",
+                "a:LateUpdate", "b:LateUpdate" } },
+        { "their parent activated", [](Waiting& w) { w.parent->SetActive(false); }, [](Waiting& w) { w.parent->SetActive(true); },
+            { "a:OnEnable", "b:OnEnable", "a:Start", "b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate", "a:Update", "b:Update",
+                "a:LateUpdate", "b:LateUpdate" } },
+        { "one enabled by the start of one checked before it: in the same frame", disable,
+            [](Waiting& w) {
+                w.a->onStart = [b = w.b] { b->SetEnabled(true); };
+                w.a->SetEnabled(true);
+            },
+            { "a:OnEnable", "a:Start", "b:OnEnable", "b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate", "a:Update", "b:Update",
+                "a:LateUpdate", "b:LateUpdate" } },
+        { "one enabled by the start of one checked after it: in the next frame", disable,
+            [](Waiting& w) {
+                w.b->onStart = [a = w.a] { a->SetEnabled(true); };
+                w.b->SetEnabled(true);
+            },
+            { "b:OnEnable", "b:Start", "a:OnEnable", "b:Update", "b:LateUpdate", "a:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate" } },
+        { "one destroyed while waiting, then the other enabled", disable,
+            [](Waiting& w) {
+                w.t.Scene().DestroyImmediate(*w.first);
+                w.b->SetEnabled(true);
+            },
+            { "a:OnDestroy", "b:OnEnable", "b:Start", "b:Update", "b:LateUpdate", "b:Update", "b:LateUpdate" } },
+        { "enabled and disabled again between two frames: still waiting", disable,
+            [](Waiting& w) {
+                w.a->SetEnabled(true);
+                w.a->SetEnabled(false);
+            },
+            { "a:OnEnable", "a:OnDisable" } },
+    };
+    for (auto const& c : cases) {
+        Waiting w;
+        w.parent = &w.t.Scene().CreateObject("Parent");
+        w.first = &w.t.Scene().CreateObject("First", &w.parent->GetTransform());
+        auto& second = w.t.Scene().CreateObject("Second", &w.parent->GetTransform());
+        w.a = &AddJournal(*w.first, w.journal, "a");
+        w.b = &AddJournal(second, w.journal, "b");
+        c.hold(w);
+        w.t.Step(3);
+        w.journal.clear();
+        c.release(w);
+        w.t.Step(2);
+        EXPECT_EQ(w.journal, c.journal) << c.what;
+        w.journal.clear();
+        if (c.journal.back() != "a:OnDisable")
+            continue;
+        // One still waiting starts once it is enabled for good.
+        w.a->SetEnabled(true);
+        w.t.Step();
+        EXPECT_EQ(w.journal, (std::vector<std::string> { "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate" })) << c.what;
+    }
 }
 
 TEST(Lifecycle, ExecutionOrderDecidesWhoUpdatesFirst)

@@ -166,9 +166,60 @@ TEST_F(UILayout, ASettledTreeIsNotLaidOutAgainUntilSomethingItReadsChanges)
     }
 }
 
+TEST_F(UILayout, AMoveIsLaidOutAgainOnlyWhereALayoutGroupPlacesTheMovedObject)
+{
+    // A column in a scrolling panel: the column places its rows; nothing places the panel or a row's badge.
+    auto& panel = Box("Panel", *canvas, { 300, 10 });
+    auto& column = panel.AddComponent<CountingColumn>();
+    column.SetChildControl(true, true);
+    column.SetChildForceExpand(true, false);
+    panel.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::ContentSizeFitter::kFIT::PreferredSize);
+    auto& first = Box("First", panel, { 10, 10 });
+    first.AddComponent<engine::LayoutElement>().SetPreferredHeight(40);
+    auto& second = Box("Second", panel, { 10, 10 });
+    second.AddComponent<engine::LayoutElement>().SetPreferredHeight(60);
+    auto& badge = Box("Badge", second, { 20, 20 });
+    badge.AddComponent<engine::Image>();
+
+    struct Case {
+        char const* what;
+        std::function<void()> move;
+        bool laidOut;
+    };
+    Case const cases[] = {
+        { "the panel scrolled", [&] { panel.GetRectTransform()->SetAnchoredPosition({ 0, 250 }); }, false },
+        { "the panel scrolled by its local position", [&] { panel.GetTransform().SetLocalPosition({ 10, -40, 0 }); }, false },
+        { "the panel turned and scaled", [&] {
+             panel.GetTransform().SetLocalRotation(5);
+             panel.GetTransform().SetLocalScale({ 1.5f, 1.5f, 1 });
+         }, false },
+        { "a badge on a row moved", [&] { badge.GetRectTransform()->SetAnchoredPosition({ 30, 0 }); }, false },
+        { "a row the column places moved", [&] { second.GetRectTransform()->SetAnchoredPosition({ 70, 500 }); }, true },
+        { "a row the column places moved by its local position", [&] { first.GetTransform().SetLocalPosition({ -90, 12, 0 }); }, true },
+    };
+    auto settled = [&] {
+        std::uint64_t const before = engine::Transform::Generation();
+        engine::LayoutRebuilder::RebuildTree(*canvas);
+        return engine::Transform::Generation() == before;
+    };
+    t.Step(3);
+    engine::Vec2 const firstPlace = first.GetRectTransform()->AnchoredPosition();
+    engine::Vec2 const secondPlace = second.GetRectTransform()->AnchoredPosition();
+    for (auto const& c : cases) {
+        t.Step(2);
+        int const arranged = column.arranged;
+        c.move();
+        t.Step(2);
+        EXPECT_EQ(column.arranged > arranged, c.laidOut) << c.what;
+        EXPECT_TRUE(settled()) << c.what;
+        EXPECT_EQ(first.GetRectTransform()->AnchoredPosition(), firstPlace) << c.what << ": the column's rows stay where it places them";
+        EXPECT_EQ(second.GetRectTransform()->AnchoredPosition(), secondPlace) << c.what;
+    }
+}
+
 TEST_F(UILayout, AChangeLaysOutAgainOnlyTheCanvasItHappenedUnder)
 {
-    // Two canvases, each with a column fitted to a label; a picture on the second moves every frame.
+    // Two canvases, each with a column fitted to a label; a picture on the second grows every frame.
     auto& other = t.Scene().CreateObject("Other", nullptr, true);
     other.AddComponent<engine::Canvas>().SetSortingOrder(1);
     other.AddComponent<engine::CanvasScaler>();
@@ -192,11 +243,11 @@ TEST_F(UILayout, AChangeLaysOutAgainOnlyTheCanvasItHappenedUnder)
     Column const second = makeColumn(other);
     auto& moving = Box("Moving", other, { 40, 40 });
     moving.AddComponent<engine::Image>();
-    float x = 0;
+    float x = 40;
     auto step = [&](int frames, bool move) {
         for (int i = 0; i < frames; ++i) {
             if (move)
-                moving.GetRectTransform()->SetAnchoredPosition({ x += 3, 200 });
+                moving.GetRectTransform()->SetSizeDelta({ x += 3, 40 });
             t.Step();
         }
     };

@@ -13,9 +13,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -208,6 +210,51 @@ TEST_F(UIRedraw, AGraphicThatChangesIsDrawnAnewTheNextFrameAndAsAFreshPassDrawsI
     EXPECT_EQ(label->RebuildCount(), rebuilt + 1);
 }
 
+TEST_F(UIRedraw, RawImagesAndParticlesKeptFromFrameToFrameDrawAsAFreshPassDoes)
+{
+    auto& particles = Box("Sparks", *panel, { 20, 20 }, { 100, 0 }).AddComponent<engine::ParticleSystem>();
+    particles.SetColor({ 1, 1, 1, 1 });
+    particles.SetBurstCount(3);
+    particles.SetDuration(0.2f);
+    particles.SetSpeed({ 40, 90 });
+    particles.SetLifetime({ 0.3f, 0.5f });
+    particles.SetSize({ 12, 4 });
+    particles.Play();
+    // What changes about the picture, and in which frame.
+    std::pair<int, std::function<void()>> const changes[] = {
+        { 5, [&] { picture->SetUVRect({ 0.25f, 0.25f, 0.5f, 0.5f }); } },
+        { 10, [&] { picture->SetColor({ 0.5f, 1, 1, 0.8f }); } },
+        { 15, [&] { texture->Replace(2, 2, std::vector<std::uint8_t>(16, 90)); } },
+        { 20, [&] { picture->SetTexture(std::make_shared<engine::Texture>(4, 4, std::vector<std::uint8_t>(64, 60))); } },
+        { 25, [&] { picture->GetRectTransform()->SetSizeDelta({ 80, 40 }); } },
+        { 50, [&] { particles.Play(); } },
+    };
+    auto drawnBy = [&](engine::CanvasRenderer& renderer) {
+        CallLog log;
+        renderer.Draw(t.Scene(), log, t.Platform().ScreenSize());
+        return log.calls;
+    };
+    std::vector<std::string> last;
+    bool wasIdle = false;
+    for (int frame = 0; frame < 80; ++frame) {
+        for (auto const& [when, change] : changes)
+            if (when == frame)
+                change();
+        t.Step();
+        std::vector<std::string> const kept = drawnBy(drawer);
+        engine::CanvasRenderer fresh;
+        EXPECT_EQ(kept, drawnBy(fresh)) << "frame " << frame;
+        bool const idle = particles.Particles().empty();
+        if (idle && wasIdle) {
+            EXPECT_EQ(kept, last) << "frame " << frame << ": nothing moves";
+        } else if (!idle) {
+            EXPECT_NE(kept, last) << "frame " << frame << ": the particles moved";
+        }
+        last = kept;
+        wasIdle = idle;
+    }
+}
+
 TEST_F(UIRedraw, GeometryWhollyOutsideItsMaskIsNotDrawnButOverflowingTextIs)
 {
     // Rows 0-4 lie in the list's 300 pixels, row 5 straddles its lower edge, the rest are far below it.
@@ -394,6 +441,53 @@ TEST_F(UIRedrawList, RowsOutOfViewAreNotWalkedButAreHitAndDrawnOnceScrolledIn)
     EXPECT_EQ(&entries[static_cast<std::size_t>(hit)].graphic->GetSceneObject(), &labels[10]->GetSceneObject());
     for (auto const& entry : entries)
         EXPECT_NE(&entry.graphic->GetSceneObject(), rows[0]) << "a row scrolled out of view is not walked";
+}
+
+TEST_F(UIRedrawList, AScrolledListShowsAndHitsTheRowsThatLieInView)
+{
+    // The rows a scrolled list walks, draws and hits, against where the rows lie: a row shows when its
+    // rectangle meets the viewport's; a point hits the topmost of the text, the row and the viewport under it.
+    auto contains = [](engine::SceneObject const& object, engine::Vec2 p) {
+        auto const c = object.GetRectTransform()->GetWorldCorners();
+        return p.x > c[0].x && p.x < c[2].x && p.y > c[0].y && p.y < c[2].y;
+    };
+    auto meets = [](engine::SceneObject const& a, engine::SceneObject const& b) {
+        auto const p = a.GetRectTransform()->GetWorldCorners();
+        auto const q = b.GetRectTransform()->GetWorldCorners();
+        return p[0].x < q[2].x && q[0].x < p[2].x && p[0].y < q[2].y && q[0].y < p[2].y;
+    };
+    // The view's edges fall between rows, clear of them, at every offset.
+    float const offsets[] = { 0, 30, 210, 630, 1110, 990, -90, 270, 30, 0 };
+    t.Step();
+    std::vector<std::string> const fresh = Drawn();
+    for (float const offset : offsets) {
+        content->GetRectTransform()->SetAnchoredPosition({ 0, offset });
+        t.Step();
+        std::vector<std::string> const kept = Drawn();
+        EXPECT_EQ(kept, DrawnAfresh()) << offset;
+        auto const entries = engine::CanvasTraversal::Collect(t.Scene());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            bool const walked = std::any_of(entries.begin(), entries.end(), [&](auto const& e) { return &e.graphic->GetSceneObject() == rows[i]; });
+            EXPECT_EQ(walked, meets(*rows[i], *viewport)) << "row " << i << " at " << offset;
+        }
+        auto const view = viewport->GetRectTransform()->GetWorldCorners();
+        for (int gx = 0; gx < 5; ++gx)
+            for (int gy = 0; gy < 23; ++gy) {
+                engine::Vec2 const p { view[0].x + (view[2].x - view[0].x) * (0.1f + 0.2f * static_cast<float>(gx)),
+                    view[0].y + (view[2].y - view[0].y) * (0.013f + 0.0434f * static_cast<float>(gy)) };
+                engine::SceneObject const* expected = viewport;
+                for (std::size_t i = 0; i < rows.size(); ++i) {
+                    if (contains(labels[i]->GetSceneObject(), p))
+                        expected = &labels[i]->GetSceneObject();
+                    else if (contains(*rows[i], p))
+                        expected = rows[i];
+                }
+                int const hit = engine::CanvasTraversal::Raycast(entries, p);
+                ASSERT_GE(hit, 0) << offset;
+                EXPECT_EQ(&entries[static_cast<std::size_t>(hit)].graphic->GetSceneObject(), expected) << p.x << "," << p.y << " at " << offset;
+            }
+    }
+    EXPECT_EQ(Drawn(), fresh) << "scrolled back to the top, the list draws as it did at first";
 }
 
 TEST(EventSystems, TheCurrentOneIsTheFirstOnAnActiveObject)
