@@ -16,6 +16,7 @@
 #include "engine/ui/Label.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -190,6 +191,10 @@ private:
     // Failed sign-ins since the last success, and the wait before the next guest sign-in.
     int m_SignInFailures { 0 };
     engine::RoutineHandle m_SignInRetry;
+    // The chapter select waiting for its pictures, and the count that a hide or a dispose moves on, so that
+    // a wait begun before it opens nothing.
+    bool m_IsChapterSelectPending { false };
+    std::uint64_t m_EnterTicket { 0 };
 };
 
 constexpr auto EnumNameTable(UILobby::kNOTIFY)
