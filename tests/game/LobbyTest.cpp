@@ -623,7 +623,7 @@ TEST(Lobby, TheChapterSelectWaitsForItsPicturesAndOpensOnce)
     EXPECT_EQ(screen_pictures::Of(select()->GetSceneObject()), waited);
     close();
 
-    // Another screen taken first: the strip does not open over it.
+    // Another button touched meanwhile: its screen opens (once its own sheet is in) and the strip never does.
     sprites.Clear();
     lobby.OnTouchStory();
     lobby.OnTouchAlbum();

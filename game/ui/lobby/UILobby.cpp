@@ -87,7 +87,7 @@ void UILobby::Hide()
 {
     // A screen that was waiting for its pictures does not open over another one.
     ++m_EnterTicket;
-    m_IsChapterSelectPending = false;
+    m_PendingScreen.reset();
     // The pictures go on from where they stood when the lobby is shown again.
     if (m_IEumeratorOfDirection.IsRunning()) {
         m_RemainingHolding = std::max(0.0, m_NextImageTime - engine::Time::TimeSinceStart());
@@ -101,7 +101,7 @@ void UILobby::Hide()
 void UILobby::DisposeObject()
 {
     ++m_EnterTicket;
-    m_IsChapterSelectPending = false;
+    m_PendingScreen.reset();
     m_ListOfLobbyImageData.clear();
     m_QueueOfChracter.clear();
     UISetting::OnChangedLanguageEvent().Remove(this, &UILobby::UpdateLocalization);
@@ -407,39 +407,25 @@ void PlayTab()
 void UILobby::OnTouchStory()
 {
     PlayTab();
-    // The chapter select shows every chapter's picture in its first frame. Its sheet decodes on the thread
-    // pool and the screen opens once it is in (at once when it is cached); a second touch meanwhile adds
-    // nothing, and a lobby hidden or gone by then opens nothing.
-    if (m_IsChapterSelectPending)
-        return;
-    m_IsChapterSelectPending = true;
-    std::uint64_t const ticket = m_EnterTicket;
-    engine::Ref<UILobby> self(this);
-    SpriteManager::Instance().PreloadAtlases(UIChapterSelect::kATLASES, [self, ticket] {
-        UILobby* lobby = Alive(self);
-        if (!lobby || lobby->m_EnterTicket != ticket)
-            return;
-        lobby->m_IsChapterSelectPending = false;
-        lobby->OnEnter<UIChapterSelect>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT);
-    });
+    OnEnterWhenReady<UIChapterSelect>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT, UIChapterSelect::kATLASES);
 }
 
 void UILobby::OnTouchRanking()
 {
     PlayTab();
-    OnEnter<UIRanking>(Constants::kPREFAB_RANKING_UI_RANKING);
+    OnEnterWhenReady<UIRanking>(Constants::kPREFAB_RANKING_UI_RANKING, kRANKING_ATLASES);
 }
 
 void UILobby::OnTouchAlbum()
 {
     PlayTab();
-    OnEnter<UIAlbum>(Constants::kPREFAB_ALBUM_UI_ALBUM);
+    OnEnterWhenReady<UIAlbum>(Constants::kPREFAB_ALBUM_UI_ALBUM, kALBUM_ATLASES);
 }
 
 void UILobby::OnTouchAchievement()
 {
     PlayTab();
-    OnEnter<UIReward>(Constants::kPREFAB_REWARD_UI_REWARD);
+    OnEnterWhenReady<UIReward>(Constants::kPREFAB_REWARD_UI_REWARD, kREWARD_ATLASES);
 }
 
 void UILobby::OnTouchSetting()
