@@ -6,11 +6,18 @@
 //              drain the answer into the cache, and the lobby's first ask finds it there.
 //
 // The time of each iteration is the longest main-thread step of the hand-over (the lobby's ask, or the
-// longest frame of the load phase if that is longer); "frame_share" is it against one 60 fps frame. The
-// texture's upload to the window's renderer, on the lobby's first draw, is not part of it (headless).
+// longest frame of the load phase if that is longer); "frame_share" is it against one 60 fps frame.
+//
+//   Upload:    the decoded sheet's first upload to a real window's renderer, drawn over the whole window:
+//              the longest of the thirty frames from the one that first draws it, "total_ms" all of them
+//              together, "presented_frames" how many were drawn. It needs a display: run it under
+//              `xvfb-run -a -s "-screen 0 1920x1080x24"` with SDL_VIDEODRIVER=x11; without one it is skipped.
+#include "BenchScreens.h"
+
 #include "game/manager/SpriteManager.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/task/MainThreadDispatcher.h"
 
 #include <benchmark/benchmark.h>
@@ -101,9 +108,53 @@ void Preloaded(benchmark::State& state)
     figures.Report(state);
 }
 
+void Upload(benchmark::State& state)
+{
+    Figures figures;
+    for (auto _ : state) {
+        engine::SdlPlatform platform("Atlas upload", 1920, 1080);
+        if (!platform.IsOpen()) {
+            state.SkipWithError("no window: run under a display");
+            return;
+        }
+        engine::Runtime runtime({ CINESTORY_RESOURCE_DIR });
+        runtime.SetPlatform(&platform);
+        auto sprite = SpriteManager::Instance().LoadSprite(kSPRITE::LobbyImage, kLOBBY_SPRITE, false);
+        if (!sprite || sprite->name != kLOBBY_SPRITE) {
+            state.SkipWithError("the lobby's atlas did not load");
+            return;
+        }
+        engine::SceneObject& canvas = bench::MakeCanvas(runtime.GetScene());
+        engine::SceneObject& sheet = runtime.GetScene().CreateObject("Sheet", &canvas.GetTransform(), true);
+        sheet.GetRectTransform()->SetSizeDelta({ 1920, 1080 });
+        auto& image = sheet.AddComponent<engine::Image>();
+        image.SetColor({ 1, 1, 1, 0 });
+        for (int frame = 0; frame < 10; ++frame)
+            runtime.Tick(1.0 / 60);
+        image.SetSprite(sprite);
+        image.SetColor({ 1, 1, 1, 1 });
+        double longest = 0;
+        double total = 0;
+        // The frame that puts it up and shows it; a still screen after that is not drawn again.
+        long long const presented = platform.PresentedFrames();
+        for (int frame = 0; frame < 30; ++frame) {
+            auto const start = Clock::now();
+            runtime.Tick(1.0 / 60);
+            double const spent = Since(start);
+            longest = std::max(longest, spent);
+            total += spent;
+        }
+        state.counters["presented_frames"] = static_cast<double>(platform.PresentedFrames() - presented);
+        state.SetIterationTime(longest);
+        figures.Add(longest, total);
+    }
+    figures.Report(state);
+}
+
 }
 
 BENCHMARK(Sync)->Name("AtlasHandOver/Sync")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Preloaded)->Name("AtlasHandOver/Preloaded")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Upload)->Name("AtlasHandOver/Upload")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -6,7 +6,9 @@
 //
 // For each screen: the longest of its first frames (the frame that opens it and the next three), in wall
 // time and in the main thread's CPU time, which the other programs on a busy machine do not inflate. The
-// budget of an opening frame is one 60 fps frame, 16.7 ms. The chat's opening frames are in TextOpenBench.
+// budget of an opening frame is one 60 fps frame, 16.7 ms. A screen that waits for its pictures, or opens
+// behind a download screen, also reports the frames from the touch until it is there ("_wait": the longest
+// of them; "_wait_frames": how many). The chat's opening frames are in TextOpenBench.
 #include "BenchGame.h"
 
 #include "framework/network/DeploymentSettings.h"
@@ -41,6 +43,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -102,19 +105,31 @@ struct Game : bench_game::HeadlessGame {
         return done();
     }
 
-    // The frame in which the screen is there first (after `open` ran at the start of the first frame) and
-    // the next kOPENING_FRAMES - 1: the longest of them. Nullopt when it never opens.
-    std::optional<FrameCost> Open(std::function<void()> const& open, std::function<bool()> const& opened)
+    struct Opening {
+        // The frame in which the screen is there first and the next kOPENING_FRAMES - 1.
+        FrameCost opening;
+        // The frames from the touch (`open` runs at the start of the first) to the one before it is there:
+        // a screen that waits for its pictures, or a download screen before it.
+        FrameCost waiting;
+        int waitingFrames { 0 };
+    };
+
+    // The longest of those frames; nullopt when the screen never opens.
+    std::optional<Opening> Open(std::function<void()> const& open, std::function<bool()> const& opened)
     {
+        Opening result;
         FrameCost frame = Step(open);
-        for (int wait = 0; !opened() && wait < 60 * 60; ++wait)
+        for (int wait = 0; !opened() && wait < 60 * 60; ++wait) {
+            result.waiting.Keep(frame);
+            ++result.waitingFrames;
             frame = Step();
+        }
         if (!opened())
             return std::nullopt;
-        FrameCost worst = frame;
+        result.opening = frame;
         for (int after = 1; after < kOPENING_FRAMES; ++after)
-            worst.Keep(Step());
-        return worst;
+            result.opening.Keep(Step());
+        return result;
     }
 };
 
@@ -124,6 +139,7 @@ void BM_OpenDemoScreens(benchmark::State& state)
 {
     Backend backend;
     std::map<std::string, std::vector<FrameCost>> figures;
+    std::map<std::string, std::vector<int>> waitingFrames;
     for (auto _ : state) {
         Game game(backend.base);
 
@@ -131,6 +147,9 @@ void BM_OpenDemoScreens(benchmark::State& state)
         FrameCost title;
         FrameCost titleFirst;
         FrameCost download;
+        // The frame that makes the lobby and the download screen over it.
+        FrameCost downloadFirst;
+        bool downloadSeen = false;
         FrameCost load;
         FrameCost handOver;
         int lobbyFrames = -1;
@@ -158,11 +177,14 @@ void BM_OpenDemoScreens(benchmark::State& state)
                 load.Keep(frame);
             } else {
                 download.Keep(frame);
+                if (!std::exchange(downloadSeen, true))
+                    downloadFirst = frame;
             }
         }
         figures["title_first"].push_back(titleFirst);
         figures["title"].push_back(title);
         figures["download"].push_back(download);
+        figures["download_first"].push_back(downloadFirst);
         figures["load"].push_back(load);
         figures["lobby"].push_back(handOver);
 
@@ -188,8 +210,11 @@ void BM_OpenDemoScreens(benchmark::State& state)
 
         auto const open = [&](char const* name, std::function<void()> const& how, std::function<bool()> const& opened) {
             auto const cost = game.Open(how, opened);
-            if (cost)
-                figures[name].push_back(*cost);
+            if (cost) {
+                figures[name].push_back(cost->opening);
+                figures[std::string(name) + "_wait"].push_back(cost->waiting);
+                waitingFrames[std::string(name) + "_wait_frames"].push_back(cost->waitingFrames);
+            }
             return cost.has_value();
         };
         // The chapter's videos were downloaded with the content, so the map opens without asking for them.
@@ -222,6 +247,12 @@ void BM_OpenDemoScreens(benchmark::State& state)
         }
         state.counters[name + "_ms"] = wall / static_cast<double>(runs.size());
         state.counters[name + "_cpu_ms"] = cpu / static_cast<double>(runs.size());
+    }
+    for (auto const& [name, runs] : waitingFrames) {
+        double frames = 0;
+        for (int run : runs)
+            frames += run;
+        state.counters[name] = frames / static_cast<double>(runs.size());
     }
 }
 BENCHMARK(BM_OpenDemoScreens)->Unit(benchmark::kSecond)->Iterations(1);

@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-// Uploads survive a few seconds of disuse, so a screen shown again soon does not upload again.
+// Uploads survive a few seconds of disuse, so a screen shown again soon does not upload again. An upload
+// whose texture lives on without its pixels stays as long as the texture does: uploading it again would
+// mean decoding its file in the frame that draws it.
 constexpr std::uint64_t kUNUSED_FRAMES_BEFORE_RELEASE = 300;
 
 Uint8 ToByte(float channel)
@@ -85,6 +87,8 @@ SDL_Texture* SdlRenderer::Prepare(Texture const& texture)
 {
     Upload& upload = m_Uploads[texture.Id()];
     upload.lastUsedFrame = m_Frame;
+    if (upload.owner.expired())
+        upload.owner = texture.weak_from_this();
     if (upload.texture && upload.version == texture.Version())
         return upload.texture;
 
@@ -113,8 +117,8 @@ SDL_Texture* SdlRenderer::Prepare(Texture const& texture)
         SDL_UpdateYUVTexture(upload.texture, nullptr, planes[0].data(), texture.Width(), planes[1].data(), chromaWidth, planes[2].data(), chromaWidth);
     } else {
         SDL_UpdateTexture(upload.texture, nullptr, texture.Pixels().data(), texture.Width() * 4);
-        // The upload holds the pixels now; an image decoded from a file can decode them again if it is
-        // uploaded again after a stretch of disuse.
+        // The upload holds the pixels now; an image decoded from a file decodes them again only if
+        // something reads them.
         texture.ReleasePixels();
     }
     upload.version = texture.Version();
@@ -240,6 +244,8 @@ void SdlRenderer::EndFrame()
     SDL_RenderSetClipRect(m_Renderer, nullptr);
     std::erase_if(m_Uploads, [this](auto& entry) {
         if (m_Frame - entry.second.lastUsedFrame <= kUNUSED_FRAMES_BEFORE_RELEASE)
+            return false;
+        if (auto const texture = entry.second.owner.lock(); texture && texture->IsDecodedImage() && !texture->HoldsPixels())
             return false;
         SDL_DestroyTexture(entry.second.texture);
         return true;

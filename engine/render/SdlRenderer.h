@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -39,6 +40,8 @@ private:
         std::uint32_t version { 0 };
         std::uint64_t lastUsedFrame { 0 };
         bool yuv { false };
+        // The texture while it lives, when it is shared.
+        std::weak_ptr<Texture const> owner;
     };
 
     // Whether YUV pictures go up as they are; a software renderer takes their RGBA form instead.

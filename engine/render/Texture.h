@@ -15,7 +15,7 @@ namespace engine {
 // planar YUV 4:2:0 (BT.601, limited range), which a window's renderer converts as it draws. Renderers upload
 // a texture on first use and again whenever its version moves; the id is never reused, so a renderer can
 // key its uploads by it.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     enum class kFORMAT { Rgba, Yuv420 };
     using Planes = std::array<std::vector<std::uint8_t>, 3>;
@@ -47,6 +47,8 @@ public:
     void ReleasePixels() const;
     // Whether the RGBA pixels are held now (a released image holds only its file's bytes).
     bool HoldsPixels() const { return !m_PixelsReleased && !m_Pixels.empty(); }
+    // Whether the pixels are an image file's as decoded, not replaced since: they never change.
+    bool IsDecodedImage() const { return m_Encoded != nullptr; }
     // Of a YUV picture: Y (width x height), U and V (half each way, rounded up), rows without padding.
     Planes const& YuvPlanes() const { return m_Planes; }
 

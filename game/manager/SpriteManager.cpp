@@ -278,6 +278,25 @@ void SpriteManager::PreloadAtlas(kSOURCE source, kSPRITE sprite, bool isLocalize
     });
 }
 
+void SpriteManager::PreloadAtlases(std::span<AtlasRequest const> atlases, std::function<void()> ready)
+{
+    if (atlases.empty()) {
+        if (ready)
+            ready();
+        return;
+    }
+    struct Countdown {
+        std::size_t remaining;
+        std::function<void()> ready;
+    };
+    auto countdown = std::make_shared<Countdown>(Countdown { atlases.size(), std::move(ready) });
+    for (AtlasRequest const& atlas : atlases)
+        PreloadAtlas(atlas.source, atlas.sprite, atlas.isLocalized, [countdown] {
+            if (--countdown->remaining == 0 && countdown->ready)
+                std::exchange(countdown->ready, nullptr)();
+        });
+}
+
 void SpriteManager::Clear()
 {
     ++m_Generation;

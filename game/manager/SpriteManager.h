@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +75,14 @@ public:
     // way already; ready runs on the main thread once the atlas is in the cache, missing, or dropped by a
     // clear. Not at all when the manager is gone.
     void PreloadAtlas(kSOURCE source, kSPRITE sprite, bool isLocalized, std::function<void()> ready);
-    bool IsAtlasPending(kSPRITE sprite) const { return m_Pending.contains(sprite); }
+    struct AtlasRequest {
+        kSOURCE source { kSOURCE::Bundle };
+        kSPRITE sprite {};
+        bool isLocalized { false };
+    };
+    // The same for several atlases at once; ready runs once, when the last of them is settled (at once when
+    // every one is cached). A screen that opens with these atlases opens from ready without decoding any.
+    void PreloadAtlases(std::span<AtlasRequest const> atlases, std::function<void()> ready);
 
     // Decodes under way are dropped too: what they bring back is not installed.
     void Clear();

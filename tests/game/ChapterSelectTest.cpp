@@ -15,10 +15,16 @@
 #include "game/ui/setting/UISetting.h"
 
 #include "framework/manager/GameManager.h"
+#include "game/manager/SpriteManager.h"
+#include "engine/core/EnumNames.h"
 #include "framework/objectpool/PoolManager.h"
 #include "framework/text/TextManager.h"
 #include "framework/toast/UIToast.h"
 #include "framework/toast/UIToastCanvas.h"
+
+#include "tests/game/ScreenPictures.h"
+
+#include "engine/task/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +117,10 @@ TEST_P(ChapterSelectEntry, OpensTheMapOnlyOverAReadyOpenChapter)
     EXPECT_EQ(UIInstanceManager::Instance().IsCreated<UIBundle>(), c.open) << "a locked chapter fetches nothing";
     ASSERT_TRUE(g.game.StepUntil([] { return !UIInstanceManager::Instance().IsCreated<UIBundle>(); }));
     g.game.Step();
+    // The map opens once its pictures have decoded, which may take a few more frames.
+    if (c.mapOpens) {
+        ASSERT_TRUE(g.game.StepUntil([] { return Map() != nullptr; }));
+    }
     EXPECT_EQ(testing_support::IsToastShown(Varnock::TextManager::Instance().GetBundleText(UIChapterSelectSlot::kTEXT_LOCKED)), !c.open);
     ASSERT_EQ(Map() != nullptr, c.mapOpens);
     EXPECT_EQ(select.GetSceneObject().ActiveSelf(), !c.mapOpens) << "the strip hides under the map and stays otherwise";
@@ -266,6 +276,56 @@ INSTANTIATE_TEST_SUITE_P(Saves, ChapterSelectScroll,
     ::testing::Values(ScrollCase { "FirstChapter", 1 }, ScrollCase { "ThirdChapter", 3 }, ScrollCase { "EndingChapter", 0 }),
     [](auto const& param) { return std::string(param.param.name); });
 
+// The map's sheets decode off the main thread from the touch on: the map that waited for them shows what a
+// map opened over cached sheets shows, a second touch meanwhile opens it once, and a strip taken down before
+// they are in opens nothing.
+TEST_F(ChapterSelect, TheMapWaitsForItsPicturesAndShowsWhatACachedOneShows)
+{
+    g.Explore({ 10000 });
+    g.Data().SetChapterPossibleEnter(2);
+    SpriteManager& sprites = SpriteManager::Instance();
+    sprites.Clear();
+    UIChapterSelect& select = Open();
+    for (auto const& atlas : UIChapterMap::kATLASES)
+        if (atlas.sprite != kSPRITE::ChapterSelectThumbnail) {
+            EXPECT_FALSE(sprites.IsAtlasCached(atlas.sprite)) << engine::EnumName(atlas.sprite);
+        }
+    select.GetChapterSlot(2)->OnTouch();
+    select.GetChapterSlot(2)->OnTouch();
+    ASSERT_TRUE(g.game.StepUntil([] { return Map() != nullptr; }));
+    g.game.Step();
+    auto const waited = screen_pictures::Of(Map()->GetSceneObject());
+    ASSERT_FALSE(waited.empty());
+    EXPECT_FALSE(select.GetSceneObject().ActiveSelf());
+    g.game.PressBack();
+    ASSERT_TRUE(g.game.StepUntil([] { return Map() == nullptr; }));
+    g.game.Step(30);
+    EXPECT_EQ(Map(), nullptr) << "the second touch opens no second map";
+    EXPECT_TRUE(select.GetSceneObject().ActiveSelf());
+
+    // The same sheets decoded on the main thread, as a load without a preload does.
+    sprites.Clear();
+    for (auto const& atlas : UIChapterMap::kATLASES) {
+        sprites.LoadSpriteFromAtlas(atlas.sprite, "", false);
+        ASSERT_TRUE(sprites.IsAtlasCached(atlas.sprite)) << engine::EnumName(atlas.sprite);
+    }
+    select.GetChapterSlot(2)->OnTouch();
+    ASSERT_TRUE(g.game.StepUntil([] { return Map() != nullptr; }));
+    g.game.Step();
+    EXPECT_EQ(screen_pictures::Of(Map()->GetSceneObject()), waited);
+    g.game.PressBack();
+    ASSERT_TRUE(g.game.StepUntil([] { return Map() == nullptr; }));
+
+    // Taken down in the frame of the touch, before any sheet is in.
+    sprites.Clear();
+    select.GetChapterSlot(2)->OnTouch();
+    UIInstanceManager::Instance().DestroyAll([] { });
+    g.game.Runtime().Pool().WaitIdle();
+    g.game.Step(30);
+    EXPECT_EQ(Map(), nullptr);
+    EXPECT_EQ(Select(), nullptr);
+}
+
 TEST_F(ChapterSelect, ALanguageChangeAfterARestartDoesNotReachTheDestroyedStrip)
 {
     g.Explore({ 10000 });
@@ -284,6 +344,7 @@ TEST_F(ChapterSelect, FromTheLobbyANodePlaysAndTheMapComesBackRedrawn)
     UIChapterSelect& select = Open();
     select.GetChapterSlot(1)->OnTouch();
     ASSERT_TRUE(testing_support::FinishDownloads(g.game));
+    ASSERT_TRUE(g.game.StepUntil([] { return Map() != nullptr; })) << "the map opens once its pictures are in";
     ASSERT_NE(Map(), nullptr);
     g.game.Step();
     static_cast<UIChapterNomalSlot*>(Map()->GetChapterSlot(10000))->OnTouch();

@@ -1,4 +1,5 @@
 #include "tests/game/PlayerSettings.h"
+#include "tests/game/ScreenPictures.h"
 #include "tests/game/ServiceTestSupport.h"
 #include "tests/game/network/OnlineFixture.h"
 #include "tests/devserver/ServerFixture.h"
@@ -19,6 +20,7 @@
 #include "game/generic/Initialization.h"
 #include "game/manager/DataManager.h"
 #include "game/manager/LocalContentBundleSource.h"
+#include "game/manager/SpriteManager.h"
 #include "game/manager/StoryManager.h"
 #include "game/manager/TableManager.h"
 #include "game/manager/VideoPlayerManager.h"
@@ -44,6 +46,8 @@
 #include "engine/media/AudioSystem.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/platform/headless/NullAudioDevice.h"
+
+#include "engine/task/ThreadPool.h"
 
 #include <gtest/gtest.h>
 
@@ -566,6 +570,8 @@ TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
             EXPECT_EQ(engine::UrlOpener::Requests().back(), c.url);
         }
         if (c.opened) {
+            // The chapter select opens once its pictures have decoded, a few frames after the touch.
+            ASSERT_TRUE(g.game.StepUntil([&] { return c.opened() != nullptr; }));
             Varnock::SUI* screen = c.opened();
             ASSERT_NE(screen, nullptr);
             EXPECT_FALSE(lobby.GetSceneObject().ActiveSelf());
@@ -577,6 +583,65 @@ TEST(Lobby, TheMenuButtonsSoundAndTheLinksOpenWithTheirEvents)
     lobby.OnTouchExit();
     g.game.Step();
     EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+// The chapter select's sheet decodes off the main thread after the touch and the strip opens once it is in:
+// with the pictures of a strip opened over a cached sheet, once for a double touch, and not at all after a
+// restart, or when the lobby made way for another screen meanwhile.
+TEST(Lobby, TheChapterSelectWaitsForItsPicturesAndOpensOnce)
+{
+    LobbyGame g(Returning());
+    g.game.Step(2);
+    UILobby& lobby = *g.Lobby();
+    SpriteManager& sprites = SpriteManager::Instance();
+    auto const select = [] { return UIInstanceManager::Instance().GetObject<UIChapterSelect>(); };
+    auto const close = [&] {
+        select()->OnEscapeEvent();
+        ASSERT_TRUE(g.game.StepUntil([&] { return select() == nullptr; }));
+        g.game.Step(30);
+    };
+    ASSERT_FALSE(sprites.IsAtlasCached(kSPRITE::ChapterSelectThumbnail));
+
+    lobby.OnTouchStory();
+    lobby.OnTouchStory();
+    EXPECT_EQ(select(), nullptr) << "not before the sheet is in";
+    EXPECT_TRUE(lobby.GetSceneObject().ActiveSelf());
+    ASSERT_TRUE(g.game.StepUntil([&] { return select() != nullptr; }));
+    g.game.Step();
+    auto const waited = screen_pictures::Of(select()->GetSceneObject());
+    EXPECT_FALSE(lobby.GetSceneObject().ActiveSelf());
+    close();
+    EXPECT_EQ(select(), nullptr) << "the second touch opens no second strip";
+    EXPECT_TRUE(lobby.GetSceneObject().ActiveSelf());
+
+    // Over a sheet decoded on the main thread the strip opens in the touch itself, with the same pictures.
+    sprites.Clear();
+    sprites.LoadSpriteFromAtlas(kSPRITE::ChapterSelectThumbnail, "", false);
+    lobby.OnTouchStory();
+    ASSERT_NE(select(), nullptr);
+    g.game.Step();
+    EXPECT_EQ(screen_pictures::Of(select()->GetSceneObject()), waited);
+    close();
+
+    // Another button touched meanwhile: its screen opens (once its own sheet is in) and the strip never does.
+    sprites.Clear();
+    lobby.OnTouchStory();
+    lobby.OnTouchAlbum();
+    g.game.Runtime().Pool().WaitIdle();
+    g.game.Step(30);
+    EXPECT_EQ(select(), nullptr);
+    ASSERT_TRUE(UIInstanceManager::Instance().IsCreated<UIAlbum>());
+    UIInstanceManager::Instance().GetObject<UIAlbum>()->OnEscapeEvent();
+    ASSERT_TRUE(g.game.StepUntil([] { return !UIInstanceManager::Instance().IsCreated<UIAlbum>(); }));
+
+    // A restart before the sheet is in: the game starts again from the title and no strip opens.
+    sprites.Clear();
+    lobby.OnTouchStory();
+    g.game.Scene().FindWithTag("Initialization")->GetComponent<Initialization>()->ReStart();
+    g.game.Runtime().Pool().WaitIdle();
+    g.game.Step(30);
+    EXPECT_TRUE(UIInstanceManager::Instance().IsCreated<UITitle>());
+    EXPECT_EQ(select(), nullptr);
 }
 
 TEST(Lobby, ContinuePlaysTheCurrentEpisodeOnceItsVideoGroupIsReadyAndComesBackAfterwards)

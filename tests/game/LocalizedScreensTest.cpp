@@ -10,6 +10,7 @@
 #include "framework/resource/ResourceManager.h"
 #include "framework/text/TextManager.h"
 #include "framework/ui/UIInstanceManager.h"
+#include "game/manager/SpriteManager.h"
 #include "game/constants/Constants.h"
 #include "game/manager/LocalContentBundleSource.h"
 #include "game/ui/chapter/UIChapterSelect.h"
@@ -140,6 +141,34 @@ TEST(LocalizedScreensChange, ALanguageChangeSwitchesFontTextsAndLobbyArt)
     EXPECT_NE(g.LobbyText("Buttons/Story/Label"), koreanStory);
     EXPECT_NE(logo->GetSprite(), koreanLogo) << "the logo is the English one";
     g.Screenshot("settings-after-change-to-English.png");
+}
+
+// A language chosen while the chapter select waits for its pictures: the strip that opens speaks the new one.
+TEST(LocalizedScreensChange, AStripWaitingForItsPicturesOpensInTheLanguageChosenMeanwhile)
+{
+    LocalizedGame g("Korean");
+    ASSERT_FALSE(SpriteManager::Instance().IsAtlasCached(kSPRITE::ChapterSelectThumbnail));
+    UIInstanceManager::Instance().Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
+    g.game.Step(2);
+    auto* settings = UIInstanceManager::Instance().GetObject<UISetting>();
+    ASSERT_NE(settings, nullptr);
+    auto& list = *settings->GetTransform().Find("Panel/Left/Language")->GetSceneObject().GetComponent<engine::Dropdown>();
+    auto const& options = list.Options();
+    auto it = std::find(options.begin(), options.end(), Server(5101));
+    ASSERT_NE(it, options.end());
+    int const english = static_cast<int>(it - options.begin());
+
+    g.Lobby()->OnTouchStory();
+    ASSERT_FALSE(UIInstanceManager::Instance().IsCreated<UIChapterSelect>());
+    list.SetValue(english);
+    UIInstanceManager::Instance().Destroy<UISetting>();
+    ASSERT_EQ(Varnock::LocalizationSettings::Instance().GetCurrentLanguage(), "English");
+    ASSERT_TRUE(g.game.StepUntil([] { return UIInstanceManager::Instance().GetObject<UIChapterSelect>() != nullptr; }));
+    g.game.Step(2);
+    engine::Transform& root = UIInstanceManager::Instance().GetObject<UIChapterSelect>()->GetTransform();
+    EXPECT_EQ(root.Find("Header/Back/Label")->GetSceneObject().GetComponent<engine::Label>()->Text(), Server(9210));
+    EXPECT_EQ(root.Find("Header/Title")->GetSceneObject().GetComponent<engine::Label>()->Text(), Server(9211));
+    EXPECT_EQ(Server(9211), "STORY") << "the English text";
 }
 
 // ---- the story screens in each language ----

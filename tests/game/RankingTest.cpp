@@ -585,6 +585,7 @@ TEST(RankingFromLobby, TicketsWonInTheDemoAreVotedAndTheBackendAndTheScreenAgree
 
     auto* lobby = UIInstanceManager::Instance().GetObject<UILobby>();
     ASSERT_TRUE(ScreenProbe(*lobby).Press("Buttons/Ranking"));
+    ASSERT_TRUE(game.StepUntil([] { return RankingGame::Screen() != nullptr; })) << "the ranking opens once its pictures are in";
     ASSERT_NE(RankingGame::Screen(), nullptr);
     game.Step(30);
     EXPECT_FALSE(lobby->CacheObject().ActiveSelf()) << "the ranking stands in for the lobby";

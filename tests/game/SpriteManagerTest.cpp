@@ -230,12 +230,12 @@ TEST_F(Sprites, APreloadedAtlasGivesWhatASynchronousLoadGives)
         m_Sprites.Clear();
         int ready = 0;
         m_Sprites.PreloadAtlas(c.source, c.atlas, c.isLocalized, [&ready] { ++ready; });
-        EXPECT_TRUE(m_Sprites.IsAtlasPending(c.atlas));
+        // The atlas joins the cache on the main thread, in a later frame.
+        EXPECT_EQ(ready, 0);
         EXPECT_FALSE(m_Sprites.IsAtlasCached(c.atlas));
         ASSERT_TRUE(m_Runtime.StepUntil([&ready] { return ready > 0; }));
         EXPECT_EQ(ready, 1);
         EXPECT_TRUE(m_Sprites.IsAtlasCached(c.atlas));
-        EXPECT_FALSE(m_Sprites.IsAtlasPending(c.atlas));
 
         auto const preloaded = load();
         ASSERT_TRUE(preloaded && preloaded->texture);
@@ -248,7 +248,6 @@ TEST_F(Sprites, APreloadedAtlasGivesWhatASynchronousLoadGives)
         // A cached atlas is ready at once and is not decoded again.
         m_Sprites.PreloadAtlas(c.source, c.atlas, c.isLocalized, [&ready] { ++ready; });
         EXPECT_EQ(ready, 2);
-        EXPECT_FALSE(m_Sprites.IsAtlasPending(c.atlas));
         EXPECT_EQ(load(), preloaded);
     }
     for (auto const& problem : m_Runtime.Problems())
@@ -262,8 +261,11 @@ TEST_F(Sprites, APreloadedAtlasGivesWhatASynchronousLoadGives)
     m_Sprites.PreloadAtlas(kSOURCE_BUNDLE, kSPRITE::Album, false, [&ready] { ++ready; });
     m_Sprites.PreloadAtlas(kSOURCE_RESOURCES, kSPRITE::Localization, true, [&ready] { ++ready; });
     EXPECT_EQ(ready, 2);
-    EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Album) || m_Sprites.IsAtlasCached(kSPRITE::Album));
-    EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Localization) || m_Sprites.IsAtlasCached(kSPRITE::Localization));
+    EXPECT_FALSE(m_Sprites.IsAtlasCached(kSPRITE::Album));
+    EXPECT_FALSE(m_Sprites.IsAtlasCached(kSPRITE::Localization));
+    m_Runtime.Runtime().Pool().WaitIdle();
+    m_Runtime.Step(2);
+    EXPECT_EQ(ready, 2);
 }
 
 TEST_F(Sprites, ALoadDuringADecodeWaitsForItInsteadOfDecodingAgain)
@@ -273,13 +275,12 @@ TEST_F(Sprites, ALoadDuringADecodeWaitsForItInsteadOfDecodingAgain)
     m_Sprites.PreloadAtlas(kSOURCE_BUNDLE, kSPRITE::Common32, false, [&ready] { ++ready; });
     // A second preload of the same atlas joins the first.
     m_Sprites.PreloadAtlas(kSOURCE_BUNDLE, kSPRITE::Common32, false, [&ready] { ++ready; });
-    ASSERT_TRUE(m_Sprites.IsAtlasPending(kSPRITE::Common32));
+    ASSERT_EQ(ready, 0);
 
     m_Sprites.UpdateStoryFavorSprite(image, 2, true);
     EXPECT_EQ(Shown(), "icon_char2_favor");
     EXPECT_FLOAT_EQ(Size().x, 40);
     EXPECT_TRUE(m_Sprites.IsAtlasCached(kSPRITE::Common32));
-    EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Common32));
     EXPECT_EQ(ready, 2);
     auto const shown = image.GetSprite();
 
@@ -290,6 +291,30 @@ TEST_F(Sprites, ALoadDuringADecodeWaitsForItInsteadOfDecodingAgain)
     EXPECT_EQ(m_Sprites.LoadSpriteFromAtlas(kSPRITE::Common32, "icon_char2_favor", false), shown);
     // The table and the sheet were read once: one decode.
     EXPECT_EQ(std::count(m_Shelf->asked.begin(), m_Shelf->asked.end(), "Atlas/Common32"), 1);
+}
+
+TEST_F(Sprites, SeveralAtlasesPreloadedTogetherAreReadyOnceWhenTheLastIsIn)
+{
+    Shelve("Atlas/Common32", { "icon_char2_favor" });
+    Shelve("Atlas/Album", { "icon_char1_album_on" });
+    using Request = SpriteManager::AtlasRequest;
+    std::vector<Request> const atlases { { kSOURCE_BUNDLE, kSPRITE::Common32, false }, { kSOURCE_BUNDLE, kSPRITE::Album, false },
+        // Not on the shelf: settled at once, holding back nothing.
+        { kSOURCE_BUNDLE, kSPRITE::Ranking, false } };
+    int ready = 0;
+    m_Sprites.PreloadAtlases(atlases, [&ready] { ++ready; });
+    EXPECT_EQ(ready, 0);
+    ASSERT_TRUE(m_Runtime.StepUntil([&ready] { return ready > 0; }));
+    EXPECT_TRUE(m_Sprites.IsAtlasCached(kSPRITE::Common32));
+    EXPECT_TRUE(m_Sprites.IsAtlasCached(kSPRITE::Album));
+    m_Runtime.Step(2);
+    EXPECT_EQ(ready, 1);
+
+    // All cached, or nothing asked for: ready at once.
+    m_Sprites.PreloadAtlases(std::span(atlases).first(2), [&ready] { ++ready; });
+    EXPECT_EQ(ready, 2);
+    m_Sprites.PreloadAtlases({}, [&ready] { ++ready; });
+    EXPECT_EQ(ready, 3);
 }
 
 TEST_F(Sprites, AClearDuringADecodeInstallsNothingOfTheOldRun)
@@ -306,13 +331,12 @@ TEST_F(Sprites, AClearDuringADecodeInstallsNothingOfTheOldRun)
         m_Progress.language = "Korean";
         bool ready = false;
         m_Sprites.PreloadAtlas(kSOURCE_RESOURCES, kSPRITE::Localization, true, [&ready] { ready = true; });
-        ASSERT_TRUE(m_Sprites.IsAtlasPending(kSPRITE::Localization));
+        ASSERT_FALSE(ready);
         if (c.isRestart)
             m_Sprites.Clear();
         else
             m_Sprites.ClearLocalizationAtlas();
         m_Progress.language = "English";
-        EXPECT_FALSE(m_Sprites.IsAtlasPending(kSPRITE::Localization));
 
         // The dropped decode still tells its waiter, and leaves the cache as it is.
         ASSERT_TRUE(m_Runtime.StepUntil([&ready] { return ready; }));
@@ -330,7 +354,6 @@ TEST_F(Sprites, AClearDuringADecodeInstallsNothingOfTheOldRun)
     m_Runtime.Step(2);
     EXPECT_FALSE(ready);
     EXPECT_FALSE(SpriteManager::Instance().IsAtlasCached(kSPRITE::LobbyImage));
-    EXPECT_FALSE(SpriteManager::Instance().IsAtlasPending(kSPRITE::LobbyImage));
 }
 
 TEST_F(Sprites, LocalizedArtFollowsTheLanguageAndFallsBackToTheDefault)

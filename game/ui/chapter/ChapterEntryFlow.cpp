@@ -2,12 +2,15 @@
 
 #include "game/constants/Constants.h"
 #include "game/data/VideoClipNames.h"
+#include "game/manager/SpriteManager.h"
 #include "game/ui/bundle/UIBundle.h"
 #include "game/ui/chapter/UIChapterSelect.h"
 #include "game/ui/lobby/UILobby.h"
 #include "game/ui/map/UIChapterMap.h"
 
 #include "framework/ui/UIInstanceManager.h"
+
+#include "engine/core/SceneObject.h"
 
 std::string ChapterEntryFlow::VideoBundleName(int chapterIndex)
 {
@@ -21,7 +24,23 @@ void ChapterEntryFlow::DownloadVideoBundle(int chapterIndex, std::function<void(
 
 void ChapterEntryFlow::Enter(ChapterSeqData const& chapter)
 {
-    DownloadVideoBundle(chapter.INDEX, [chapter] { OpenChapterMap(chapter); });
+    // The map's sheets decode on the thread pool while the chapter's video group is checked; the map opens
+    // once both are done, and not at all when the chapter select is gone or going by then (a restart).
+    SpriteManager& sprites = SpriteManager::Instance();
+    sprites.PreloadAtlases(UIChapterMap::kATLASES, nullptr);
+    engine::Ref<UIChapterSelect> select(UIInstanceManager::Instance().GetObject<UIChapterSelect>());
+    auto const alive = [select] {
+        UIChapterSelect const* screen = select.Get();
+        return screen && !screen->GetSceneObject().IsDestroyPending();
+    };
+    DownloadVideoBundle(chapter.INDEX, [chapter, alive] {
+        if (!alive())
+            return;
+        SpriteManager::Instance().PreloadAtlases(UIChapterMap::kATLASES, [chapter, alive] {
+            if (alive())
+                OpenChapterMap(chapter);
+        });
+    });
 }
 
 void ChapterEntryFlow::OpenChapterMap(ChapterSeqData const& chapter)

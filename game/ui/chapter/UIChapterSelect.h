@@ -5,6 +5,7 @@
 #include "game/ui/map/UIChapterLine.h"
 
 #include "framework/object/SUI.h"
+#include "game/manager/SpriteManager.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/EnumNames.h"
@@ -36,6 +37,8 @@ public:
     static constexpr int kSLOT_POOL_COUNT = 6;
     static constexpr int kLINE_POOL_COUNT = 40;
     static constexpr int kENDING_SLOT_POOL_COUNT = 5;
+    // The sheet of the chapters' and the endings' pictures, which the screen shows in its first frame.
+    static constexpr SpriteManager::AtlasRequest kATLASES[] = { { SpriteManager::kSOURCE::Bundle, kSPRITE::ChapterSelectThumbnail, false } };
 
     void Initialization() override;
     void Show() override;

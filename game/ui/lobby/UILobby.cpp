@@ -85,6 +85,9 @@ void UILobby::Show()
 
 void UILobby::Hide()
 {
+    // A screen that was waiting for its pictures does not open over another one.
+    ++m_EnterTicket;
+    m_PendingScreen.reset();
     // The pictures go on from where they stood when the lobby is shown again.
     if (m_IEumeratorOfDirection.IsRunning()) {
         m_RemainingHolding = std::max(0.0, m_NextImageTime - engine::Time::TimeSinceStart());
@@ -97,6 +100,8 @@ void UILobby::Hide()
 
 void UILobby::DisposeObject()
 {
+    ++m_EnterTicket;
+    m_PendingScreen.reset();
     m_ListOfLobbyImageData.clear();
     m_QueueOfChracter.clear();
     UISetting::OnChangedLanguageEvent().Remove(this, &UILobby::UpdateLocalization);
@@ -402,25 +407,25 @@ void PlayTab()
 void UILobby::OnTouchStory()
 {
     PlayTab();
-    OnEnter<UIChapterSelect>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT);
+    OnEnterWhenReady<UIChapterSelect>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT, UIChapterSelect::kATLASES);
 }
 
 void UILobby::OnTouchRanking()
 {
     PlayTab();
-    OnEnter<UIRanking>(Constants::kPREFAB_RANKING_UI_RANKING);
+    OnEnterWhenReady<UIRanking>(Constants::kPREFAB_RANKING_UI_RANKING, kRANKING_ATLASES);
 }
 
 void UILobby::OnTouchAlbum()
 {
     PlayTab();
-    OnEnter<UIAlbum>(Constants::kPREFAB_ALBUM_UI_ALBUM);
+    OnEnterWhenReady<UIAlbum>(Constants::kPREFAB_ALBUM_UI_ALBUM, kALBUM_ATLASES);
 }
 
 void UILobby::OnTouchAchievement()
 {
     PlayTab();
-    OnEnter<UIReward>(Constants::kPREFAB_REWARD_UI_REWARD);
+    OnEnterWhenReady<UIReward>(Constants::kPREFAB_REWARD_UI_REWARD, kREWARD_ATLASES);
 }
 
 void UILobby::OnTouchSetting()

@@ -4,6 +4,7 @@
 #include "framework/ui/UIInstanceManager.h"
 #include "game/data/table/LobbyImageData.h"
 #include "game/data/user/SettingData.h"
+#include "game/manager/SpriteManager.h"
 #include "game/ui/lobby/UILobbyImageSet.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -16,12 +17,16 @@
 #include "engine/ui/Label.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 // The main menu. The title makes it with its buttons hidden; the content, the server texts and tables,
@@ -135,6 +140,33 @@ private:
     void BuildEntranceSequence();
     void RefreshTexts();
 
+    // The sheets the menu screens show in their first frames (the chapter select's are its own).
+    static constexpr SpriteManager::AtlasRequest kALBUM_ATLASES[] = { { SpriteManager::kSOURCE::Bundle, kSPRITE::Album, false } };
+    static constexpr SpriteManager::AtlasRequest kRANKING_ATLASES[] = { { SpriteManager::kSOURCE::Bundle, kSPRITE::Ranking, false },
+        { SpriteManager::kSOURCE::Bundle, kSPRITE::Common32, false } };
+    static constexpr SpriteManager::AtlasRequest kREWARD_ATLASES[] = { { SpriteManager::kSOURCE::Bundle, kSPRITE::Achievement, false } };
+
+    // OnEnter once the screen's sheets have decoded on the thread pool (at once when they are cached), so
+    // that its first frame decodes none. A second touch of the same button meanwhile adds nothing, another
+    // button's takes its place, and a lobby hidden or gone by then opens nothing.
+    template<typename T>
+    void OnEnterWhenReady(std::string_view path, std::span<SpriteManager::AtlasRequest const> atlases)
+    {
+        std::type_index const screen(typeid(T));
+        if (m_PendingScreen == screen)
+            return;
+        std::uint64_t const ticket = ++m_EnterTicket;
+        m_PendingScreen = screen;
+        engine::Ref<UILobby> self(this);
+        SpriteManager::Instance().PreloadAtlases(atlases, [self, ticket, path = std::string(path)] {
+            UILobby* lobby = self.Get();
+            if (!lobby || lobby->GetSceneObject().IsDestroyPending() || lobby->m_EnterTicket != ticket)
+                return;
+            lobby->m_PendingScreen.reset();
+            lobby->OnEnter<T>(path);
+        });
+    }
+
     // A menu screen over the lobby: the lobby hides and comes back, refreshed, when the screen closes.
     template<typename T>
     void OnEnter(std::string_view path, std::function<void(T*)> callback = {})
@@ -190,6 +222,10 @@ private:
     // Failed sign-ins since the last success, and the wait before the next guest sign-in.
     int m_SignInFailures { 0 };
     engine::RoutineHandle m_SignInRetry;
+    // The screen waiting for its pictures, and the count that a hide, a dispose or another wait moves on, so
+    // that a wait begun before it opens nothing.
+    std::optional<std::type_index> m_PendingScreen;
+    std::uint64_t m_EnterTicket { 0 };
 };
 
 constexpr auto EnumNameTable(UILobby::kNOTIFY)

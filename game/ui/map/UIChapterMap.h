@@ -10,6 +10,7 @@
 #include "game/ui/map/UIChapterStartSlot.h"
 
 #include "framework/object/SUI.h"
+#include "game/manager/SpriteManager.h"
 #include "framework/tween/TweenAnimSeq.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -35,6 +36,12 @@ public:
     using voidHandler = std::function<void()>;
 
     enum class kNOTIFY : int { UpdateMap = 0, EnterSlot = 1 };
+
+    // The sheets the map shows in its first frame: the nodes' thumbnails, the rewards' pictures (album
+    // pictures, the love letter), the lines and the ending marks.
+    static constexpr SpriteManager::AtlasRequest kATLASES[] = { { SpriteManager::kSOURCE::Bundle, kSPRITE::ChapterThumnail, false },
+        { SpriteManager::kSOURCE::Bundle, kSPRITE::Album, false }, { SpriteManager::kSOURCE::Bundle, kSPRITE::Common32, false },
+        { SpriteManager::kSOURCE::Bundle, kSPRITE::ChapterSelectThumbnail, false } };
 
     // Server texts of the label in front of the number.
     static constexpr int kINDEX_CHATPER = 4018;

@@ -13,6 +13,11 @@
 void UITitle::Initialization()
 {
     SUI::Initialization();
+    // The lobby comes next and shows its pictures in its first frame: its sheets decode on the thread pool
+    // while the logos play, so that the frame that makes the lobby finds them in the cache.
+    static constexpr SpriteManager::AtlasRequest kLOBBY_ATLASES[] = { { SpriteManager::kSOURCE::Resources, kSPRITE::LobbyImage, false },
+        { SpriteManager::kSOURCE::Resources, kSPRITE::Localization, true } };
+    SpriteManager::Instance().PreloadAtlases(kLOBBY_ATLASES, nullptr);
     m_CurrentState = kSTATE::Splash;
     UpdateUI();
 }
