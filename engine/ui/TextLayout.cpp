@@ -256,18 +256,24 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         softWrapped = soft;
         wrapped = wrapped || soft;
     };
+    bool const estimate = settings.estimateRuns;
     auto place = [&](Token const& token) {
         auto& line = result.lines.back();
         if (!line.pieces.empty()) {
             auto& previous = line.pieces.back();
             if (previous.font == token.face.font && previous.style == token.style && previous.color == token.color) {
                 previous.text += token.text;
-                unsettled = true;
+                if (estimate) {
+                    previous.width += token.width;
+                    lineWidth += token.width;
+                } else {
+                    unsettled = true;
+                }
                 return;
             }
         }
         settle();
-        float const width = Measure(token.face.font, token.style, token.text);
+        float const width = estimate ? token.width : Measure(token.face.font, token.style, token.text);
         line.pieces.push_back({ token.text, token.face.font, token.style, token.color, lineWidth, width });
         lineWidth += line.pieces.back().width;
     };
@@ -300,6 +306,7 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
                     Token piece = token;
                     piece.text = token.text.substr(start, i - start);
                     float const w = Measure(piece.face.font, piece.style, piece.text);
+                    piece.width = w;
                     settle();
                     if (!result.lines.back().pieces.empty() && lineWidth + w > settings.wrapWidth)
                         newLine(true);
@@ -325,7 +332,8 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
             }
             if (end + 1 < last.text.size()) {
                 last.text.resize(end + 1);
-                last.width = Measure(last.font, last.style, last.text);
+                if (!estimate)
+                    last.width = Measure(last.font, last.style, last.text);
             }
             break;
         }
@@ -349,6 +357,7 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         result.width = std::max(result.width, line.width);
     }
     result.height = top;
+    result.wrapped = wrapped;
     // Never wrapped, the lines are the unwrapped ones.
     if (settings.measureUnwrapped)
         result.unwrappedWidth = wrapped ? UnwrappedWidth(words) : result.width;
