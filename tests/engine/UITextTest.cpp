@@ -447,6 +447,49 @@ TEST(FontLibrary, ASizeSetOnAnOpenFontDrawsAsOneOpenedAtIt)
     EXPECT_TRUE(draw({ 20, 60, 17, 44 }) == opened) << "after several";
 }
 
+// The fonts a face opened for sizes drawn in one frame close once they have not been used for a while, but
+// for one per face; text drawn afterwards at those sizes, again in one frame, looks as it did.
+TEST(FontLibrary, FontsOfSizesDrawnTogetherCloseWhenIdleAndTextDrawsAsBefore)
+{
+    TestRuntime t;
+    auto& fonts = engine::FontLibrary::Current();
+    auto& canvasObject = t.Scene().CreateObject("Canvas", nullptr, true);
+    canvasObject.AddComponent<engine::Canvas>();
+    canvasObject.AddComponent<engine::CanvasScaler>();
+    float const sizes[] = { 20, 31, 44 };
+    auto const drawAll = [&](std::string const& prefix) {
+        std::vector<engine::Label*> labels;
+        for (float size : sizes) {
+            auto& object = t.Scene().CreateObject(prefix + std::to_string(size), &canvasObject.GetTransform(), true);
+            object.GetRectTransform()->SetSizeDelta({ 600, 200 });
+            auto& label = object.AddComponent<engine::Label>();
+            label.SetFontSize(size);
+            label.SetText("한국어 <b>bold</b> <i>slanted</i> plain");
+            labels.push_back(&label);
+        }
+        testing_support::RenderFrame(t);
+        std::vector<std::vector<std::uint8_t>> pixels;
+        for (auto* label : labels) {
+            EXPECT_NE(label->MainTexture(), nullptr);
+            pixels.push_back(label->MainTexture() ? label->MainTexture()->Pixels() : std::vector<std::uint8_t> {});
+            label->GetSceneObject().SetActive(false);
+        }
+        return pixels;
+    };
+    auto const first = drawAll("First");
+    std::size_t const drawnTogether = fonts.OpenFontCount();
+    // The regular and the bold face, each at three sizes in one frame.
+    EXPECT_GE(drawnTogether, 6u);
+    t.Step(static_cast<int>(engine::FontLibrary::kIDLE_FRAMES) / 2);
+    EXPECT_EQ(fonts.OpenFontCount(), drawnTogether) << "closed before they were idle";
+    t.Step(static_cast<int>(engine::FontLibrary::kIDLE_FRAMES));
+    EXPECT_EQ(fonts.OpenFontCount(), 2u) << "one font per face stays open";
+    auto const again = drawAll("Again");
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_TRUE(again[i] == first[i]) << "size " << sizes[i] << " drew differently after its font closed";
+}
+
 // Widths are kept per face and style: a synthetic bold run, measured after the same text upright in the same
 // face, gets a width of its own, and each comes back the same when measured again.
 TEST(FontLibrary, AWidthMeasuredOnceIsKeptForItsStyleOnly)
