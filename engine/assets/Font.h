@@ -96,6 +96,9 @@ public:
 
     // The advance of a run in this style (an italic run advances as far as an upright one).
     float Width(int style, std::string_view text);
+    // Width's answer if it has one, else the sum of the widths of the run's characters, each measured
+    // alone: no shaping of a run never seen, but off where glyphs kern or overhang.
+    float EstimatedWidth(int style, std::string_view text);
 
     // Widths kept before the cache starts over: far more than a screen's distinct words.
     static constexpr std::size_t kKEPT_WIDTHS = 8192;

@@ -193,6 +193,34 @@ float Font::Width(int style, std::string_view text)
     return width;
 }
 
+float Font::EstimatedWidth(int style, std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    style &= ~TTF_STYLE_ITALIC;
+    m_Key.assign(1, static_cast<char>(style));
+    m_Key.append(text);
+    if (auto it = m_Widths.find(m_Key); it != m_Widths.end())
+        return it->second;
+    float width = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // One UTF-8 sequence (a stray byte alone).
+        std::size_t length = 1;
+        auto const lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        length = std::min(length, text.size() - i);
+        width += Width(style, text.substr(i, length));
+        i += length;
+    }
+    return width;
+}
+
 FontLibrary::FontLibrary()
 {
     if (TTF_Init() != 0)

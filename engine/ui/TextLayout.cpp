@@ -216,8 +216,9 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         }
     }
     for (auto& token : tokens)
-        if (token)
-            token->width = Measure(token->face.font, token->style, token->text);
+        if (token && token->face.font)
+            token->width = settings.estimateRuns ? token->face.font->EstimatedWidth(token->style, token->text)
+                                                 : token->face.font->Width(token->style, token->text);
 
     // Words are the units of wrapping.
     std::vector<Word> words;

@@ -22,10 +22,10 @@ struct TextLayoutSettings {
     // Also measure the width the text would take unwrapped (TextLayoutResult::unwrappedWidth), from the
     // same pieces, instead of laying it out a second time.
     bool measureUnwrapped { false };
-    // Take a run's width as the sum of the widths of its words, as measured alone, instead of measuring
-    // each line's runs whole: far cheaper for a text of unique lines, but a pixel or so off wherever glyphs
-    // kern or overhang across words, and trailing spaces are not trimmed from the widths. For bounds,
-    // never for drawing.
+    // Take a run's width as the sum of the widths of its words, as measured alone, and a word never
+    // measured as the sum of its characters' (Font::EstimatedWidth), instead of measuring each line's runs
+    // whole: far cheaper for a text of unique lines, but a pixel or so off wherever glyphs kern or overhang,
+    // and trailing spaces are not trimmed from the widths. For bounds, never for drawing.
     bool estimateRuns { false };
 };
 
