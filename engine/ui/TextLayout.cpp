@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace engine {
 
@@ -61,11 +62,12 @@ struct Token {
     float width { 0 };
     bool space { false };
     bool breakBefore { false };
+    bool forcedBreak { false };
 };
 
 // Tokens between break opportunities, or a forced break.
 struct Word {
-    std::vector<Token> tokens;
+    std::span<Token const> tokens;
     float width { 0 };
     bool space { false };
     bool forcedBreak { false };
@@ -171,11 +173,11 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         result.lineHeight = static_cast<float>(baseFace.font->LineSkip());
     }
 
-    // Tokens: runs of one face and style between break opportunities; nullopt marks a forced break.
-    std::vector<std::optional<Token>> tokens;
+    // Tokens: runs of one face and style between break opportunities, and forced breaks.
+    std::vector<Token> tokens;
     for (auto const& span : spans) {
         if (span.lineBreak) {
-            tokens.emplace_back();
+            tokens.emplace_back().forcedBreak = true;
             continue;
         }
         float size = span.style.size ? *span.style.size * settings.pixelScale : settings.pixelSize;
@@ -196,7 +198,7 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
             bool const space = IsSpace(cp);
             bool const anywhere = BreaksAnywhere(cp);
             FontFace const face = FaceFor(cp, primary, settings.language, pixels, span.style);
-            Token* last = tokens.empty() || !tokens.back() ? nullptr : &*tokens.back();
+            Token* last = tokens.empty() || tokens.back().forcedBreak ? nullptr : &tokens.back();
             bool const sameRun = last && last->face.font == face.font && last->style == (face.syntheticStyle | decoration)
                 && last->color == color && last->space == space && !anywhere && !previousBreaksAnywhere && start > 0;
             if (sameRun) {
@@ -216,21 +218,24 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         }
     }
     for (auto& token : tokens)
-        if (token && token->face.font)
-            token->width = settings.estimateRuns ? token->face.font->EstimatedWidth(token->style, token->text)
-                                                 : token->face.font->Width(token->style, token->text);
+        if (!token.forcedBreak && token.face.font)
+            token.width = settings.estimateRuns ? token.face.font->EstimatedWidth(token.style, token.text)
+                                                : token.face.font->Width(token.style, token.text);
 
     // Words are the units of wrapping.
+    // A word is a view of its tokens, which stay put from here on.
     std::vector<Word> words;
-    for (auto& token : tokens) {
-        if (!token) {
+    words.reserve(tokens.size());
+    for (Token const& token : tokens) {
+        if (token.forcedBreak) {
             words.push_back({ {}, 0, false, true });
             continue;
         }
-        if (words.empty() || token->breakBefore || words.back().forcedBreak || words.back().space != token->space)
-            words.push_back({ {}, 0, token->space, false });
-        words.back().width += token->width;
-        words.back().tokens.push_back(std::move(*token));
+        if (words.empty() || token.breakBefore || words.back().forcedBreak || words.back().space != token.space)
+            words.push_back({ std::span<Token const>(&token, 0), 0, token.space, false });
+        Word& word = words.back();
+        word.width += token.width;
+        word.tokens = std::span<Token const>(word.tokens.data(), word.tokens.size() + 1);
     }
 
     result.lines.emplace_back();
