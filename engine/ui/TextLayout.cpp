@@ -268,19 +268,23 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         if (!line.pieces.empty()) {
             auto& previous = line.pieces.back();
             if (previous.font == token.face.font && previous.style == token.style && previous.color == token.color) {
-                previous.text += token.text;
+                // An estimate keeps no text: it is never drawn.
                 if (estimate) {
                     previous.width += token.width;
                     lineWidth += token.width;
                 } else {
+                    previous.text += token.text;
                     unsettled = true;
                 }
                 return;
             }
         }
         settle();
-        float const width = estimate ? token.width : Measure(token.face.font, token.style, token.text);
-        line.pieces.push_back({ token.text, token.face.font, token.style, token.color, lineWidth, width });
+        if (estimate) {
+            line.pieces.push_back({ {}, token.face.font, token.style, token.color, lineWidth, token.width });
+        } else {
+            line.pieces.push_back({ token.text, token.face.font, token.style, token.color, lineWidth, Measure(token.face.font, token.style, token.text) });
+        }
         lineWidth += line.pieces.back().width;
     };
     bool const wraps = settings.wrapWidth > 0;
@@ -328,8 +332,8 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
 
     float top = 0;
     for (auto& line : result.lines) {
-        // Trailing spaces neither count for alignment nor widen the label.
-        while (!line.pieces.empty()) {
+        // Trailing spaces neither count for alignment nor widen the label (an estimate keeps them).
+        while (!estimate && !line.pieces.empty()) {
             auto& last = line.pieces.back();
             std::size_t const end = last.text.find_last_not_of(" \t");
             if (end == std::string::npos) {
@@ -338,8 +342,7 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
             }
             if (end + 1 < last.text.size()) {
                 last.text.resize(end + 1);
-                if (!estimate)
-                    last.width = Measure(last.font, last.style, last.text);
+                last.width = Measure(last.font, last.style, last.text);
             }
             break;
         }

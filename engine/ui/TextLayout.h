@@ -25,7 +25,8 @@ struct TextLayoutSettings {
     // Take a run's width as the sum of the widths of its words, as measured alone, and a word never
     // measured as the sum of its characters' (Font::EstimatedWidth), instead of measuring each line's runs
     // whole: far cheaper for a text of unique lines, but a pixel or so off wherever glyphs kern or overhang,
-    // and trailing spaces are not trimmed from the widths. For bounds, never for drawing.
+    // and trailing spaces are not trimmed from the widths. The pieces hold no text: for bounds, never for
+    // drawing.
     bool estimateRuns { false };
 };
 
