@@ -52,6 +52,10 @@ public:
     TTF_Font* Acquire(int pixelSize, int style);
     // Any open font of the face, for what does not depend on the size (null if none could be opened).
     TTF_Font* Any();
+    // Closes the fonts last used before a frame, all but the one used last: each holds a few MiB of
+    // FreeType and HarfBuzz tables, and a still screen needs none of them until its text changes.
+    void CloseUnusedSince(std::int64_t frame);
+    std::size_t OpenCount() const { return m_Slots.size(); }
 
     // Fonts opened on one face before sizes share them even within a frame.
     static constexpr std::size_t kMAX_OPEN = 8;
@@ -92,6 +96,9 @@ public:
 
     // The advance of a run in this style (an italic run advances as far as an upright one).
     float Width(int style, std::string_view text);
+    // Width's answer if it has one, else the sum of the widths of the run's characters, each measured
+    // alone: no shaping of a run never seen, but off where glyphs kern or overhang.
+    float EstimatedWidth(int style, std::string_view text);
 
     // Widths kept before the cache starts over: far more than a screen's distinct words.
     static constexpr std::size_t kKEPT_WIDTHS = 8192;

@@ -7,11 +7,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/StateChanges.h"
 #include "engine/core/Time.h"
+#include "engine/task/MainThreadDispatcher.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,6 +103,20 @@ TTF_Font* FontSlots::Any()
     return m_Slots.front().ttf;
 }
 
+void FontSlots::CloseUnusedSince(std::int64_t frame)
+{
+    if (m_Slots.size() < 2)
+        return;
+    auto const last = std::max_element(m_Slots.begin(), m_Slots.end(), [](Slot const& a, Slot const& b) { return a.lastFrame < b.lastFrame; });
+    Slot const kept = *last;
+    std::erase_if(m_Slots, [&](Slot const& slot) {
+        if (slot.ttf == kept.ttf || slot.lastFrame >= frame)
+            return false;
+        TTF_CloseFont(slot.ttf);
+        return true;
+    });
+}
+
 TTF_Font* FontSlots::Acquire(int pixelSize, int style)
 {
     std::int64_t const frame = Time::FrameCount();
@@ -175,6 +193,34 @@ float Font::Width(int style, std::string_view text)
     return width;
 }
 
+float Font::EstimatedWidth(int style, std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    style &= ~TTF_STYLE_ITALIC;
+    m_Key.assign(1, static_cast<char>(style));
+    m_Key.append(text);
+    if (auto it = m_Widths.find(m_Key); it != m_Widths.end())
+        return it->second;
+    float width = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // One UTF-8 sequence (a stray byte alone).
+        std::size_t length = 1;
+        auto const lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        length = std::min(length, text.size() - i);
+        width += Width(style, text.substr(i, length));
+        i += length;
+    }
+    return width;
+}
+
 FontLibrary::FontLibrary()
 {
     if (TTF_Init() != 0)
@@ -200,6 +246,7 @@ FontLibrary& FontLibrary::Current()
     bool const fresh = !runtime.Locals().Has<FontLibrary>();
     FontLibrary& library = runtime.Locals().Get<FontLibrary>();
     if (fresh) {
+        library.m_Runtime = &runtime;
         std::vector<std::string> problems;
         if (auto settings = runtime.GetResources().LoadJson(kSETTINGS_PATH))
             library.LoadSettings(*settings, problems);
@@ -343,6 +390,46 @@ Font* FontLibrary::Open(std::pair<std::string, int> const& file, int pixelSize)
     return opened;
 }
 
+std::size_t FontLibrary::OpenFontCount() const
+{
+    std::size_t count = 0;
+    for (auto const& [file, slots] : m_Slots)
+        count += slots->OpenCount();
+    return count;
+}
+
+void FontLibrary::ScheduleIdleCheck()
+{
+    if (!m_Runtime || m_IdleCheckPosted)
+        return;
+    m_IdleCheckPosted = true;
+    // The dispatcher goes before the runtime's locals: a check still queued then never runs.
+    m_Runtime->Dispatcher().Post([this] {
+        m_IdleCheckPosted = false;
+        CloseIdleFonts();
+    });
+}
+
+// Between frames, where no layout holds a font: the fonts idle for kIDLE_FRAMES close, and the memory they
+// held goes back to the system, which the allocator would otherwise keep.
+void FontLibrary::CloseIdleFonts()
+{
+    std::int64_t const idleBefore = Time::FrameCount() - kIDLE_FRAMES;
+    std::size_t const before = OpenFontCount();
+    bool waiting = false;
+    for (auto& [file, slots] : m_Slots) {
+        slots->CloseUnusedSince(idleBefore);
+        waiting = waiting || slots->OpenCount() > 1;
+    }
+    if (OpenFontCount() < before) {
+#if defined(__GLIBC__)
+        ::malloc_trim(0);
+#endif
+    }
+    if (waiting)
+        ScheduleIdleCheck();
+}
+
 // Closes the least recently used faces until kKEPT_FACES - 1 remain, sparing every face asked for in this
 // frame: a layout holds its faces until it has drawn.
 void FontLibrary::CloseUnused(std::int64_t frame)
@@ -368,6 +455,8 @@ FontFace FontLibrary::Face(std::string_view language, int pixelSize, bool bold, 
     FontFace face;
     bool const ownBold = bold && font->boldFile.has_value();
     face.font = Open(ownBold ? *font->boldFile : *font->regularFile, pixelSize);
+    if (!m_IdleCheckPosted && OpenFontCount() > m_Slots.size())
+        ScheduleIdleCheck();
     if (bold && !ownBold)
         face.syntheticStyle |= TTF_STYLE_BOLD;
     if (italic)

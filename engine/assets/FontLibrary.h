@@ -17,6 +17,7 @@ namespace engine {
 class Font;
 class FontFile;
 class FontSlots;
+class Runtime;
 
 // A face chosen for one text style: the font to draw with (engine/assets/Font.h, for the engine's text code)
 // and the styles SDL_ttf must add itself because the family has no face of its own for them.
@@ -64,6 +65,10 @@ public:
 
     // How many faces (file, size) are open now.
     std::size_t OpenFaceCount() const { return m_Open.size(); }
+    // How many SDL_ttf fonts are open, on every face: the memory the faces hold.
+    std::size_t OpenFontCount() const;
+    // Frames after which the fonts a face opened for sizes drawn together close, but for the last used.
+    static constexpr std::int64_t kIDLE_FRAMES = 300;
     // The open faces kept from one frame to the next; more are closed, least recently used first.
     static constexpr std::size_t kKEPT_FACES = 32;
 
@@ -81,6 +86,9 @@ private:
     void LocateFiles(LanguageFont& font);
     Font* Open(std::pair<std::string, int> const& file, int pixelSize);
     void CloseUnused(std::int64_t frame);
+    // While a face has more than one font open, checks once a frame for fonts gone idle.
+    void ScheduleIdleCheck();
+    void CloseIdleFonts();
 
     struct OpenFace {
         std::unique_ptr<Font> font;
@@ -88,6 +96,9 @@ private:
     };
 
     bool m_TtfStarted { false };
+    // The runtime whose frames the idle fonts are checked in (none for a library of its own).
+    Runtime* m_Runtime { nullptr };
+    bool m_IdleCheckPosted { false };
     std::string m_Language { "English" };
     std::vector<std::string> m_Fallbacks;
     std::map<std::string, LanguageFont, std::less<>> m_Languages;

@@ -46,7 +46,7 @@ bool Label::Matches(Key const& key, float pixelScale, bool wrapToRect) const
         && key.text == m_Text && key.language == (m_Font.empty() ? FontLibrary::Current().Language() : m_Font);
 }
 
-TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect, bool measureUnwrapped) const
+TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect, bool measureUnwrapped, bool estimateRuns) const
 {
     Key const key = MakeKey(pixelScale, wrapToRect);
     TextLayoutSettings settings;
@@ -58,22 +58,26 @@ TextLayoutResult Label::Measure(float pixelScale, bool wrapToRect, bool measureU
     settings.horizontalAlignment = static_cast<int>(m_Alignment) % 3;
     settings.color = m_Color;
     settings.measureUnwrapped = measureUnwrapped;
+    settings.estimateRuns = estimateRuns;
     return TextLayout::Layout(RichText::Parse(m_Text, m_RichText), settings);
 }
 
-void Label::UpdateMeasurements()
+void Label::UpdateMeasurements(bool withUnwrappedWidth)
 {
     // A layout kept from an earlier frame is never drawn: its faces may have closed since.
     if (m_MeasuredLayout && m_MeasuredLayoutFrame != Time::FrameCount())
         m_MeasuredLayout.reset();
     // Measured at one unit per pixel: preferred sizes are in the label's own units.
-    if (m_Measured && Matches(m_MeasuredKey, 1, true))
+    if (m_Measured && Matches(m_MeasuredKey, 1, true) && (m_UnwrappedMeasured || !withUnwrappedWidth))
         return;
     m_Measured = true;
     m_MeasuredKey = MakeKey(1, true);
-    // One layout gives both the wrapped lines and the unwrapped width.
-    TextLayoutResult wrapped = Measure(1, true, true);
-    m_PreferredWidth = std::ceil(wrapped.unwrappedWidth);
+    // One layout gives both the wrapped lines and, when asked, the unwrapped width.
+    TextLayoutResult wrapped = Measure(1, true, withUnwrappedWidth);
+    // Text that did not wrap is as wide unwrapped.
+    m_UnwrappedMeasured = withUnwrappedWidth || !wrapped.wrapped;
+    m_WrappedWidth = wrapped.width;
+    m_PreferredWidth = m_UnwrappedMeasured ? std::ceil(withUnwrappedWidth ? wrapped.unwrappedWidth : wrapped.width) : 0;
     m_PreferredHeight = std::ceil(wrapped.height);
     m_LineCount = m_Text.empty() ? 0 : static_cast<int>(wrapped.lines.size());
     m_Ascender = wrapped.ascender;
@@ -86,7 +90,7 @@ void Label::UpdateMeasurements()
 
 float Label::PreferredWidth()
 {
-    UpdateMeasurements();
+    UpdateMeasurements(true);
     return m_PreferredWidth;
 }
 
@@ -194,15 +198,31 @@ std::optional<Rect> Label::GeometryBounds(GraphicContext const& context)
         return Rect {};
     if (m_Texture && Matches(m_DrawnKey, scale, true))
         return DrawnQuad(scale);
-    // Measured at one pixel per unit, which is cheap and usually already done for layout. Text at another
-    // scale differs by the rounding of each glyph and may wrap into more lines: the box allows a quarter
-    // more and two lines on every side, plus the italic margin.
-    UpdateMeasurements();
+    // Measured at one pixel per unit, usually already done for layout; else estimated, which spares a label
+    // out of view the measuring of its lines. Text at another scale differs by the rounding of each glyph,
+    // an estimate by a pixel or so where glyphs kern across words, and either may wrap into more lines: the
+    // box allows a quarter more and two lines on every side, plus the italic margin.
+    Vec2 measured;
+    float lineHeight = 0;
+    if (m_Measured && Matches(m_MeasuredKey, 1, true)) {
+        measured = { m_WrappedWidth, m_PreferredHeight };
+        lineHeight = m_LineHeight;
+    } else {
+        if (!m_Estimated || !Matches(m_EstimatedKey, 1, true)) {
+            TextLayoutResult const estimate = Measure(1, true, false, true);
+            m_Estimated = true;
+            m_EstimatedKey = MakeKey(1, true);
+            m_EstimatedSize = { std::ceil(estimate.width), std::ceil(estimate.height) };
+            m_EstimatedLineHeight = estimate.lineHeight;
+        }
+        measured = m_EstimatedSize;
+        lineHeight = m_EstimatedLineHeight;
+    }
     Rect const rect = LocalRect();
-    float const width = std::max(rect.width, m_PreferredWidth);
-    float const height = std::max(rect.height, m_PreferredHeight);
-    float const growX = width - rect.width + width * 0.25f + static_cast<float>(TextLayout::kITALIC_MARGIN) / scale + 2 * m_LineHeight;
-    float const growY = height - rect.height + height * 0.25f + 2 * m_LineHeight;
+    float const width = std::max(rect.width, measured.x);
+    float const height = std::max(rect.height, measured.y);
+    float const growX = width - rect.width + width * 0.25f + static_cast<float>(TextLayout::kITALIC_MARGIN) / scale + 2 * lineHeight;
+    float const growY = height - rect.height + height * 0.25f + 2 * lineHeight;
     return Rect { rect.x - growX, rect.y - growY, rect.width + 2 * growX, rect.height + 2 * growY };
 }
 

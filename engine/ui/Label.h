@@ -93,8 +93,10 @@ protected:
     Key MakeKey(float pixelScale, bool wrapToRect) const;
     // Whether the label still looks as it did when the key was made; compares in place, allocating nothing.
     bool Matches(Key const& key, float pixelScale, bool wrapToRect) const;
-    TextLayoutResult Measure(float pixelScale, bool wrapToRect, bool measureUnwrapped) const;
-    void UpdateMeasurements();
+    TextLayoutResult Measure(float pixelScale, bool wrapToRect, bool measureUnwrapped, bool estimateRuns = false) const;
+    // Lays the text out at one pixel per unit if it changed; with the unwrapped width only when asked, since
+    // that measures each paragraph once more on one line.
+    void UpdateMeasurements(bool withUnwrappedWidth = false);
     // Where the texture's quad goes in the rectangle, at a scale of pixels per unit.
     Rect DrawnQuad(float scale) const;
 
@@ -114,6 +116,8 @@ protected:
 
     Key m_MeasuredKey;
     bool m_Measured { false };
+    bool m_UnwrappedMeasured { false };
+    float m_WrappedWidth { 0 };
     float m_PreferredWidth { 0 };
     float m_PreferredHeight { 0 };
     int m_LineCount { 0 };
@@ -123,6 +127,12 @@ protected:
     // The last measurement's layout until it is drawn, if that happens in the frame it was made in.
     std::optional<TextLayoutResult> m_MeasuredLayout;
     std::int64_t m_MeasuredLayoutFrame { -1 };
+    // The size an estimate of the layout gave (TextLayoutSettings::estimateRuns), for the bounds of a label
+    // neither drawn nor measured yet: a long list's rows out of view are only estimated.
+    Key m_EstimatedKey;
+    bool m_Estimated { false };
+    Vec2 m_EstimatedSize {};
+    float m_EstimatedLineHeight { 0 };
 };
 
 constexpr auto EnumNameTable(Label::kOVERFLOW)

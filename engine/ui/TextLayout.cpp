@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace engine {
 
@@ -61,11 +62,12 @@ struct Token {
     float width { 0 };
     bool space { false };
     bool breakBefore { false };
+    bool forcedBreak { false };
 };
 
 // Tokens between break opportunities, or a forced break.
 struct Word {
-    std::vector<Token> tokens;
+    std::span<Token const> tokens;
     float width { 0 };
     bool space { false };
     bool forcedBreak { false };
@@ -171,11 +173,11 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         result.lineHeight = static_cast<float>(baseFace.font->LineSkip());
     }
 
-    // Tokens: runs of one face and style between break opportunities; nullopt marks a forced break.
-    std::vector<std::optional<Token>> tokens;
+    // Tokens: runs of one face and style between break opportunities, and forced breaks.
+    std::vector<Token> tokens;
     for (auto const& span : spans) {
         if (span.lineBreak) {
-            tokens.emplace_back();
+            tokens.emplace_back().forcedBreak = true;
             continue;
         }
         float size = span.style.size ? *span.style.size * settings.pixelScale : settings.pixelSize;
@@ -196,7 +198,7 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
             bool const space = IsSpace(cp);
             bool const anywhere = BreaksAnywhere(cp);
             FontFace const face = FaceFor(cp, primary, settings.language, pixels, span.style);
-            Token* last = tokens.empty() || !tokens.back() ? nullptr : &*tokens.back();
+            Token* last = tokens.empty() || tokens.back().forcedBreak ? nullptr : &tokens.back();
             bool const sameRun = last && last->face.font == face.font && last->style == (face.syntheticStyle | decoration)
                 && last->color == color && last->space == space && !anywhere && !previousBreaksAnywhere && start > 0;
             if (sameRun) {
@@ -216,20 +218,24 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         }
     }
     for (auto& token : tokens)
-        if (token)
-            token->width = Measure(token->face.font, token->style, token->text);
+        if (!token.forcedBreak && token.face.font)
+            token.width = settings.estimateRuns ? token.face.font->EstimatedWidth(token.style, token.text)
+                                                : token.face.font->Width(token.style, token.text);
 
     // Words are the units of wrapping.
+    // A word is a view of its tokens, which stay put from here on.
     std::vector<Word> words;
-    for (auto& token : tokens) {
-        if (!token) {
+    words.reserve(tokens.size());
+    for (Token const& token : tokens) {
+        if (token.forcedBreak) {
             words.push_back({ {}, 0, false, true });
             continue;
         }
-        if (words.empty() || token->breakBefore || words.back().forcedBreak || words.back().space != token->space)
-            words.push_back({ {}, 0, token->space, false });
-        words.back().width += token->width;
-        words.back().tokens.push_back(std::move(*token));
+        if (words.empty() || token.breakBefore || words.back().forcedBreak || words.back().space != token.space)
+            words.push_back({ std::span<Token const>(&token, 0), 0, token.space, false });
+        Word& word = words.back();
+        word.width += token.width;
+        word.tokens = std::span<Token const>(word.tokens.data(), word.tokens.size() + 1);
     }
 
     result.lines.emplace_back();
@@ -256,19 +262,29 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         softWrapped = soft;
         wrapped = wrapped || soft;
     };
+    bool const estimate = settings.estimateRuns;
     auto place = [&](Token const& token) {
         auto& line = result.lines.back();
         if (!line.pieces.empty()) {
             auto& previous = line.pieces.back();
             if (previous.font == token.face.font && previous.style == token.style && previous.color == token.color) {
-                previous.text += token.text;
-                unsettled = true;
+                // An estimate keeps no text: it is never drawn.
+                if (estimate) {
+                    previous.width += token.width;
+                    lineWidth += token.width;
+                } else {
+                    previous.text += token.text;
+                    unsettled = true;
+                }
                 return;
             }
         }
         settle();
-        float const width = Measure(token.face.font, token.style, token.text);
-        line.pieces.push_back({ token.text, token.face.font, token.style, token.color, lineWidth, width });
+        if (estimate) {
+            line.pieces.push_back({ {}, token.face.font, token.style, token.color, lineWidth, token.width });
+        } else {
+            line.pieces.push_back({ token.text, token.face.font, token.style, token.color, lineWidth, Measure(token.face.font, token.style, token.text) });
+        }
         lineWidth += line.pieces.back().width;
     };
     bool const wraps = settings.wrapWidth > 0;
@@ -300,6 +316,7 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
                     Token piece = token;
                     piece.text = token.text.substr(start, i - start);
                     float const w = Measure(piece.face.font, piece.style, piece.text);
+                    piece.width = w;
                     settle();
                     if (!result.lines.back().pieces.empty() && lineWidth + w > settings.wrapWidth)
                         newLine(true);
@@ -315,8 +332,8 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
 
     float top = 0;
     for (auto& line : result.lines) {
-        // Trailing spaces neither count for alignment nor widen the label.
-        while (!line.pieces.empty()) {
+        // Trailing spaces neither count for alignment nor widen the label (an estimate keeps them).
+        while (!estimate && !line.pieces.empty()) {
             auto& last = line.pieces.back();
             std::size_t const end = last.text.find_last_not_of(" \t");
             if (end == std::string::npos) {
@@ -349,6 +366,7 @@ TextLayoutResult TextLayout::Layout(std::vector<TextSpan> const& spans, TextLayo
         result.width = std::max(result.width, line.width);
     }
     result.height = top;
+    result.wrapped = wrapped;
     // Never wrapped, the lines are the unwrapped ones.
     if (settings.measureUnwrapped)
         result.unwrappedWidth = wrapped ? UnwrappedWidth(words) : result.width;

@@ -22,6 +22,12 @@ struct TextLayoutSettings {
     // Also measure the width the text would take unwrapped (TextLayoutResult::unwrappedWidth), from the
     // same pieces, instead of laying it out a second time.
     bool measureUnwrapped { false };
+    // Take a run's width as the sum of the widths of its words, as measured alone, and a word never
+    // measured as the sum of its characters' (Font::EstimatedWidth), instead of measuring each line's runs
+    // whole: far cheaper for a text of unique lines, but a pixel or so off wherever glyphs kern or overhang,
+    // and trailing spaces are not trimmed from the widths. The pieces hold no text: for bounds, never for
+    // drawing.
+    bool estimateRuns { false };
 };
 
 // Lines of styled pieces placed in pixels, and what it takes to draw them. Pieces hold fonts of the font
@@ -49,6 +55,8 @@ struct TextLayoutResult {
     // The widest line with no wrapping, when asked for (else 0): what the layout's width would be with a
     // wrap width of 0.
     float unwrappedWidth { 0 };
+    // Whether a line broke anywhere but at a forced break: if not, the unwrapped width is the width.
+    bool wrapped { false };
     // Of the label's own font at its size, in pixels.
     float ascender { 0 };
     float descender { 0 };

@@ -4,6 +4,7 @@
 #include "engine/assets/FontLibrary.h"
 #include "engine/render/Texture.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/UIMesh.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RichText.h"
@@ -314,6 +315,110 @@ TEST(LabelChanges, AChangedLabelLaysOutAsAFreshOne)
     }
 }
 
+// What a label reports does not depend on what was asked first: the wrapped height and line count (which
+// do not need the unwrapped width), the bounds of a label not yet drawn (an estimate), or the unwrapped width.
+// And the bounds of a label not yet drawn hold the quad it then draws, at one pixel per unit and at another
+// scale, after its size, text or style changed too, so a list's rows are never culled while in view.
+TEST(LabelMeasures, AnswersDoNotDependOnTheOrderAskedAndBoundsHoldTheDrawnText)
+{
+    char const* const texts[] = {
+        "one two three four five six seven eight nine ten eleven twelve",
+        "<b>Hana</b>  I told you the station closes at nine, and you still missed the last train home? (12)",
+        "<b>Jun</b>  어제 그 사람 다시 봤어? 나는 아직도 그 말이 무슨 뜻인지 모르겠어. (5)",
+        "Supercalifragilisticexpialidocious-and-then-some-more-letters-that-break-between-characters",
+        "日本語の文章は空白がなくても行を折り返します。日本語の文章は空白がなくても行を折り返します。",
+        "short",
+        "trailing spaces      ",
+        "<i>slanted words lean over the end of the line</i> and <size=50>big</size> <u>under</u>",
+        "a<br>b<br>c<br>d<br>e<br>f",
+    };
+    struct Change {
+        char const* name;
+        std::function<void(engine::Label&)> apply;
+    };
+    Change const changes[] = {
+        { "as made", [](engine::Label&) {} },
+        { "bigger font", [](engine::Label& l) { l.SetFontSize(44); } },
+        { "new text", [](engine::Label& l) { l.SetText("a different text that wraps onto a few more lines than before, surely it does"); } },
+        { "bold", [](engine::Label& l) { l.SetText("<b>" + l.Text() + "</b>"); } },
+        { "no wrapping", [](engine::Label& l) { l.SetWrapping(false); } },
+    };
+    auto const contains = [](engine::Rect const& outer, engine::Rect const& inner) {
+        return outer.x <= inner.x && outer.y <= inner.y && outer.x + outer.width >= inner.x + inner.width
+            && outer.y + outer.height >= inner.y + inner.height;
+    };
+    for (char const* text : texts) {
+        for (auto const& change : changes) {
+            TestRuntime t;
+            auto const make = [&](char const* name) -> engine::Label& {
+                auto& object = t.Scene().CreateObject(name, nullptr, true);
+                object.GetRectTransform()->SetSizeDelta({ 300, 60 });
+                auto& label = object.AddComponent<engine::Label>();
+                label.SetFontSize(26);
+                label.SetText(text);
+                return label;
+            };
+            engine::Label& widthFirst = make("WidthFirst");
+            engine::Label& heightFirst = make("HeightFirst");
+            engine::Label& boundsFirst = make("BoundsFirst");
+            // Measured once before the change, as a label shown earlier would have been.
+            for (engine::Label* label : { &widthFirst, &heightFirst, &boundsFirst })
+                label->GeometryBounds({ 1 });
+            for (engine::Label* label : { &widthFirst, &heightFirst, &boundsFirst })
+                change.apply(*label);
+            std::string const what = std::string(text) + " / " + change.name;
+
+            float const width = widthFirst.PreferredWidth();
+            float const height = widthFirst.PreferredHeight();
+            int const lines = widthFirst.LineCount();
+            EXPECT_EQ(heightFirst.PreferredHeight(), height) << what;
+            EXPECT_EQ(heightFirst.LineCount(), lines) << what;
+            EXPECT_EQ(heightFirst.PreferredWidth(), width) << what;
+
+            for (float scale : { 1.f, 1.5f, 0.75f }) {
+                auto const estimated = boundsFirst.GeometryBounds({ scale });
+                ASSERT_TRUE(estimated.has_value()) << what;
+                engine::UIMesh mesh;
+                boundsFirst.PopulateMesh(mesh, { scale });
+                auto const drawn = boundsFirst.GeometryBounds({ scale });
+                ASSERT_TRUE(drawn.has_value()) << what;
+                EXPECT_TRUE(contains(*estimated, *drawn)) << what << " at " << scale;
+                // The drawn quad is what the mesh holds.
+                ASSERT_EQ(mesh.vertices.size(), 4u) << what;
+            }
+            EXPECT_EQ(boundsFirst.PreferredWidth(), width) << what;
+            EXPECT_EQ(boundsFirst.PreferredHeight(), height) << what;
+            EXPECT_EQ(boundsFirst.LineCount(), lines) << what;
+        }
+    }
+}
+
+// The estimate a label's bounds come from wraps the way the exact layout does where no glyphs kern across
+// words, and stays within a few pixels of its width.
+TEST(TextLayout, AnEstimateOfRunsStaysCloseToTheExactLayout)
+{
+    TestRuntime t;
+    char const* const texts[] = {
+        "one two three four five six seven eight nine ten",
+        "<b>Hana</b>  Fine. Meet me by the old bookshop on the corner tomorrow, before the rain starts. (2)",
+        "내일 아침에 역 앞 카페에서 만나자. 늦으면 먼저 들어가 있을게.",
+        "Supercalifragilisticexpialidocious-and-then-some-more-letters",
+    };
+    for (char const* text : texts) {
+        for (float wrap : { 0.f, 200.f, 860.f }) {
+            engine::TextLayoutSettings settings;
+            settings.pixelSize = 26;
+            settings.wrapWidth = wrap;
+            auto const spans = RichText::Parse(text);
+            auto const exact = engine::TextLayout::Layout(spans, settings);
+            settings.estimateRuns = true;
+            auto const estimate = engine::TextLayout::Layout(spans, settings);
+            EXPECT_NEAR(estimate.lines.size(), exact.lines.size(), 1) << text << " at " << wrap;
+            EXPECT_NEAR(estimate.width, exact.width, 0.1f * exact.width + 8) << text << " at " << wrap;
+        }
+    }
+}
+
 // Sizes take turns on the fonts open on a face: text drawn at a size set on a font that drew another size
 // in an earlier frame (in bold, slanted, underlined) looks as it does with a font opened at that size.
 TEST(FontLibrary, ASizeSetOnAnOpenFontDrawsAsOneOpenedAtIt)
@@ -340,6 +445,49 @@ TEST(FontLibrary, ASizeSetOnAnOpenFontDrawsAsOneOpenedAtIt)
     ASSERT_FALSE(opened.empty());
     EXPECT_TRUE(draw({ 17, 44 }) == opened) << "after one other size";
     EXPECT_TRUE(draw({ 20, 60, 17, 44 }) == opened) << "after several";
+}
+
+// The fonts a face opened for sizes drawn in one frame close once they have not been used for a while, but
+// for one per face; text drawn afterwards at those sizes, again in one frame, looks as it did.
+TEST(FontLibrary, FontsOfSizesDrawnTogetherCloseWhenIdleAndTextDrawsAsBefore)
+{
+    TestRuntime t;
+    auto& fonts = engine::FontLibrary::Current();
+    auto& canvasObject = t.Scene().CreateObject("Canvas", nullptr, true);
+    canvasObject.AddComponent<engine::Canvas>();
+    canvasObject.AddComponent<engine::CanvasScaler>();
+    float const sizes[] = { 20, 31, 44 };
+    auto const drawAll = [&](std::string const& prefix) {
+        std::vector<engine::Label*> labels;
+        for (float size : sizes) {
+            auto& object = t.Scene().CreateObject(prefix + std::to_string(size), &canvasObject.GetTransform(), true);
+            object.GetRectTransform()->SetSizeDelta({ 600, 200 });
+            auto& label = object.AddComponent<engine::Label>();
+            label.SetFontSize(size);
+            label.SetText("한국어 <b>bold</b> <i>slanted</i> plain");
+            labels.push_back(&label);
+        }
+        testing_support::RenderFrame(t);
+        std::vector<std::vector<std::uint8_t>> pixels;
+        for (auto* label : labels) {
+            EXPECT_NE(label->MainTexture(), nullptr);
+            pixels.push_back(label->MainTexture() ? label->MainTexture()->Pixels() : std::vector<std::uint8_t> {});
+            label->GetSceneObject().SetActive(false);
+        }
+        return pixels;
+    };
+    auto const first = drawAll("First");
+    std::size_t const drawnTogether = fonts.OpenFontCount();
+    // The regular and the bold face, each at three sizes in one frame.
+    EXPECT_GE(drawnTogether, 6u);
+    t.Step(static_cast<int>(engine::FontLibrary::kIDLE_FRAMES) / 2);
+    EXPECT_EQ(fonts.OpenFontCount(), drawnTogether) << "closed before they were idle";
+    t.Step(static_cast<int>(engine::FontLibrary::kIDLE_FRAMES));
+    EXPECT_EQ(fonts.OpenFontCount(), 2u) << "one font per face stays open";
+    auto const again = drawAll("Again");
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_TRUE(again[i] == first[i]) << "size " << sizes[i] << " drew differently after its font closed";
 }
 
 // Widths are kept per face and style: a synthetic bold run, measured after the same text upright in the same
