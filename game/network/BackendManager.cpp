@@ -219,6 +219,8 @@ void BackendManager::ForgetSession()
     m_User.reset();
     m_Token.clear();
     m_Topics.clear();
+    // Changes not sent yet belonged to the session that ends.
+    m_TopicChanges.clear();
     m_IsPush = false;
     engine::FileStore::Delete(SessionPath());
 }
@@ -423,7 +425,7 @@ void BackendManager::SetPushable(bool isActive)
     auto& languages = Varnock::LocalizationSettings::Instance();
     if (!m_Token.empty())
         for (auto const& language : languages.GetLanguageDataList())
-            Send(Method::Delete, "/messaging/topics/" + engine::HttpRequest::PercentEncode(language.m_Language), {}, true, {});
+            SendTopicChange(Method::Delete, "/messaging/topics/" + engine::HttpRequest::PercentEncode(language.m_Language));
     m_Topics.clear();
     m_IsPush = isActive;
     if (!isActive)
@@ -434,7 +436,29 @@ void BackendManager::SetPushable(bool isActive)
         engine::Log::Warning("Notifications cannot be subscribed without a sign-in");
         return;
     }
-    Send(Method::Put, "/messaging/topics/" + engine::HttpRequest::PercentEncode(topic), {}, true, {});
+    SendTopicChange(Method::Put, "/messaging/topics/" + engine::HttpRequest::PercentEncode(topic));
+}
+
+void BackendManager::SendTopicChange(Method method, std::string route)
+{
+    m_TopicChanges.push_back({ method, std::move(route) });
+    if (!m_IsTopicChangeSent)
+        SendNextTopicChange();
+}
+
+void BackendManager::SendNextTopicChange()
+{
+    m_IsTopicChangeSent = !m_TopicChanges.empty();
+    if (!m_IsTopicChangeSent)
+        return;
+    TopicChange change = std::move(m_TopicChanges.front());
+    m_TopicChanges.pop_front();
+    // Every transfer ends, by its answer, an error or its time limit, so the next change always follows.
+    engine::Ref<BackendManager> self(this);
+    Send(change.method, change.route, {}, true, [self](engine::HttpResponse const&, engine::Json const&) {
+        if (BackendManager* backend = self.Get())
+            backend->SendNextTopicChange();
+    });
 }
 
 // ---- analytics ----

@@ -7,6 +7,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/task/Routine.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -118,6 +119,10 @@ private:
     // thread while this manager lives.
     void Send(engine::HttpRequest::Method method, std::string const& route, std::string body, bool withToken, ReplyCallback callback);
     engine::HttpClient& Http();
+    // Topic changes go out one after another: the client runs transfers side by side, and a removal that
+    // overtook the subscription after it would leave the player subscribed to nothing.
+    void SendTopicChange(engine::HttpRequest::Method method, std::string route);
+    void SendNextTopicChange();
 
     bool TakeSession(engine::Json const& reply);
     void SetUser(engine::Json const& reply);
@@ -139,5 +144,11 @@ private:
     std::optional<User> m_User;
     std::string m_Token;
     std::vector<std::string> m_Topics;
+    struct TopicChange {
+        engine::HttpRequest::Method method;
+        std::string route;
+    };
+    std::deque<TopicChange> m_TopicChanges;
+    bool m_IsTopicChangeSent { false };
     std::unique_ptr<engine::HttpClient> m_Http;
 };

@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,6 +238,57 @@ TEST(BackendManagerTest, PushTopicFollowsTheSwitchAndTheLanguage)
     ASSERT_EQ(game.server.Send("PUT", "/api/messaging/topics/English", backend.Token()).status, 200);
     backend.SetPushable(false);
     ASSERT_TRUE(game.rt.StepUntil([&] { return topics().empty(); }));
+}
+
+// The client runs transfers side by side, yet the topic changes reach the server in the order they were
+// made: a removal answered late must not come after the subscription that followed it.
+TEST(BackendManagerTest, TopicChangesReachTheServerInTheOrderTheyWereMade)
+{
+    OnlineGame game;
+    BackendManager& backend = BackendManager::Instance();
+    ASSERT_EQ(game.SignIn(&BackendManager::SignInGuest), kAUTH_STATE::Success);
+    backend.SetPushable(true);
+    backend.SetPushable(false);
+
+    struct Log {
+        std::mutex mutex;
+        std::vector<std::string> done; // method and topic, as each answer was made
+        int removalsSeen { 0 };
+    };
+    auto log = std::make_shared<Log>();
+    testing_support::LoopbackHttpServer fake;
+    auto const removals = fake.MakeGate();
+    fake.server.Delete("/api/messaging/topics/(.*)", [log, removals](httplib::Request const& request, httplib::Response&) {
+        {
+            std::lock_guard lock(log->mutex);
+            ++log->removalsSeen;
+        }
+        removals->Wait();
+        std::lock_guard lock(log->mutex);
+        log->done.push_back("DELETE " + request.matches[1].str());
+    });
+    fake.server.Put("/api/messaging/topics/(.*)", [log](httplib::Request const& request, httplib::Response&) {
+        std::lock_guard lock(log->mutex);
+        log->done.push_back("PUT " + request.matches[1].str());
+    });
+    testing_support::UseBackend(fake.Start() + "/api");
+    auto const read = [log](auto what) {
+        std::lock_guard lock(log->mutex);
+        return what(*log);
+    };
+
+    backend.SetPushable(true);
+    ASSERT_TRUE(game.rt.StepUntil([&] { return read([](Log& l) { return l.removalsSeen > 0; }); }));
+    game.rt.Step(10);
+    EXPECT_TRUE(read([](Log& l) { return l.done.empty(); })) << "nothing overtakes the removal held back";
+    removals->Open();
+    std::string const language = Varnock::LocalizationSettings::Instance().GetCurrentLanguage();
+    ASSERT_TRUE(game.rt.StepUntil([&] { return read([](Log& l) { return !l.done.empty() && l.done.back().starts_with("PUT"); }); }));
+    auto const done = read([](Log& l) { return l.done; });
+    EXPECT_EQ(done.back(), "PUT " + language);
+    EXPECT_EQ(std::count_if(done.begin(), done.end(), [](std::string const& line) { return line.starts_with("PUT"); }), 1);
+    EXPECT_EQ(static_cast<int>(done.size()), read([](Log& l) { return l.removalsSeen; }) + 1) << "every removal answered before the subscription";
+    fake.Stop();
 }
 
 struct TypingCase {
