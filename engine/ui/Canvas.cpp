@@ -28,6 +28,11 @@ bool Canvas::IsRootCanvas() const
     return !parent || !parent->GetComponentInParent<Canvas>();
 }
 
+bool Canvas::LayoutDue() const
+{
+    return GetSceneObject().LayoutChanges() != m_SettledChanges || StateChanges::UnscopedGeneration() != m_SettledUnscoped;
+}
+
 Canvas* Canvas::RootCanvas()
 {
     Canvas* root = this;

@@ -19,6 +19,9 @@ public:
     void SetOverrideSorting(bool value) { AssignState(m_OverrideSorting, value); }
 
     bool IsRootCanvas() const;
+    // Of a root canvas: whether this frame's layout pass will run, something it reads having changed
+    // since the tree was last found laid out.
+    bool LayoutDue() const;
     Canvas* RootCanvas();
     // Scale from design units to screen pixels (1 without a scaler).
     float ScaleFactor() const { return m_ScaleFactor; }

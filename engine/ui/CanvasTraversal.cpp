@@ -30,6 +30,11 @@ struct WalkState {
     bool underRaycaster { false };
     std::optional<Rect> clip;
     int batch { -1 };
+    // Walking for a raycast: in a root canvas whose layout pass is still due, a subtree is passed over only
+    // by bounds an earlier pass left that still hold. Working them out now would measure every row at the
+    // size it has before layout, only for the drawing pass to measure it again at its laid-out size.
+    bool forRaycast { false };
+    bool knownBoundsOnly { false };
 };
 
 Rect Bounds(std::array<Vec2, 4> const& corners)
@@ -97,17 +102,29 @@ float PixelScale(Affine2 const& world)
 // matrix. Kept on the object and worked out again only when something below it changed, when its own
 // rectangle moved with its parent's, or at another scale; a parent worked out again reuses every child
 // whose own answer still holds, so scrolling a long list costs a check per line, not a walk of each.
+// The bounds an earlier pass kept for the object, if they still hold; null when they would have to be
+// worked out again.
+SceneObject::DrawnBounds const* KnownDrawnBounds(SceneObject& object, Affine2 const& world)
+{
+    SceneObject::DrawnBounds const& cache = object.DrawnBoundsCache();
+    RectTransform const* rectTransform = object.GetRectTransform();
+    Rect const rect = rectTransform ? rectTransform->GetRect() : Rect {};
+    // The bounds lie in the object's own space: its own moves leave them as they are.
+    bool const holds = cache.changes == object.ContentChanges() && cache.unscoped == StateChanges::UnscopedGeneration() && cache.rect == rect
+        && cache.pixelScale == PixelScale(world);
+    return holds ? &cache : nullptr;
+}
+
 SceneObject::DrawnBounds const& DrawnBoundsOf(SceneObject& object, Affine2 const& world)
 {
+    if (auto const* known = KnownDrawnBounds(object, world))
+        return *known;
     SceneObject::DrawnBounds& cache = object.DrawnBoundsCache();
     RectTransform const* rectTransform = object.GetRectTransform();
     Rect const rect = rectTransform ? rectTransform->GetRect() : Rect {};
     float const pixelScale = PixelScale(world);
-    // The bounds lie in the object's own space: its own moves leave them as they are.
     std::uint64_t const changes = object.ContentChanges();
     std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
-    if (cache.changes == changes && cache.unscoped == unscoped && cache.rect == rect && cache.pixelScale == pixelScale)
-        return cache;
 
     bool bounded = true;
     bool empty = true;
@@ -162,10 +179,14 @@ SceneObject::DrawnBounds const& DrawnBoundsOf(SceneObject& object, Affine2 const
     return cache;
 }
 
-// Whether nothing of an object and its subtree can show inside the clip or be hit there.
-bool OutsideClipWhole(SceneObject& object, Affine2 const& world, Rect const& clip)
+// Whether nothing of an object and its subtree can show inside the clip or be hit there. With only known
+// bounds, an object whose bounds are not known is taken to show.
+bool OutsideClipWhole(SceneObject& object, Affine2 const& world, Rect const& clip, bool knownBoundsOnly = false)
 {
-    auto const& drawn = DrawnBoundsOf(object, world);
+    SceneObject::DrawnBounds const* known = knownBoundsOnly ? KnownDrawnBounds(object, world) : &DrawnBoundsOf(object, world);
+    if (!known)
+        return false;
+    auto const& drawn = *known;
     if (!drawn.bounded)
         return false;
     if (drawn.empty)
@@ -319,7 +340,7 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
     Affine2 const world = state.parentWorld * transform.LocalMatrix();
     // A subtree whose drawing lies wholly outside the masks above it (the lines of a long list scrolled out
     // of view) is neither drawn nor hit: it is not walked at all.
-    if (state.clip && OutsideClipWhole(object, world, *state.clip))
+    if (state.clip && OutsideClipWhole(object, world, *state.clip, state.knownBoundsOnly))
         return;
 
     bool hasGraphic = false;
@@ -341,6 +362,8 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
             continue;
         if (kind == kCANVAS) {
             auto* canvas = static_cast<Canvas*>(c);
+            if (state.batch < 0 && state.forRaycast)
+                state.knownBoundsOnly = canvas->LayoutDue();
             if (state.batch < 0 || canvas->OverrideSorting()) {
                 batches.push_back({ canvas->SortingOrder(), {} });
                 state.batch = static_cast<int>(batches.size()) - 1;
@@ -403,8 +426,15 @@ void Walk(SceneObject& object, WalkState state, std::vector<Batch>& batches)
     Rect const rect = rectTransform ? rectTransform->GetRect() : Rect {};
     std::uint64_t const changes = object.ContentChanges();
     std::uint64_t const unscoped = StateChanges::UnscopedGeneration();
-    if (cache.shownChanges != changes || cache.shownUnscoped != unscoped || !(cache.shownRect == rect) || !SameMatrix(cache.shownWorld, world)
-        || !(cache.shownClip == *state.clip)) {
+    bool const shownHolds = cache.shownChanges == changes && cache.shownUnscoped == unscoped && cache.shownRect == rect
+        && SameMatrix(cache.shownWorld, world) && cache.shownClip == *state.clip;
+    if (!shownHolds && state.knownBoundsOnly) {
+        // Finding the rows in view would work out every row's bounds: each is tested by what is known of it.
+        for (auto const& child : children)
+            Walk(*child, state, batches);
+        return;
+    }
+    if (!shownHolds) {
         FindShownChildren(object, world, *state.clip, cache.shownChildren);
         cache.shownChanges = changes;
         cache.shownUnscoped = unscoped;
@@ -426,9 +456,21 @@ bool CanvasTraversal::OutsideClip(Rect const& clip, Vec2 lo, Vec2 hi)
 
 std::vector<CanvasEntry> CanvasTraversal::Collect(Scene& scene)
 {
+    return CollectWalk(scene, false);
+}
+
+std::vector<CanvasEntry> CanvasTraversal::CollectForRaycast(Scene& scene)
+{
+    return CollectWalk(scene, true);
+}
+
+std::vector<CanvasEntry> CanvasTraversal::CollectWalk(Scene& scene, bool forRaycast)
+{
     std::vector<Batch> batches;
+    WalkState start;
+    start.forRaycast = forRaycast;
     for (SceneObject* root : scene.Roots())
-        Walk(*root, {}, batches);
+        Walk(*root, start, batches);
     std::stable_sort(batches.begin(), batches.end(), [](Batch const& a, Batch const& b) { return a.sortingOrder < b.sortingOrder; });
     std::vector<CanvasEntry> entries;
     for (auto& batch : batches)

@@ -30,6 +30,11 @@ struct CanvasEntry {
 class CanvasTraversal {
 public:
     static std::vector<CanvasEntry> Collect(Scene& scene);
+    // The entries a pointer test needs: Raycast and RaycastAll find in them what they find in Collect's.
+    // In a canvas whose layout is still due this frame, nothing's bounds are worked out for the test (they
+    // would change with the layout): a subtree is passed over by bounds already known, and otherwise
+    // walked, so the list may also hold graphics outside their masks, which no raycast hits.
+    static std::vector<CanvasEntry> CollectForRaycast(Scene& scene);
 
     // The topmost raycastable entry under a screen point; -1 when none.
     static int Raycast(std::vector<CanvasEntry> const& entries, Vec2 screenPoint);
@@ -39,6 +44,9 @@ public:
     // Whether a screen box lies wholly outside a mask. The margin covers the mask's rounding out to whole
     // pixels.
     static bool OutsideClip(Rect const& clip, Vec2 lo, Vec2 hi);
+
+private:
+    static std::vector<CanvasEntry> CollectWalk(Scene& scene, bool forRaycast);
 };
 
 }

@@ -68,7 +68,7 @@ EventSystem* EventSystem::Current()
 
 SceneObject* EventSystem::RaycastObject(Vec2 screenPoint) const
 {
-    auto const entries = CanvasTraversal::Collect(GetSceneObject().GetScene());
+    auto const entries = CanvasTraversal::CollectForRaycast(GetSceneObject().GetScene());
     int const hit = CanvasTraversal::Raycast(entries, screenPoint);
     return hit < 0 ? nullptr : &entries[static_cast<std::size_t>(hit)].graphic->GetSceneObject();
 }

@@ -490,6 +490,64 @@ TEST_F(UIRedrawList, AScrolledListShowsAndHitsTheRowsThatLieInView)
     EXPECT_EQ(Drawn(), fresh) << "scrolled back to the top, the list draws as it did at first";
 }
 
+TEST_F(UIRedrawList, APointerTestWhileLayoutIsDueWorksOutNoBoundsAndHitsWhatTheFullWalkHits)
+{
+    // What a graphic under each point of a grid over the view and past its edges is, from the entries the
+    // pointer test walks and from those the drawing pass walks.
+    auto hits = [&](std::vector<engine::CanvasEntry> const& entries) {
+        std::vector<engine::SceneObject const*> found;
+        auto const view = viewport->GetRectTransform()->GetWorldCorners();
+        for (int gx = -1; gx <= 5; ++gx)
+            for (int gy = -2; gy <= 24; ++gy) {
+                engine::Vec2 const p { view[0].x + (view[2].x - view[0].x) * (0.1f + 0.2f * static_cast<float>(gx)),
+                    view[0].y + (view[2].y - view[0].y) * (0.013f + 0.0434f * static_cast<float>(gy)) };
+                int const hit = engine::CanvasTraversal::Raycast(entries, p);
+                found.push_back(hit < 0 ? nullptr : &entries[static_cast<std::size_t>(hit)].graphic->GetSceneObject());
+            }
+        return found;
+    };
+    auto lists = [](std::vector<engine::CanvasEntry> const& entries, engine::SceneObject const* object) {
+        return std::any_of(entries.begin(), entries.end(), [&](auto const& e) { return &e.graphic->GetSceneObject() == object; });
+    };
+    auto* canvas = t.Scene().Roots().front()->GetComponent<engine::Canvas>();
+
+    struct Case {
+        char const* what;
+        std::function<void()> change;
+        bool layoutDue;
+    };
+    Case const cases[] = {
+        { "never laid out", [] {}, true },
+        { "laid out and drawn", [&] { t.Step(); Drawn(); }, false },
+        { "a text in view changed", [&] { labels[3]->SetText("Row three, longer now"); }, true },
+        { "laid out again", [&] { t.Step(); Drawn(); }, false },
+        { "scrolled, which lays nothing out", [&] { content->GetRectTransform()->SetAnchoredPosition({ 0, 300 }); }, false },
+        { "a text out of view changed", [&] { t.Step(); Drawn(); labels[15]->SetText("Row fifteen, longer now"); }, true },
+    };
+    for (Case const& c : cases) {
+        c.change();
+        ASSERT_EQ(canvas->LayoutDue(), c.layoutDue) << c.what;
+        std::vector<std::uint64_t> before;
+        for (auto* label : labels)
+            before.push_back(label->GetSceneObject().DrawnBoundsCache().changes);
+        auto const forPointer = engine::CanvasTraversal::CollectForRaycast(t.Scene());
+        std::vector<engine::SceneObject const*> const pointerHits = hits(forPointer);
+        if (c.layoutDue) {
+            for (std::size_t i = 0; i < labels.size(); ++i)
+                EXPECT_EQ(labels[i]->GetSceneObject().DrawnBoundsCache().changes, before[i]) << c.what << ": row " << i << "'s bounds worked out";
+        }
+        auto const drawn = engine::CanvasTraversal::Collect(t.Scene());
+        EXPECT_EQ(pointerHits, hits(drawn)) << c.what;
+        if (!c.layoutDue) {
+            EXPECT_EQ(forPointer.size(), drawn.size()) << c.what << ": a laid-out canvas is walked as for drawing";
+        }
+        // Rows whose bounds are known to lie out of view are passed over even while layout is due.
+        if (c.layoutDue && before[19] != 0) {
+            EXPECT_FALSE(lists(forPointer, rows[19])) << c.what;
+        }
+    }
+}
+
 TEST(EventSystems, TheCurrentOneIsTheFirstOnAnActiveObject)
 {
     TestRuntime t;
