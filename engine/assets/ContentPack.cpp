@@ -204,12 +204,12 @@ ContentPack::Entry const* ContentPack::Find(std::string_view name) const
     return it == m_IndexByName.end() ? nullptr : &m_Entries[it->second];
 }
 
-std::string ContentPack::Load(std::uint64_t index, std::uint64_t size, std::string& error) const
+std::string ContentPack::Load(zip* archive, std::uint64_t index, std::uint64_t size, std::string& error)
 {
     std::string data;
-    zip_file_t* file = zip_fopen_index(m_Archive, index, 0);
+    zip_file_t* file = zip_fopen_index(archive, index, 0);
     if (!file) {
-        error = zip_strerror(m_Archive);
+        error = zip_strerror(archive);
         return data;
     }
     // The stated size was checked at open, but the bytes behind it may still lie: the buffer grows with what
@@ -239,13 +239,35 @@ std::string ContentPack::Load(std::uint64_t index, std::uint64_t size, std::stri
     return data;
 }
 
+std::optional<std::vector<std::byte>> ContentPack::ReadBytesDetached(std::string_view name) const
+{
+    auto const it = m_IndexByName.find(std::string(name));
+    if (it == m_IndexByName.end())
+        return std::nullopt;
+    int code = 0;
+    zip* archive = zip_open(m_File.c_str(), ZIP_RDONLY, &code);
+    if (!archive)
+        return std::nullopt;
+    // The file is the one that was checked at open unless it was replaced since: the entry is looked up by
+    // name again, and its bytes are held to the size checked then.
+    zip_int64_t const index = zip_name_locate(archive, it->first.c_str(), ZIP_FL_ENC_GUESS);
+    std::string error;
+    std::string data = index < 0 ? std::string() : Load(archive, static_cast<std::uint64_t>(index), m_Entries[it->second].size, error);
+    zip_discard(archive);
+    if (index < 0 || !error.empty())
+        return std::nullopt;
+    std::vector<std::byte> bytes(data.size());
+    std::transform(data.begin(), data.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
+    return bytes;
+}
+
 std::optional<std::string> ContentPack::ReadText(std::string_view name) const
 {
     auto const it = m_IndexByName.find(std::string(name));
     if (it == m_IndexByName.end())
         return std::nullopt;
     std::string error;
-    std::string data = Load(it->second, m_Entries[it->second].size, error);
+    std::string data = Load(m_Archive, it->second, m_Entries[it->second].size, error);
     if (!error.empty())
         return std::nullopt;
     return data;

@@ -18,7 +18,7 @@ namespace engine {
 
 // One content pack: a zip archive whose entries are data assets at their asset paths. Opening checks every
 // entry name and kind, so a pack that carries a path escape or anything but data is refused as a whole.
-// Reads are main-thread only (one libzip handle per pack).
+// Reads are main-thread only (one libzip handle per pack), but for ReadBytesDetached.
 class ContentPack {
 public:
     struct Entry {
@@ -54,12 +54,15 @@ public:
 
     std::optional<std::vector<std::byte>> ReadBytes(std::string_view name) const;
     std::optional<std::string> ReadText(std::string_view name) const;
+    // The same bytes as ReadBytes through a libzip handle of the call's own, so that a worker thread may read
+    // an entry while the main thread goes on using the pack. The pack must outlive the call.
+    std::optional<std::vector<std::byte>> ReadBytesDetached(std::string_view name) const;
     // Parsed once and shared; null when missing or not valid JSON.
     std::shared_ptr<Json const> ReadJson(std::string_view name) const;
 
 private:
     ContentPack(std::filesystem::path file, zip* archive);
-    std::string Load(std::uint64_t index, std::uint64_t size, std::string& error) const;
+    static std::string Load(zip* archive, std::uint64_t index, std::uint64_t size, std::string& error);
 
     std::filesystem::path m_File;
     std::string m_Name;

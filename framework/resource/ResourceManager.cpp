@@ -94,6 +94,18 @@ std::optional<std::vector<std::byte>> ResourceManager::LoadBundleBytes(std::stri
     return m_Source->LoadBundleBytes(Lower(bundleName), *file);
 }
 
+ResourceManager::BundleBytesReader ResourceManager::DetachedBundleBytes(std::string_view bundleName, std::string_view path, std::string_view extension)
+{
+    auto file = BundleFile(bundleName, path, extension);
+    if (!file || m_Source || !BundleManager::HasInstance())
+        return nullptr;
+    auto bundle = BundleManager::Instance().GetBundle(Lower(bundleName));
+    if (!bundle || !bundle->Contains(*file))
+        return nullptr;
+    // The reader holds the pack, so a bundle closed meanwhile still reads.
+    return [bundle = std::move(bundle), file = std::move(*file)] { return bundle->ReadBytesDetached(file); };
+}
+
 std::optional<std::string> ResourceManager::LoadResourceJson(std::string_view path) const
 {
     if (m_Settings.m_SheetType == kSHEET_TYPE::Always)

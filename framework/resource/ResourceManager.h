@@ -83,6 +83,16 @@ public:
     {
         return LoadBundleBytes(engine::EnumName(bundleName), path, extension);
     }
+    // The same bytes read later, on any thread: the file is looked up now, on the main thread, and read when
+    // the reader is called. Null when the file is not in a loaded bundle, or when the bundle source cannot be
+    // read off the main thread (then LoadBundleBytes is the way).
+    using BundleBytesReader = std::function<std::optional<std::vector<std::byte>>()>;
+    BundleBytesReader DetachedBundleBytes(std::string_view bundleName, std::string_view path, std::string_view extension);
+    template<engine::NamedEnum E>
+    BundleBytesReader DetachedBundleBytes(E bundleName, std::string_view path, std::string_view extension)
+    {
+        return DetachedBundleBytes(engine::EnumName(bundleName), path, extension);
+    }
 
     // JSON text for the table readers; the empty text when the sheet mode is Always.
     std::optional<std::string> LoadResourceJson(std::string_view path) const;

@@ -4,10 +4,18 @@
 #include "framework/sound/AudioPreloader.h"
 #include "framework/util/UtilManager.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/media/AudioClip.h"
+#include "engine/media/AudioDecoder.h"
+#include "engine/task/MainThreadDispatcher.h"
+#include "engine/task/ThreadPool.h"
 #include "engine/media/AudioSystem.h"
 #include "game/constants/DeveloperMode.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
 
 namespace Varnock {
 
@@ -58,12 +66,114 @@ void SoundManager::SetAudioSourceForEffectTag(std::string_view tag)
         m_AudioSourceForEffect = engine::Ref<engine::AudioSource>(source);
 }
 
+struct SoundManager::PendingClip {
+    bool isBGM { false };
+    std::string key;
+    std::string path;
+    // The resource roots, copied on the main thread.
+    std::vector<std::filesystem::path> roots;
+
+    std::mutex mutex;
+    std::condition_variable done;
+    bool started { false };
+    bool finished { false };
+    // Filled by the thread that decoded; read once finished.
+    Clip clip;
+    std::string error;
+};
+
+void SoundManager::Decode(PendingClip& job)
+{
+    {
+        std::lock_guard lock(job.mutex);
+        if (job.started)
+            return;
+        job.started = true;
+    }
+    // The file the resources would find: the first root and extension that has one.
+    Clip clip;
+    std::string error = "no sound file for '" + job.path + "'";
+    bool found = false;
+    for (auto const& root : job.roots) {
+        for (char const* extension : engine::AudioSystem::kCLIP_EXTENSIONS) {
+            std::filesystem::path candidate = root / std::filesystem::path(job.path);
+            candidate += extension;
+            std::error_code failed;
+            if (!std::filesystem::is_regular_file(candidate, failed))
+                continue;
+            engine::AudioDecodeResult result = engine::AudioDecoder::DecodeFile(candidate);
+            clip = std::move(result.clip);
+            error = std::move(result.error);
+            found = true;
+            break;
+        }
+        if (found)
+            break;
+    }
+    {
+        std::lock_guard lock(job.mutex);
+        job.clip = std::move(clip);
+        job.error = std::move(error);
+        job.finished = true;
+    }
+    job.done.notify_all();
+}
+
+SoundManager::Clip SoundManager::Finish(PendingClip& job)
+{
+    Decode(job);
+    std::unique_lock lock(job.mutex);
+    job.done.wait(lock, [&job] { return job.finished; });
+    if (!job.clip)
+        engine::Log::Warning("Sound not loaded: ", job.error);
+    return job.clip;
+}
+
+void SoundManager::PreloadClip(bool isBGM, std::string const& key)
+{
+    std::string const& root = isBGM ? m_BGMRootPath : m_EffectRootPath;
+    std::string path = root + key;
+    if (key.empty() || (isBGM ? m_DicOfBGM : m_DicOfEffect).contains(key) || m_PendingClips.contains(path) || !engine::Resources::IsSafePath(path))
+        return;
+    engine::Runtime& runtime = engine::Runtime::Current();
+    auto job = std::make_shared<PendingClip>();
+    job->isBGM = isBGM;
+    job->key = key;
+    job->path = std::move(path);
+    job->roots = runtime.GetResources().Roots();
+    m_PendingClips.emplace(job->path, job);
+    // The runtime drains its pool before the dispatcher goes.
+    engine::MainThreadDispatcher* dispatcher = &runtime.Dispatcher();
+    engine::Ref<SoundManager> self(this);
+    runtime.Pool().Submit([job, self, dispatcher] {
+        Decode(*job);
+        dispatcher->Post([job, self] {
+            SoundManager* manager = self.Get();
+            if (!manager)
+                return;
+            auto const pending = manager->m_PendingClips.find(job->path);
+            if (pending == manager->m_PendingClips.end() || pending->second != job)
+                return;
+            manager->m_PendingClips.erase(pending);
+            (job->isBGM ? manager->m_DicOfBGM : manager->m_DicOfEffect).emplace(job->key, Finish(*job));
+        });
+    });
+}
+
 SoundManager::Clip SoundManager::LoadCached(std::map<std::string, Clip>& cache, std::string const& root, std::string const& key)
 {
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
-    auto& runtime = engine::Runtime::Current();
-    Clip clip = runtime.Audio().LoadClip(runtime.GetResources(), root + key);
+    Clip clip;
+    if (auto pending = m_PendingClips.find(root + key); pending != m_PendingClips.end()) {
+        // A worker may have the clip in hand: waiting costs less than decoding it a second time.
+        auto const job = std::move(pending->second);
+        m_PendingClips.erase(pending);
+        clip = Finish(*job);
+    } else {
+        auto& runtime = engine::Runtime::Current();
+        clip = runtime.Audio().LoadClip(runtime.GetResources(), root + key);
+    }
     cache.emplace(key, clip);
     return clip;
 }
@@ -426,12 +536,14 @@ void SoundManager::Clear()
             source->Stop();
     m_DicOfBGM.clear();
     m_DicOfEffect.clear();
+    m_PendingClips.clear();
 }
 
 void SoundManager::DisposeObject()
 {
     m_DicOfBGM.clear();
     m_DicOfEffect.clear();
+    m_PendingClips.clear();
     SingletonGameObject<SoundManager>::DisposeObject();
 }
 

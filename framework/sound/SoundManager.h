@@ -136,11 +136,24 @@ public:
     engine::AudioSource* AudioSourceForBGM() const { return m_AudioSourceForBGM.Get(); }
     engine::AudioSource* AudioSourceForEffect() const { return m_AudioSourceForEffect.Get(); }
 
-    // The restart: music and effects stop and both caches empty; the music source keeps its clip.
+    // Decodes the clip of key off the main thread, unless it is cached or under way already, so that the
+    // frame that first plays it finds it decoded; a play that asks for it meanwhile waits for that decode
+    // instead of decoding it a second time. Nothing is cached when the manager is gone or cleared by then.
+    template<engine::NamedEnum E>
+    void PreloadBGM(E key) { PreloadClip(true, std::string(engine::EnumName(key))); }
+    template<engine::NamedEnum E>
+    void PreloadEffect(E key) { PreloadClip(false, std::string(engine::EnumName(key))); }
+    void PreloadClip(bool isBGM, std::string const& key);
+
+    // The restart: music and effects stop and both caches empty (decodes under way are dropped); the music
+    // source keeps its clip.
     void Clear();
     void DisposeObject() override;
 
 private:
+    struct PendingClip;
+    static void Decode(PendingClip& job);
+    static Clip Finish(PendingClip& job);
     Clip LoadCached(std::map<std::string, Clip>& cache, std::string const& root, std::string const& key);
     Clip LoadBundleCached(std::map<std::string, Clip>& cache, std::string_view bundleName, std::string const& root, std::string const& key,
         std::string_view extension);
@@ -150,6 +163,8 @@ private:
 
     std::map<std::string, Clip> m_DicOfBGM;
     std::map<std::string, Clip> m_DicOfEffect;
+    // Preloads under way by path (root + key).
+    std::map<std::string, std::shared_ptr<PendingClip>> m_PendingClips;
     engine::Ref<engine::AudioSource> m_AudioSourceForBGM;
     engine::Ref<engine::AudioSource> m_AudioSourceForEffect;
     engine::Ref<engine::AudioSource> m_AudioSourceForStoryEffect;

@@ -172,6 +172,10 @@ engine::Routine Initialization::InitStartGame(engine::Ref<UITitle> title)
     sound->SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
     sound->SetBGMRootPath("Sounds/BGM/");
     sound->SetEffectRootPath("Sounds/SFX/");
+    // The lobby's music starts in the frame that makes the lobby, and its menu buttons sound when touched:
+    // both decode on the thread pool while the logos play.
+    sound->PreloadBGM(kBGM::INTRO);
+    sound->PreloadEffect(kSFX::TAB);
     Trace("SoundManager");
     co_await engine::NextFrame {};
     if (closed())

@@ -103,6 +103,8 @@ struct SpriteManager::PendingAtlas {
     engine::Json table;
     std::string sheet;
     std::vector<std::byte> bytes;
+    // Reads the bytes on the decoding thread instead; its miss shows as an unreadable sheet.
+    Varnock::ResourceManager::BundleBytesReader readBytes;
     std::optional<std::filesystem::path> file;
 
     std::mutex mutex;
@@ -138,12 +140,16 @@ std::shared_ptr<SpriteManager::PendingAtlas> SpriteManager::Prepare(kSOURCE sour
             job->sheet = texture->get<std::string>();
             if (job->sheet.ends_with(".png"))
                 job->sheet.resize(job->sheet.size() - 4);
-            auto bytes = resources.LoadBundleBytes(kBUNDLE::Atlas, job->sheet, ".png");
-            if (!bytes) {
-                engine::Log::Error("The sheet '", job->sheet, "' of the atlas '", path, "' is missing or unreadable");
-                return nullptr;
+            // The sheet is read beside its decode, off the main thread, where the bundle allows it.
+            job->readBytes = resources.DetachedBundleBytes(kBUNDLE::Atlas, job->sheet, ".png");
+            if (!job->readBytes) {
+                auto bytes = resources.LoadBundleBytes(kBUNDLE::Atlas, job->sheet, ".png");
+                if (!bytes) {
+                    engine::Log::Error("The sheet '", job->sheet, "' of the atlas '", path, "' is missing or unreadable");
+                    return nullptr;
+                }
+                job->bytes = std::move(*bytes);
             }
-            job->bytes = std::move(*bytes);
         } else {
             engine::Resources& resources = engine::Runtime::Current().GetResources();
             // A localized atlas that is not made for the language is an expected miss, not an error.
@@ -190,7 +196,17 @@ bool SpriteManager::Decode(PendingAtlas& job)
         job.started = true;
     }
     std::string error;
-    std::shared_ptr<engine::Texture> texture = job.file ? engine::Texture::Load(*job.file, &error) : engine::Texture::Decode(std::move(job.bytes), &error);
+    std::shared_ptr<engine::Texture> texture;
+    if (job.file) {
+        texture = engine::Texture::Load(*job.file, &error);
+    } else {
+        if (job.readBytes) {
+            if (auto bytes = job.readBytes())
+                job.bytes = std::move(*bytes);
+            job.readBytes = nullptr;
+        }
+        texture = engine::Texture::Decode(std::move(job.bytes), &error);
+    }
     std::vector<std::string> problems;
     std::shared_ptr<engine::SpriteAtlas> atlas;
     if (texture)

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -219,6 +220,35 @@ TEST_F(ContentPackFixture, StoredEntriesCanBeReadInPlaceAndOthersAreInflated)
     EXPECT_EQ(opened.pack->ReadText("Scripts/T.json"), table);
     EXPECT_EQ((*opened.pack->ReadJson("Scripts/T.json"))[0]["INDEX"], 1);
     EXPECT_EQ(opened.pack->ReadBytes("Video/Chapter01/EPISODE_1_01.mp4")->size(), clip.size());
+}
+
+TEST_F(ContentPackFixture, ADetachedReadGivesTheEntryOnAnotherThreadWhileThePackIsInUse)
+{
+    std::string sheet(300000, '\0');
+    for (std::size_t i = 0; i < sheet.size(); ++i)
+        sheet[i] = char(i * 31 % 253);
+    fs::path const file = m_Folder / "atlas";
+    ASSERT_TRUE(TestContent::WriteFixturePack(file, { { "Atlas/Sheet.png", sheet, false }, { "Atlas/Sheet.json", "{}", false } }));
+    auto opened = ContentPack::Open(file);
+    ASSERT_TRUE(opened) << opened.error;
+    ContentPack const& pack = *opened.pack;
+
+    std::optional<std::vector<std::byte>> detached;
+    std::thread worker([&pack, &detached] { detached = pack.ReadBytesDetached("Atlas/Sheet.png"); });
+    // The pack's own handle reads meanwhile.
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(pack.ReadText("Atlas/Sheet.json"), "{}");
+    worker.join();
+    ASSERT_TRUE(detached);
+    EXPECT_EQ(*detached, *pack.ReadBytes("Atlas/Sheet.png"));
+    EXPECT_EQ(detached->size(), sheet.size());
+
+    EXPECT_FALSE(pack.ReadBytesDetached("Atlas/Missing.png"));
+    // A pack file gone or replaced by one without the entry since it was opened reads as nothing.
+    ASSERT_TRUE(TestContent::WriteFixturePack(file, { { "Atlas/Other.png", "x", false } }));
+    EXPECT_FALSE(pack.ReadBytesDetached("Atlas/Sheet.png"));
+    fs::remove(file);
+    EXPECT_FALSE(pack.ReadBytesDetached("Atlas/Sheet.png"));
 }
 
 TEST_F(ContentPackFixture, MissingAndMalformedEntriesGiveNothing)

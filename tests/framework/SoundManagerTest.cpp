@@ -9,6 +9,7 @@
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSystem.h"
 #include "engine/platform/headless/NullAudioDevice.h"
+#include "engine/task/ThreadPool.h"
 #include "game/constants/DeveloperMode.h"
 #include "game/constants/SharedEnums.h"
 #include "game/manager/LocalContentBundleSource.h"
@@ -227,6 +228,64 @@ TEST(SoundPreload, TheFirstSetOfAKeyWinsAndACachedKeyKeepsItsClip)
     EXPECT_EQ(sound.AudioSourceForEffect()->Clip()->Name(), "CANCEL") << "the first set of the key";
     sound.PlayEffect(kSFX::TOAST, 1);
     EXPECT_EQ(sound.AudioSourceForEffect()->Clip()->Name(), "TOAST") << "the clip cached first stays";
+}
+
+TEST(SoundPreload, ADecodeOnThePoolPlaysWhatALoadWouldWhenItIsInOrUnderWayOrCleared)
+{
+    struct Case {
+        char const* name;
+        bool decodeDone; // the pool has finished and the frame has cached what it brought
+        bool clearBetween;
+    };
+    for (Case const c : { Case { "in", true, false }, Case { "under way", false, false }, Case { "cleared when in", true, true },
+             Case { "cleared under way", false, true } }) {
+        SCOPED_TRACE(c.name);
+        GameHarness game;
+        game.Step(2);
+        auto& sound = SoundManager::Instance();
+        sound.Initialization();
+        sound.SetAudioSourceForBGMTag(kTAG::AudioSourceForBGM);
+        sound.SetAudioSourceForEffectTag(kTAG::AudioSourceForEffect);
+        sound.m_BGMRootPath = "Sounds/BGM/";
+        sound.m_EffectRootPath = "Sounds/SFX/";
+        auto& device = dynamic_cast<engine::NullAudioDevice&>(game.Runtime().Audio().Device());
+
+        sound.PreloadBGM(kBGM::INTRO);
+        sound.PreloadEffect(kSFX::TAB);
+        sound.PreloadClip(false, "NO_SUCH_EFFECT");
+        if (c.decodeDone) {
+            game.Runtime().Pool().WaitIdle();
+            game.Step();
+        }
+        if (c.clearBetween)
+            sound.Clear();
+        device.ClearPlays();
+        sound.CheckPlayBGM(kBGM::INTRO);
+        sound.PlayEffect(kSFX::TAB, 1);
+        sound.PlayEffect(std::string("NO_SUCH_EFFECT"), 1);
+        ASSERT_TRUE(sound.AudioSourceForBGM()->Clip());
+        EXPECT_EQ(sound.AudioSourceForBGM()->Clip()->Name(), "INTRO");
+        EXPECT_TRUE(sound.AudioSourceForBGM()->IsPlaying());
+        ASSERT_TRUE(sound.AudioSourceForEffect()->Clip());
+        EXPECT_EQ(sound.AudioSourceForEffect()->Clip()->Name(), "TAB");
+        EXPECT_GT(sound.AudioSourceForEffect()->Clip()->FrameCount(), 0u);
+        game.Step();
+        std::vector<std::string> effects;
+        for (auto const& play : device.Plays())
+            if (play.oneShot)
+                effects.push_back(play.clip);
+        EXPECT_EQ(effects, std::vector<std::string> { "TAB" }) << "the missing effect sounds nothing";
+
+        // A late decode of the old run caches nothing over what the frame loaded since.
+        auto const tab = sound.AudioSourceForEffect()->Clip();
+        game.Runtime().Pool().WaitIdle();
+        game.Step();
+        sound.PreloadEffect(kSFX::TAB);
+        game.Runtime().Pool().WaitIdle();
+        game.Step();
+        sound.PlayEffect(kSFX::TAB, 1);
+        EXPECT_EQ(sound.AudioSourceForEffect()->Clip(), tab) << "a cached clip is neither decoded again nor replaced";
+    }
 }
 
 TEST(SoundSources, StoryEffectsAndVoicesPlayOnTheirOwnSources)

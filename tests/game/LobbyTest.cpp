@@ -10,6 +10,7 @@
 #include "tests/support/TestRuntime.h"
 
 #include "framework/localization/LocalizationSettings.h"
+#include "framework/objectpool/PoolManager.h"
 #include "framework/popup/PopupManager.h"
 #include "framework/popup/UITitlePopup.h"
 #include "framework/preference/PreferenceManager.h"
@@ -605,6 +606,9 @@ TEST(Lobby, TheChapterSelectWaitsForItsPicturesAndOpensOnce)
     lobby.OnTouchStory();
     lobby.OnTouchStory();
     EXPECT_EQ(select(), nullptr) << "not before the sheet is in";
+    auto& pools = Varnock::PoolManager::Instance();
+    EXPECT_TRUE(pools.HasKey<UIChapterSelectSlot>() && pools.HasKey<UIChapterLine>() && pools.HasKey<UIChapterEndingSelectSlot>())
+        << "the strip's pools are made in the touch, not in the frame that opens it";
     EXPECT_TRUE(lobby.GetSceneObject().ActiveSelf());
     ASSERT_TRUE(g.game.StepUntil([&] { return select() != nullptr; }));
     g.game.Step();

@@ -31,12 +31,18 @@ void UIChapterSelect::Initialization()
     m_IsSubscribedLanguage = true;
     if (engine::Image* bg = m_ImageOfBG.Get())
         SpriteManager::Instance().SetEmptySprite(*bg);
-    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterSelectSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT_SLOT, kSLOT_POOL_COUNT);
-    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterLine>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_LINE, kLINE_POOL_COUNT);
-    Varnock::PoolManager::Instance().CreateIfMissing<UIChapterEndingSelectSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_SELECT_SLOT, kENDING_SLOT_POOL_COUNT);
+    CreatePools();
     UpdateChapterSlot();
     SetContentPaddingLeft();
     Show();
+}
+
+void UIChapterSelect::CreatePools()
+{
+    auto& pools = Varnock::PoolManager::Instance();
+    pools.CreateIfMissing<UIChapterSelectSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT_SLOT, kSLOT_POOL_COUNT);
+    pools.CreateIfMissing<UIChapterLine>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_LINE, kLINE_POOL_COUNT);
+    pools.CreateIfMissing<UIChapterEndingSelectSlot>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_ENDING_SELECT_SLOT, kENDING_SLOT_POOL_COUNT);
 }
 
 void UIChapterSelect::UpdateChapterSlot()

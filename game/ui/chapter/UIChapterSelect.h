@@ -40,6 +40,10 @@ public:
     // The sheet of the chapters' and the endings' pictures, which the screen shows in its first frame.
     static constexpr SpriteManager::AtlasRequest kATLASES[] = { { SpriteManager::kSOURCE::Bundle, kSPRITE::ChapterSelectThumbnail, false } };
 
+    // The pools of its slots and lines, made unless they are there. The lobby makes them when the screen is
+    // asked for, in the frame of the touch, so that the frame that opens the screen does not.
+    static void CreatePools();
+
     void Initialization() override;
     void Show() override;
     void DisposeObject() override;

@@ -407,6 +407,8 @@ void PlayTab()
 void UILobby::OnTouchStory()
 {
     PlayTab();
+    // The screen opens once its sheet is in, a few frames later the first time: its pools are made now.
+    UIChapterSelect::CreatePools();
     OnEnterWhenReady<UIChapterSelect>(Constants::kPREFAB_CHAPTER_UI_CHAPTER_SELECT, UIChapterSelect::kATLASES);
 }
 
