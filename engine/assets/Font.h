@@ -104,6 +104,9 @@ public:
     static constexpr std::size_t kKEPT_WIDTHS = 8192;
 
 private:
+    // The width measured for the run in this style, if it is kept; leaves the run's key in m_Key.
+    float const* KeptWidth(int style, std::string_view text);
+
     FontSlots& m_Slots;
     int m_PixelSize;
     int m_Ascent { 0 };

@@ -173,15 +173,21 @@ bool Font::HasGlyph(char32_t cp) const
     return ttf && TTF_GlyphIsProvided32(ttf, static_cast<Uint32>(cp)) != 0;
 }
 
+float const* Font::KeptWidth(int style, std::string_view text)
+{
+    m_Key.assign(1, static_cast<char>(style));
+    m_Key.append(text);
+    auto const it = m_Widths.find(m_Key);
+    return it == m_Widths.end() ? nullptr : &it->second;
+}
+
 float Font::Width(int style, std::string_view text)
 {
     if (text.empty())
         return 0;
     style &= ~TTF_STYLE_ITALIC;
-    m_Key.assign(1, static_cast<char>(style));
-    m_Key.append(text);
-    if (auto it = m_Widths.find(m_Key); it != m_Widths.end())
-        return it->second;
+    if (float const* kept = KeptWidth(style, text))
+        return *kept;
     int w = 0;
     int h = 0;
     if (TTF_Font* ttf = Bind(style))
@@ -198,10 +204,8 @@ float Font::EstimatedWidth(int style, std::string_view text)
     if (text.empty())
         return 0;
     style &= ~TTF_STYLE_ITALIC;
-    m_Key.assign(1, static_cast<char>(style));
-    m_Key.append(text);
-    if (auto it = m_Widths.find(m_Key); it != m_Widths.end())
-        return it->second;
+    if (float const* kept = KeptWidth(style, text))
+        return *kept;
     float width = 0;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -73,6 +73,25 @@ struct LocalizedGame {
 
 std::string Server(int index) { return Varnock::TextManager::Instance().GetBundleText(index); }
 
+// The settings screen opened over the game, and its language list; null when either is missing.
+template<typename Game>
+engine::Dropdown* OpenLanguageList(Game& game)
+{
+    UIInstanceManager::Instance().Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
+    game.Step(2);
+    auto* settings = UIInstanceManager::Instance().GetObject<UISetting>();
+    engine::Transform* list = settings ? settings->GetTransform().Find("Panel/Left/Language") : nullptr;
+    return list ? list->GetSceneObject().GetComponent<engine::Dropdown>() : nullptr;
+}
+
+// Where an option stands in the list; -1 when it is not there.
+int OptionIndex(engine::Dropdown const& list, std::string const& text)
+{
+    auto const& options = list.Options();
+    auto const it = std::find(options.begin(), options.end(), text);
+    return it == options.end() ? -1 : static_cast<int>(it - options.begin());
+}
+
 class LocalizedScreens : public testing::TestWithParam<std::string> { };
 
 // Every label of the lobby menu and the chapter strip is a text of the tables in the player's language.
@@ -124,15 +143,11 @@ TEST(LocalizedScreensChange, ALanguageChangeSwitchesFontTextsAndLobbyArt)
     auto const koreanLogo = logo->GetSprite();
     std::string const koreanStory = g.LobbyText("Buttons/Story/Label");
 
-    UIInstanceManager::Instance().Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
-    g.game.Step(2);
-    auto* settings = UIInstanceManager::Instance().GetObject<UISetting>();
-    ASSERT_NE(settings, nullptr);
-    auto& list = *settings->GetTransform().Find("Panel/Left/Language")->GetSceneObject().GetComponent<engine::Dropdown>();
-    auto const& options = list.Options();
-    auto it = std::find(options.begin(), options.end(), Server(5101));
-    ASSERT_NE(it, options.end());
-    list.SetValue(static_cast<int>(it - options.begin()));
+    engine::Dropdown* list = OpenLanguageList(g.game);
+    ASSERT_NE(list, nullptr);
+    int const english = OptionIndex(*list, Server(5101));
+    ASSERT_GE(english, 0);
+    list->SetValue(english);
     g.game.Step(2);
 
     EXPECT_EQ(Varnock::LocalizationSettings::Instance().GetCurrentLanguage(), "English");
@@ -148,19 +163,14 @@ TEST(LocalizedScreensChange, AStripWaitingForItsPicturesOpensInTheLanguageChosen
 {
     LocalizedGame g("Korean");
     ASSERT_FALSE(SpriteManager::Instance().IsAtlasCached(kSPRITE::ChapterSelectThumbnail));
-    UIInstanceManager::Instance().Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
-    g.game.Step(2);
-    auto* settings = UIInstanceManager::Instance().GetObject<UISetting>();
-    ASSERT_NE(settings, nullptr);
-    auto& list = *settings->GetTransform().Find("Panel/Left/Language")->GetSceneObject().GetComponent<engine::Dropdown>();
-    auto const& options = list.Options();
-    auto it = std::find(options.begin(), options.end(), Server(5101));
-    ASSERT_NE(it, options.end());
-    int const english = static_cast<int>(it - options.begin());
+    engine::Dropdown* list = OpenLanguageList(g.game);
+    ASSERT_NE(list, nullptr);
+    int const english = OptionIndex(*list, Server(5101));
+    ASSERT_GE(english, 0);
 
     g.Lobby()->OnTouchStory();
     ASSERT_FALSE(UIInstanceManager::Instance().IsCreated<UIChapterSelect>());
-    list.SetValue(english);
+    list->SetValue(english);
     UIInstanceManager::Instance().Destroy<UISetting>();
     ASSERT_EQ(Varnock::LocalizationSettings::Instance().GetCurrentLanguage(), "English");
     ASSERT_TRUE(g.game.StepUntil([] { return UIInstanceManager::Instance().GetObject<UIChapterSelect>() != nullptr; }));
@@ -189,15 +199,11 @@ void ChooseLanguage(testing_support::GameHarness& game, std::string const& langu
     EXPECT_TRUE(Varnock::TextManager::Instance().LoadBundleTextFile(kBUNDLE::Scripts, "Scripts/STRING_SERVER", ".json", true, true));
     if (Varnock::LocalizationSettings::Instance().GetCurrentLanguage() == language)
         return;
-    UIInstanceManager::Instance().Create<UISetting>(Constants::kPREFAB_SETTING_UI_SETTING);
-    game.Step(2);
-    auto* settings = UIInstanceManager::Instance().GetObject<UISetting>();
-    ASSERT_NE(settings, nullptr);
-    auto& list = *settings->GetTransform().Find("Panel/Left/Language")->GetSceneObject().GetComponent<engine::Dropdown>();
-    auto const& options = list.Options();
-    auto it = std::find(options.begin(), options.end(), Varnock::TextManager::Instance().GetBundleText(std::string_view(language)));
-    ASSERT_NE(it, options.end()) << language;
-    list.SetValue(static_cast<int>(it - options.begin()));
+    engine::Dropdown* list = OpenLanguageList(game);
+    ASSERT_NE(list, nullptr);
+    int const option = OptionIndex(*list, Varnock::TextManager::Instance().GetBundleText(std::string_view(language)));
+    ASSERT_GE(option, 0) << language;
+    list->SetValue(option);
     UIInstanceManager::Instance().Destroy<UISetting>();
     game.Step(2);
     EXPECT_EQ(Varnock::LocalizationSettings::Instance().GetCurrentLanguage(), language);
